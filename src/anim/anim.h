@@ -1,0 +1,97 @@
+// Animations: endlessly repeating frame sequences read from .anim files, the
+// frame shown at a given time, and sprites drawn anchored at the feet.
+#pragma once
+
+#include "core/helper.h"
+
+#include <cassert>
+#include <fstream>
+#include <string>
+
+class Frame {
+  public:
+    int tics = 0;
+    BITMAP* image = nullptr;
+};
+
+class Animation {
+  public:
+    int frame_count = 0;
+    int tic_sum = 0;
+    Frame* frame_array = nullptr;
+
+    // The file is a frame count, then an image name and a duration in
+    // animation ticks for every frame.
+    explicit Animation(std::string file) {
+        std::ifstream in(file);
+        if (!(in >> frame_count) || frame_count <= 0) {
+            Fatal("Invalid frame count in animation file!", -1,
+                  file + ": the first word must be a frame count of 1 or more");
+        }
+        frame_array = new Frame[frame_count];
+        for (int i = 0; i < frame_count; ++i) {
+            std::string name;
+            in >> name;
+            // An image name missing at the end of the file is loaded as an empty
+            // name, which the loader rejects.
+            frame_array[i].image = Bitmap(name);
+            if (!(in >> frame_array[i].tics) || frame_array[i].tics < 0) {
+                Fatal("Impossible tic count detected in animation file!", -1,
+                      file + ": frame " + std::to_string(i + 1) +
+                          " needs a duration of 0 or more ticks");
+            }
+            tic_sum += frame_array[i].tics;
+        }
+        // A cycle of length 0 has no frame to show at any time.
+        if (tic_sum <= 0) {
+            Fatal("Impossible tic count detected in animation file!", -1,
+                  file + ": at least one frame needs a duration above 0");
+        }
+    }
+
+    ~Animation() {
+        for (int i = 0; i < frame_count; ++i) {
+            destroy_bitmap(frame_array[i].image);
+        }
+        delete[] frame_array;
+    }
+
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+
+    BITMAP* GetImage(int tics) const {
+        // Negative times wrap into the cycle, so the sequence repeats for ever
+        // in both directions.
+        long long t = static_cast<long long>(tics) % tic_sum;
+        if (t < 0) {
+            t += tic_sum;
+        }
+        assert(t >= 0);
+        int i = 0;
+        while (i < frame_count - 1) {
+            t -= frame_array[i].tics;
+            if (t < 0) {
+                break;
+            }
+            ++i;
+        }
+        return frame_array[i % frame_count].image;
+    }
+
+    // (x, y) is the middle of the image's bottom edge; a negative vx mirrors the
+    // image, since every image faces right as stored.
+    void Draw2(int x, int y, int tics, float vx, BITMAP* buffer) const {
+        BITMAP* image = GetImage(tics);
+        int left = x - image->w / 2;
+        int top = y - image->h;
+        if (vx >= 0) {
+            draw_sprite(buffer, image, left, top);
+        } else {
+            draw_sprite_h_flip(buffer, image, left, top);
+        }
+    }
+
+    void Draw(int x, int y, int tics, float vx, BITMAP* buffer) const {
+        Draw2(x, y, tics, vx, buffer);
+    }
+};

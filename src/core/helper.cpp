@@ -1,0 +1,33 @@
+#include "core/helper.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::atomic<int> logic_pending(0);
+std::atomic<int> anim_time(0);
+
+void logic_counter() { logic_pending++; }
+
+void anim_counter() { anim_time++; }
+
+void InstallClocks() {
+    install_int_ex(logic_counter, BPS_TO_TIMER(60));
+    install_int_ex(anim_counter, BPS_TO_TIMER(30));
+}
+
+void Fatal(const std::string& message, int status, const std::string& detail) {
+    std::fprintf(stderr, "infamy: %s\n", detail.c_str());
+    std::fflush(stderr);
+    allegro_message("%s", message.c_str());
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+BITMAP* Bitmap(std::string file) {
+    BITMAP* image = load_bitmap(file.c_str(), nullptr);
+    if (image == nullptr) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        Fatal("Bitmap load failed!", 1, "cannot load image '" + file + "'");
+    }
+    return image;
+}

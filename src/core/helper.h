@@ -1,0 +1,27 @@
+// The two clocks that pace the game, the one image loader, and the way a fatal
+// error ends the game.
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+#include <string>
+
+// Logic ticks (1/60 s) not yet simulated; consumed by the level loop and the score count.
+extern std::atomic<int> logic_pending;
+// Animation ticks (1/30 s) since the timers were installed; never reset.
+extern std::atomic<int> anim_time;
+
+void logic_counter();
+void anim_counter();
+
+// Installs the 60 Hz logic clock, then the 30 Hz animation clock.
+void InstallClocks();
+
+// Shows `message` through allegro_message and ends the process with `status`,
+// after one line on standard error that names what went wrong (`detail`).
+[[noreturn]] void Fatal(const std::string& message, int status, const std::string& detail);
+
+// Loads an image relative to the working directory; never returns null: a file
+// that does not load ends the game with "Bitmap load failed!".
+BITMAP* Bitmap(std::string file);

@@ -1,0 +1,69 @@
+// The game's entry point: start-up, the run over the levels, shut-down.
+#include "core/helper.h"
+#include "game/splash.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+static const int SCREEN_WIDTH = 800;
+static const int SCREEN_HEIGHT = 600;
+
+static void SetGraphicsMode() {
+    set_color_depth(16);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+        set_color_depth(15);
+        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+            Fatal("Couldn't set graphics mode!", 1,
+                  std::string("no 800 x 600 window in 16 or 15 bit colour: ") + allegro_error);
+        }
+    }
+    set_window_title("Infamy");
+}
+
+// The data directory lies beside the executable's real location, so the game
+// finds it from any working directory and through symlinks.
+static void EnterDataDirectory() {
+    char buf[1024];
+    get_executable_name(buf, sizeof buf - 14);
+    char real[PATH_MAX];
+    std::string path = realpath(buf, real) != nullptr ? real : buf;
+    path = path.substr(0, get_filename(path.c_str()) - path.c_str()) + "data/";
+    if (chdir(path.c_str()) != 0) {
+        Fatal("Data directory not found!", 1, "cannot enter '" + path + "'");
+    }
+}
+
+static FONT* LoadFont() {
+    DATAFILE* fontdat = load_datafile("font.dat");
+    if (fontdat == nullptr || fontdat[0].type != DAT_FONT) {
+        Fatal("Font load failed!", 1, "font.dat is missing or its first object is not a font");
+    }
+    return static_cast<FONT*>(fontdat[0].dat);
+}
+
+int main() {
+    // Without a display Allegro cannot start, and nothing after it may run.
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+        Fatal("Couldn't set graphics mode!", 1, "the graphics system did not start (no display?)");
+    }
+    install_timer();
+    install_mouse();
+    install_keyboard();
+    SetGraphicsMode();
+    EnterDataDirectory();
+    FONT* ourfont = LoadFont();
+    InstallClocks();
+    BITMAP* buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (buffer == nullptr) {
+        Fatal("Out of memory!", 1, "cannot create the 800 x 600 back buffer");
+    }
+    clear_to_color(buffer, makecol(255, 255, 255));
+    Splash("splash.bmp", ourfont, 0, -1, 0);
+    return 0;
+}
+END_OF_MAIN()

@@ -1,0 +1,11 @@
+// Full-screen pictures between stretches of play: the title, a level's outcome
+// and the end of the game, with an optional score counted up on top.
+#pragma once
+
+#include <allegro.h>
+
+#include <string>
+
+// Shows `file` until Enter or Esc is held. With `oldscore` of 0 or more the
+// score line counts from `oldscore` up by `diff` at 30 points a second.
+void Splash(std::string file, FONT* f, int color, int oldscore, int diff);

@@ -1,0 +1,95 @@
+#include "support.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ftw.h>
+
+TempDir::TempDir() {
+    char name[] = "/tmp/infamy-test-XXXXXX";
+    path = mkdtemp(name);
+}
+
+static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
+
+TempDir::~TempDir() { nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+std::string TempDir::Write(const std::string& name, const std::string& text) const {
+    std::string full = *this / name;
+    std::ofstream out(full, std::ios::binary);
+    out << text;
+    return full;
+}
+
+int FixtureColour(char c) {
+    switch (c) {
+    case '#':
+        return makecol(0, 0, 0);
+    case 'S':
+        return makecol(255, 0, 0);
+    case 'T':
+        return makecol(0, 255, 0);
+    case 'C':
+        return makecol(0, 255, 255);
+    case 'O':
+        return makecol(255, 255, 0);
+    case 'm':
+        return makecol(255, 0, 255);
+    case 'x':
+        return makecol(64, 64, 64);
+    case 'b':
+        return makecol(0, 0, 255);
+    default:
+        return makecol(255, 255, 255);
+    }
+}
+
+BITMAP* GridBitmap(const std::vector<std::string>& rows) {
+    int w = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    BITMAP* bmp = create_bitmap(w, static_cast<int>(rows.size()));
+    for (int y = 0; y < bmp->h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            putpixel(bmp, x, y, FixtureColour(rows[y][x]));
+        }
+    }
+    return bmp;
+}
+
+BITMAP* SolidBitmap(int w, int h, char c) {
+    BITMAP* bmp = create_bitmap(w, h);
+    clear_to_color(bmp, FixtureColour(c));
+    return bmp;
+}
+
+static std::string SaveAndFree(const std::string& path, BITMAP* bmp) {
+    save_bitmap(path.c_str(), bmp, nullptr);
+    destroy_bitmap(bmp);
+    return path;
+}
+
+std::string SaveGrid(const std::string& path, const std::vector<std::string>& rows) {
+    return SaveAndFree(path, GridBitmap(rows));
+}
+
+std::string SaveSolid(const std::string& path, int w, int h, char c) {
+    return SaveAndFree(path, SolidBitmap(w, h, c));
+}
+
+bool SameColour(int a, int b) {
+    return getr(a) == getr(b) && getg(a) == getg(b) && getb(a) == getb(b);
+}
+
+bool PixelIs(BITMAP* bmp, int x, int y, char c) {
+    int p = getpixel(bmp, x, y);
+    return p != -1 && SameColour(p, FixtureColour(c));
+}
+
+FakeScreen::FakeScreen(int w, int h) : saved(gfx_driver) {
+    std::memset(&driver, 0, sizeof driver);
+    driver.w = w;
+    driver.h = h;
+    gfx_driver = &driver;
+}
+
+FakeScreen::~FakeScreen() { gfx_driver = saved; }

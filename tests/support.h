@@ -1,0 +1,67 @@
+// Shared helpers of the unit tests: a temporary folder with fixture files,
+// image fixtures drawn from character grids, a fake 800 x 600 screen, and
+// checks of the game's fatal paths.
+#pragma once
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A fresh folder under /tmp that the test works in; removed afterwards.
+class TempDir {
+  public:
+    std::string path;
+    TempDir();
+    ~TempDir();
+    // Full path of `name` inside the folder.
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    // Writes `text` to `name` inside the folder and returns the full path.
+    std::string Write(const std::string& name, const std::string& text) const;
+};
+
+// Colours of fixture images, by the character that stands for them.
+// '#' black (wall), 'S' red (start), 'T' green (troll), 'C' cyan (child),
+// 'O' yellow (old man), '.' white (empty), 'm' magenta (the mask colour),
+// 'x' dark grey, 'b' blue.
+int FixtureColour(char c);
+
+// A memory bitmap with one pixel per character; rows are the strings.
+BITMAP* GridBitmap(const std::vector<std::string>& rows);
+// A w x h bitmap filled with one fixture colour.
+BITMAP* SolidBitmap(int w, int h, char c);
+// Saves a grid as a BMP file and returns its path.
+std::string SaveGrid(const std::string& path, const std::vector<std::string>& rows);
+std::string SaveSolid(const std::string& path, int w, int h, char c);
+
+// True when the pixel has the colour of fixture character `c`, compared by
+// its red, green and blue so the pixel layout does not matter.
+bool PixelIs(BITMAP* bmp, int x, int y, char c);
+bool SameColour(int a, int b);
+
+// Points SCREEN_W and SCREEN_H at 800 x 600 for the lifetime of the object,
+// without a graphics mode. Must be gone before anything may call set_gfx_mode.
+class FakeScreen {
+  public:
+    FakeScreen(int w = 800, int h = 600);
+    ~FakeScreen();
+
+  private:
+    GFX_DRIVER driver;
+    GFX_DRIVER* saved;
+};
+
+// Runs `statement` in a child process and expects it to end with `status`
+// after showing `message` (allegro_message prints to standard output without a
+// display; the child sends that to standard error, where the check looks).
+#define EXPECT_FATAL(statement, status, message)                                                   \
+    EXPECT_EXIT(                                                                                   \
+        {                                                                                          \
+            gfx_driver = nullptr;                                                                  \
+            dup2(2, 1);                                                                            \
+            statement;                                                                             \
+        },                                                                                         \
+        ::testing::ExitedWithCode(status), message)
