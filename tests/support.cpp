@@ -11,15 +11,29 @@ TempDir::TempDir() {
     path = mkdtemp(name);
 }
 
-static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) { return remove(p); }
+static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) {
+    return remove(p);
+}
 
-TempDir::~TempDir() { nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+TempDir::~TempDir() {
+    nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 std::string TempDir::Write(const std::string& name, const std::string& text) const {
     std::string full = *this / name;
     std::ofstream out(full, std::ios::binary);
     out << text;
     return full;
+}
+
+WorkIn::WorkIn(const std::string& path) {
+    char cwd[4096];
+    previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+    EXPECT_EQ(0, chdir(path.c_str()));
+}
+
+WorkIn::~WorkIn() {
+    EXPECT_EQ(0, chdir(previous.c_str()));
 }
 
 int FixtureColour(char c) {
@@ -92,4 +106,6 @@ FakeScreen::FakeScreen(int w, int h) : saved(gfx_driver) {
     gfx_driver = &driver;
 }
 
-FakeScreen::~FakeScreen() { gfx_driver = saved; }
+FakeScreen::~FakeScreen() {
+    gfx_driver = saved;
+}

@@ -23,6 +23,17 @@ class TempDir {
     std::string Write(const std::string& name, const std::string& text) const;
 };
 
+// Makes `path` the working directory for the lifetime of the object, as the
+// game works inside its data folder.
+class WorkIn {
+  public:
+    explicit WorkIn(const std::string& path);
+    ~WorkIn();
+
+  private:
+    std::string previous;
+};
+
 // Colours of fixture images, by the character that stands for them.
 // '#' black (wall), 'S' red (start), 'T' green (troll), 'C' cyan (child),
 // 'O' yellow (old man), '.' white (empty), 'm' magenta (the mask colour),

@@ -6,9 +6,13 @@
 std::atomic<int> logic_pending(0);
 std::atomic<int> anim_time(0);
 
-void logic_counter() { logic_pending++; }
+void logic_counter() {
+    logic_pending++;
+}
 
-void anim_counter() { anim_time++; }
+void anim_counter() {
+    anim_time++;
+}
 
 void InstallClocks() {
     install_int_ex(logic_counter, BPS_TO_TIMER(60));

@@ -60,8 +60,12 @@ template <typename T> class Vec2 {
     }
 };
 
-template <typename T> Vec2<T> operator+(Vec2<T> lhs, Vec2<T> rhs) { return lhs += rhs; }
-template <typename T> Vec2<T> operator-(Vec2<T> lhs, Vec2<T> rhs) { return lhs -= rhs; }
+template <typename T> Vec2<T> operator+(Vec2<T> lhs, Vec2<T> rhs) {
+    return lhs += rhs;
+}
+template <typename T> Vec2<T> operator-(Vec2<T> lhs, Vec2<T> rhs) {
+    return lhs -= rhs;
+}
 
 typedef Vec2<float> Vec2f;
 typedef Vec2<double> Vec2d;
