@@ -6,7 +6,9 @@
 #include "core/helper.h"
 #include "core/vec2.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <list>
 #include <string>
 #include <vector>
@@ -16,6 +18,16 @@ class Level {
     BITMAP* content = nullptr;
     int kills = 0;
     int time = 0;
+};
+
+// A figure to shoot: trolls and children walk the floors, old men stand.
+// The kind shows only in the walk animation and the speed.
+class Target {
+  public:
+    Vec2f pos; // the feet: the middle of the image's bottom edge
+    Vec2f vel; // pixels per logic tick
+    Animation* walk = nullptr;
+    int animoff = 0; // animation ticks added to the clock, so figures of a kind walk out of step
 };
 
 class Levels {
@@ -147,5 +159,77 @@ class Levels {
         }
         Fatal("Level is missing starting position; cannot play!", 1,
               "level " + std::to_string(level + 1) + " has no red start cell in its map");
+    }
+
+    // The map's spawn cells in row order. The random draws (direction, then
+    // offset for walkers; offset only for old men) come from the one sequence
+    // that the blood also uses, so their order must not change.
+    std::list<Target> Targets(int level, Animation* troll, Animation* child, Animation* old) const {
+        Verify(level);
+        std::cout << "Getting targets list" << std::endl;
+        const int ANIM_OFFSETS = 20;
+        BITMAP* map = levels[level].content;
+        int troll_colour = makecol(0, 255, 0);
+        int child_colour = makecol(0, 255, 255);
+        int old_colour = makecol(255, 255, 0);
+        std::list<Target> targets;
+        for (int cy = 0; cy < map->h; ++cy) {
+            for (int cx = 0; cx < map->w; ++cx) {
+                int pix = getpixel(map, cx, cy);
+                Animation* walk = nullptr;
+                const char* trace = nullptr;
+                if (pix == troll_colour) {
+                    walk = troll;
+                    trace = "Adding troll to target list";
+                } else if (pix == child_colour) {
+                    walk = child;
+                    trace = "Adding child to target list";
+                } else if (pix == old_colour) {
+                    walk = old;
+                    trace = "Adding old man to target list";
+                } else {
+                    continue;
+                }
+                Target t;
+                // In the air at the top of its own (empty) cell: it falls onto
+                // the floor below in its first steps.
+                t.pos = Vec2f(static_cast<float>(cx * TileWidth() + TileWidth() / 2),
+                              static_cast<float>(cy * TileHeight()));
+                if (pix != old_colour) {
+                    t.vel = Vec2f(static_cast<float>(2 * (rand() % 2) - 1), 0);
+                }
+                t.animoff = rand() % ANIM_OFFSETS;
+                t.walk = walk;
+                targets.push_back(t);
+                std::cout << trace << std::endl;
+            }
+        }
+        return targets;
+    }
+
+    // One logic step of every target: fall, turn where the floor ends ahead,
+    // move, and rest on a wall by being lifted to the top row of the cell it
+    // sank into. Walls in the way do not turn a walker: only the floor counts.
+    void MoveTargets(std::list<Target>& targets, int level) const {
+        Verify(level);
+        const double GRAVITY = 0.3;
+        // Must stay below the tile height, or a standing target sinks through
+        // a floor one cell thick.
+        const float FALL_LIMIT = 15;
+        for (Target& t : targets) {
+            t.vel.my = static_cast<float>(t.vel.my + GRAVITY);
+            if (t.vel.my > FALL_LIMIT) {
+                t.vel.my = FALL_LIMIT;
+            }
+            bool ahead = Collide(t.pos + Vec2f(t.vel.mx, 1), level);
+            if (!ahead && Collide(t.pos + Vec2f(0, 1), level)) {
+                t.vel.mx = -t.vel.mx;
+            }
+            t.pos += t.vel;
+            // The top row of a cell row tests free, so one lift ends the loop.
+            while (Collide(t.pos, level)) {
+                t.pos.my -= static_cast<float>(static_cast<int>(t.pos.my) % TileHeight());
+            }
+        }
     }
 };
