@@ -1,0 +1,27 @@
+#include "game/gamewon.h"
+
+#include "game/highscores.h"
+#include "game/splash.h"
+
+#include <fstream>
+#include <string>
+
+static const char* const MARKER_FILE = "gamewon";
+
+bool LevelToggle() {
+    std::ifstream in(MARKER_FILE);
+    std::string word;
+    in >> word;
+    return word == "toggle";
+}
+
+bool MarkGameWon() {
+    return ReplaceFile(MARKER_FILE, "toggle ");
+}
+
+void GameWon(int score, FONT* ourfont) {
+    // Stored before the screens: a failure in them must not lose the unlock.
+    MarkGameWon();
+    Splash("wingame.bmp", ourfont, 0, -1, 0);
+    HighScores(score, ourfont);
+}

@@ -1,0 +1,195 @@
+#include "game/highscores.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+static const char* const TABLE_FILE = "highscores";
+// The table keeps rows 0 to 6.
+static const int KEPT_ROWS = 7;
+// A table of up to this many entries takes any score, even a low one.
+static const std::size_t ALWAYS_ROOM = 5;
+
+std::list<Score> ReadScores(std::istream& in) {
+    std::list<Score> table;
+    std::string name;
+    while (in >> name) {
+        int score = 0;
+        bool readable = static_cast<bool>(in >> score);
+        // A failed read may leave a clamped value behind; such an entry counts as 0.
+        table.push_back({name, readable ? score : 0});
+        if (!readable) {
+            break;
+        }
+    }
+    return table;
+}
+
+std::list<Score> LoadScores(const std::string& path) {
+    std::ifstream in(path);
+    return ReadScores(in);
+}
+
+bool Qualifies(const std::list<Score>& table, int score) {
+    if (table.size() <= ALWAYS_ROOM) {
+        return true;
+    }
+    // Judged on the rows that are kept, so a hand-made longer table never asks
+    // for initials that would then be dropped.
+    auto last = table.size() > static_cast<std::size_t>(KEPT_ROWS)
+                    ? std::next(table.begin(), KEPT_ROWS - 1)
+                    : std::prev(table.end());
+    int minscore = last->score;
+    return score > minscore;
+}
+
+std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string& initials,
+                                int score) {
+    std::vector<TableRow> rows;
+    bool placed = false;
+    for (const Score& entry : table) {
+        if (static_cast<int>(rows.size()) >= KEPT_ROWS) {
+            break;
+        }
+        // Strictly greater: an equal earlier score stays above the new one.
+        if (!placed && score > entry.score) {
+            rows.push_back({initials, score, true});
+            placed = true;
+            if (static_cast<int>(rows.size()) >= KEPT_ROWS) {
+                break;
+            }
+        }
+        rows.push_back({entry.name, entry.score, false});
+    }
+    if (!placed && rows.size() <= ALWAYS_ROOM) {
+        rows.push_back({initials, score, true});
+    }
+    return rows;
+}
+
+std::string TableText(const std::vector<TableRow>& rows) {
+    std::string text;
+    for (const TableRow& row : rows) {
+        text += row.name + " " + std::to_string(row.score) + " \n";
+    }
+    return text;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    // Beside the target, so the rename stays within one file system.
+    std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
+    FILE* out = std::fopen(temp.c_str(), "w");
+    if (out == nullptr) {
+        return false;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fflush(out) == 0 && written;
+    written = fsync(fileno(out)) == 0 && written;
+    written = std::fclose(out) == 0 && written;
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+char NextLetter(char candidate, int scancode) {
+    if (scancode == KEY_UP) {
+        return candidate == 'Z' ? 'A' : candidate + 1;
+    }
+    if (scancode == KEY_DOWN) {
+        return candidate == 'A' ? 'Z' : candidate - 1;
+    }
+    return candidate;
+}
+
+void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate) {
+    int black = makecol(0, 0, 0);
+    int x = SCREEN_W / 2;
+    clear_to_color(back, makecol(255, 255, 255));
+    textout_centre_ex(back, f, "HIGH SCORE!  Enter 3 initials:", x, 30, black, -1);
+    textprintf_centre_ex(back, f, x, 250, makecol(255, 0, 0), -1, "%s%c", accepted.c_str(),
+                         candidate);
+    textout_centre_ex(back, f, "(press ENTER to accept a letter)", x, 450, black, -1);
+    textout_centre_ex(back, f, "(UP/DOWN to change the letter selection)", x, 500, black, -1);
+}
+
+void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows) {
+    const int FIRST_ROW_Y = 100;
+    const int ROW_STEP = 50;
+    int black = makecol(0, 0, 0);
+    int red = makecol(255, 0, 0);
+    int x = SCREEN_W / 2;
+    clear_to_color(back, makecol(255, 255, 255));
+    textout_centre_ex(back, f, "The Hall of Infamy", x, 20, black, -1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        textprintf_centre_ex(back, f, x, FIRST_ROW_Y + ROW_STEP * static_cast<int>(r),
+                             rows[r].is_new ? red : black, -1, "%s: %d", rows[r].name.c_str(),
+                             rows[r].score);
+    }
+}
+
+static void Show(BITMAP* back) {
+    blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+static void WaitForEnterUp() {
+    while (key[KEY_ENTER]) {
+        rest(1);
+    }
+}
+
+// Enter is seen only through the key state, after each key from the buffer;
+// the arrows only through the buffer.
+static char EnterLetter(BITMAP* back, FONT* f, const std::string& accepted) {
+    char candidate = 'A';
+    WaitForEnterUp();
+    while (!key[KEY_ENTER]) {
+        DrawInitials(back, f, accepted, candidate);
+        Show(back);
+        while (!keypressed()) {
+            rest(1);
+        }
+        candidate = NextLetter(candidate, readkey() >> 8);
+    }
+    WaitForEnterUp();
+    return candidate;
+}
+
+static void WaitForLeave(BITMAP* back) {
+    Show(back);
+    while (key[KEY_ENTER] && !key[KEY_ESC]) {
+        Show(back);
+        rest(1);
+    }
+    while (!key[KEY_ENTER] && !key[KEY_ESC]) {
+        Show(back);
+        rest(1);
+    }
+}
+
+void HighScores(int score, FONT* ourfont) {
+    const int INITIALS = 3;
+    std::list<Score> table = LoadScores(TABLE_FILE);
+    if (!Qualifies(table, score)) {
+        return;
+    }
+    BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
+    // Without room for the screens nobody can enter initials: the table stays as it was.
+    if (back == nullptr) {
+        return;
+    }
+    std::string initials;
+    for (int i = 0; i < INITIALS; ++i) {
+        initials += EnterLetter(back, ourfont, initials);
+    }
+    std::vector<TableRow> rows = TableRows(table, initials, score);
+    DrawTable(back, ourfont, rows);
+    // Stored before the wait, so leaving the game from the table keeps it; a
+    // table that cannot be stored just isn't.
+    ReplaceFile(TABLE_FILE, TableText(rows));
+    WaitForLeave(back);
+    destroy_bitmap(back);
+}

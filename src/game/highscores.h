@@ -1,0 +1,59 @@
+// The persistent high-score table, "The Hall of Infamy": reading and replacing
+// the `highscores` file, who gets in, and the initials and table screens.
+#pragma once
+
+#include <allegro.h>
+
+#include <istream>
+#include <list>
+#include <string>
+#include <vector>
+
+struct Score {
+    std::string name;
+    int score;
+};
+
+// One row of the table as shown and written; `is_new` marks the run's own entry.
+struct TableRow {
+    std::string name;
+    int score;
+    bool is_new;
+};
+
+// Alternate name and score words, in file order. A name without a readable
+// score still makes an entry, with 0, and ends the reading.
+std::list<Score> ReadScores(std::istream& in);
+// The table in file `path`; empty when the file is missing or unreadable.
+std::list<Score> LoadScores(const std::string& path);
+
+// Whether `score` earns a place in `table`: a short table always has room,
+// otherwise it must beat the last of the rows that are kept.
+bool Qualifies(const std::list<Score>& table, int score);
+
+// The at most seven rows shown and kept once `initials` with `score` joins:
+// it goes in front of the first entry it beats strictly.
+std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string& initials,
+                                int score);
+
+// The file text of `rows`: "NAME SCORE " and a line end per row.
+std::string TableText(const std::vector<TableRow>& rows);
+
+// Replaces `path` with `text` all at once: a temporary file beside it is
+// written, flushed to disk and renamed over it. On any failure the temporary
+// file is removed, `path` keeps its old contents and the result is false.
+bool ReplaceFile(const std::string& path, const std::string& text);
+
+// The candidate letter after the key with `scancode`: up goes forward, down
+// goes back, both wrapping between A and Z; other keys change nothing.
+char NextLetter(char candidate, int scancode);
+
+// The initials screen for the letters accepted so far and the current candidate.
+void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate);
+// The table screen: the heading and the rows, the new one in red.
+void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows);
+
+// Offers `score` to the table in the working directory. A qualifying score
+// asks for three initials, stores the new table and shows it until Enter or
+// Esc; any other returns at once with no screen and the file untouched.
+void HighScores(int score, FONT* ourfont);

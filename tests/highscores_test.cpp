@@ -1,0 +1,201 @@
+#include "game/highscores.h"
+
+#include "support.h"
+
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+
+// The rows as "NAME SCORE" joined by commas; the new entry's name gets a '*'.
+static std::string Describe(const std::vector<TableRow>& rows) {
+    std::string text;
+    for (const TableRow& row : rows) {
+        text += (text.empty() ? "" : ", ") + row.name + (row.is_new ? "*" : "") + " " +
+                std::to_string(row.score);
+    }
+    return text;
+}
+
+static std::string SEVEN = "AAA 700 \nBBB 600 \nCCC 500 \nDDD 400 \nEEE 300 \nFFF 200 \nGGG 100 \n";
+
+TEST(HighScoreTable, QualifiesAndPlacesTheNewEntry) {
+    struct {
+        const char* what;
+        std::string file;
+        int score;
+        bool qualifies;
+        const char* rows;
+    } cases[] = {
+        {"no table", "", 0, true, "NEW* 0"},
+        {"five entries, low score", "A 500 B 400 C 300 D 200 E 100", 5, true,
+         "A 500, B 400, C 300, D 200, E 100, NEW* 5"},
+        {"six entries, below the sixth", "A 500 B 400 C 300 D 200 E 100 F 50", 40, false, ""},
+        {"six entries, equal to the sixth", "A 500 B 400 C 300 D 200 E 100 F 50", 50, false, ""},
+        {"six entries, beats the sixth", "A 500 B 400 C 300 D 200 E 100 F 50", 60, true,
+         "A 500, B 400, C 300, D 200, E 100, NEW* 60, F 50"},
+        {"seven entries, 450", SEVEN, 450, true,
+         "AAA 700, BBB 600, CCC 500, NEW* 450, DDD 400, EEE 300, FFF 200"},
+        {"seven entries, equal to the last", SEVEN, 100, false, ""},
+        {"seven entries, best of all", SEVEN, 900, true,
+         "NEW* 900, AAA 700, BBB 600, CCC 500, DDD 400, EEE 300, FFF 200"},
+        {"equal to an entry goes below it", "A 300 B 200 C 100", 200, true,
+         "A 300, B 200, NEW* 200, C 100"},
+        {"any white space between words", "A\n\n 300\t\tB 200", 100, true,
+         "A 300, B 200, NEW* 100"},
+        {"negative scores", "A -5 B -10", -7, true, "A -5, NEW* -7, B -10"},
+        {"unreadable score counts 0 and ends the table", "A 300 B x C 100", 50, true,
+         "A 300, NEW* 50, B 0"},
+        {"name at the end without a score", "A 300 B", 0, true, "A 300, B 0, NEW* 0"},
+        {"score too large to read", "A 99999999999 B 5", 1, true, "NEW* 1, A 0"},
+        // The threshold is the last kept entry, not the smallest one.
+        {"unsorted, below the last", "A 100 B 200 C 300 D 400 E 500 F 600", 550, false, ""},
+        {"eight entries, beats only the eighth", SEVEN + "HHH 10 \n", 50, false, ""},
+        {"eight entries, beats the seventh", SEVEN + "HHH 10 \n", 150, true,
+         "AAA 700, BBB 600, CCC 500, DDD 400, EEE 300, FFF 200, NEW* 150"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.file);
+        std::list<Score> table = ReadScores(in);
+        EXPECT_EQ(c.qualifies, Qualifies(table, c.score));
+        if (c.qualifies) {
+            EXPECT_EQ(c.rows, Describe(TableRows(table, "NEW", c.score)));
+        }
+    }
+}
+
+TEST(HighScoreTable, LinesAreNameSpaceScoreSpace) {
+    std::vector<TableRow> rows = {{"ABC", 1290, true}, {"XYZ", -3, false}};
+    EXPECT_EQ("ABC 1290 \nXYZ -3 \n", TableText(rows));
+    std::istringstream back(TableText(rows));
+    std::list<Score> table = ReadScores(back);
+    ASSERT_EQ(2u, table.size());
+    EXPECT_EQ("XYZ", table.back().name);
+    EXPECT_EQ(-3, table.back().score);
+}
+
+TEST(HighScoreTable, MissingFileIsAnEmptyTable) {
+    TempDir dir;
+    EXPECT_TRUE(LoadScores(dir / "highscores").empty());
+}
+
+TEST(HighScoreTable, LowScoreLeavesTheFileAsItWas) {
+    TempDir dir;
+    WorkIn here(dir.path);
+    std::string file = "A 700   B 600\nC 500 D 400 E 300 F 200 G 100";
+    dir.Write("highscores", file);
+    HighScores(100, font);
+    std::ifstream in(dir / "highscores");
+    EXPECT_EQ(file, std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST(HighScoreTable, LettersCycleBetweenAAndZ) {
+    struct {
+        char candidate;
+        int scancode;
+        char expected;
+    } cases[] = {
+        {'A', KEY_DOWN, 'Z'}, {'Z', KEY_UP, 'A'},    {'M', KEY_UP, 'N'},
+        {'M', KEY_DOWN, 'L'}, {'M', KEY_ENTER, 'M'}, {'A', KEY_ESC, 'A'},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, NextLetter(c.candidate, c.scancode))
+            << c.candidate << " with scancode " << c.scancode;
+    }
+}
+
+static std::vector<std::string> Entries(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* d = opendir(path.c_str());
+    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    if (d != nullptr) {
+        closedir(d);
+    }
+    return names;
+}
+
+static std::string Contents(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(HighScoreFile, ReplacedWholeWithNothingLeftBeside) {
+    TempDir dir;
+    dir.Write("highscores", "OLD 1 \n");
+    EXPECT_TRUE(ReplaceFile(dir / "highscores", "ABC 1290 \n"));
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
+    EXPECT_EQ("ABC 1290 \n", Contents(dir / "highscores"));
+}
+
+// Each failure keeps what was there, leaves no temporary file and says nothing.
+TEST(HighScoreFile, FailedWriteKeepsTheOldTable) {
+    TempDir dir;
+    auto quiet_failure = [](const std::string& path) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        bool stored = ReplaceFile(path, "ABC 1290 \nDEF 1000 \n");
+        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        return stored;
+    };
+
+    EXPECT_FALSE(quiet_failure(dir / "missing/highscores"));
+    EXPECT_TRUE(Entries(dir.path).empty());
+
+    // A folder in the table's place cannot be renamed over, even by root.
+    mkdir((dir / "highscores").c_str(), 0700);
+    EXPECT_FALSE(quiet_failure(dir / "highscores"));
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
+    rmdir((dir / "highscores").c_str());
+
+    // A full disk, as a file size limit that stops every write past 4 bytes.
+    dir.Write("highscores", "OLD 1 \n");
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 4;
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    bool stored = quiet_failure(dir / "highscores");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
+    EXPECT_EQ("OLD 1 \n", Contents(dir / "highscores"));
+}
+
+static bool RowHas(BITMAP* bmp, int top, int height, int colour) {
+    for (int y = top; y < top + height; ++y) {
+        for (int x = 0; x < bmp->w; ++x) {
+            if (SameColour(getpixel(bmp, x, y), colour)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(HighScoreScreen, NewRowIsRedAtItsPlace) {
+    FakeScreen fake;
+    BITMAP* back = create_bitmap(800, 600);
+    std::vector<TableRow> rows = {{"AAA", 700, false}, {"NEW", 450, true}, {"BBB", 400, false}};
+    DrawTable(back, font, rows);
+    int red = makecol(255, 0, 0);
+    int black = makecol(0, 0, 0);
+    int h = text_height(font);
+    EXPECT_TRUE(RowHas(back, 20, h, black));
+    EXPECT_TRUE(RowHas(back, 100, h, black));
+    EXPECT_FALSE(RowHas(back, 100, h, red));
+    EXPECT_TRUE(RowHas(back, 150, h, red));
+    EXPECT_FALSE(RowHas(back, 150, h, black));
+    EXPECT_TRUE(RowHas(back, 200, h, black));
+    EXPECT_FALSE(RowHas(back, 250, h, black));
+    destroy_bitmap(back);
+}
