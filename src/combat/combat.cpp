@@ -1,0 +1,83 @@
+#include "combat/combat.h"
+
+#include <cstdlib>
+
+namespace {
+
+// About one drop every 7 pixels in each direction.
+const int BURST_STEP = 5, BURST_STEP_SPREAD = 5;
+const int BURST_SKIP = 400;
+const int DROP_OFFSETS = 20, DROP_DELAYS = 20;
+const int DROP_LIFETIME = 40, DROP_LIFETIME_SPREAD = 20;
+
+bool Hits(const Bullet& b, BITMAP* image, Vec2f corner, int mask) {
+    float rx = b.pos.mx - corner.mx;
+    float ry = b.pos.my - corner.my;
+    return rx > 0 && rx < image->w && ry > 0 && ry < image->h &&
+           getpixel(image, static_cast<int>(rx), static_cast<int>(ry)) != mask;
+}
+
+// Samples the figure as drawn, mirrored for a target that moves left. rand() is
+// shared with spawning and the blood step, so the order of its calls is fixed:
+// per sample the skip, then offset, then delay; the column step after the
+// sample, the row step after the row.
+void Burst(const Target& t, BITMAP* image, Vec2f corner, int mask, std::list<Blood>& blood) {
+    const int w = image->w, h = image->h;
+    for (int sy = 0; sy < h; sy += BURST_STEP + std::rand() % BURST_STEP_SPREAD) {
+        for (int sx = 0; sx < w; sx += BURST_STEP + std::rand() % BURST_STEP_SPREAD) {
+            int ex = t.vel.mx < 0 ? w - 1 - sx : sx;
+            if (std::rand() % BURST_SKIP == 0) {
+                continue;
+            }
+            if (getpixel(image, ex, sy) != mask) {
+                Blood drop;
+                drop.pos = corner + Vec2f(static_cast<float>(sx), static_cast<float>(sy));
+                drop.offset = std::rand() % DROP_OFFSETS;
+                drop.time = anim_time + std::rand() % DROP_DELAYS;
+                blood.push_back(drop);
+            }
+        }
+    }
+}
+
+} // namespace
+
+int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood) {
+    // The library's mask colour: transparent in sprites, and for hits too.
+    const int mask = makecol(255, 0, 255);
+    int killcount = 0;
+    for (auto t = targets.begin(); t != targets.end();) {
+        // The stored, unmirrored frame at the bare clock: the drawing's animoff
+        // is not added, so the tested frame may differ from the one shown.
+        BITMAP* image = t->walk->GetImage(anim_time);
+        // The half width truncates, as in the drawing.
+        Vec2f corner =
+            t->pos - Vec2f(static_cast<float>(image->w / 2), static_cast<float>(image->h));
+        auto b = bullets.begin();
+        while (b != bullets.end() && !Hits(*b, image, corner, mask)) {
+            ++b;
+        }
+        if (b == bullets.end()) {
+            ++t;
+            continue;
+        }
+        Burst(*t, image, corner, mask, blood);
+        ++killcount;
+        bullets.erase(b);
+        t = targets.erase(t);
+    }
+    return killcount;
+}
+
+void BloodStep(std::list<Blood>& blood) {
+    for (auto d = blood.begin(); d != blood.end();) {
+        // Sinks 0.5 or 1.5 pixels; the sink's rand() comes before the expiry's.
+        d->pos.my += 0.5 + (std::rand() % 3) / 2;
+        int lifetime = DROP_LIFETIME + std::rand() % DROP_LIFETIME_SPREAD;
+        if (anim_time - d->time > lifetime) {
+            d = blood.erase(d);
+        } else {
+            ++d;
+        }
+    }
+}
