@@ -1,0 +1,142 @@
+// The player: keys turned into a state, a velocity and shots; motion and the
+// bullets' flight; resting on floors; drawing at the view's anchor point.
+#pragma once
+
+#include "anim/anim.h"
+#include "combat/combat.h"
+#include "core/helper.h"
+#include "core/vec2.h"
+#include "levels/levels.h"
+
+#include <cmath>
+#include <list>
+
+enum State { STAND, CROUCH, SHOOT };
+
+class Player {
+  public:
+    Vec2f pos;
+    Vec2f lastpos;
+    Vec2f vel;
+    State state = STAND;
+    bool jumpable = false;
+    int last_bul_add;
+    Animation* slow;
+    Animation* fast;
+    Animation* crouch;
+    Animation* shoot;
+
+    // The first shot can come a whole shot interval after construction.
+    Player(Animation* slow, Animation* fast, Animation* crouch, Animation* shoot)
+        : last_bul_add(anim_time), slow(slow), fast(fast), crouch(crouch), shoot(shoot) {}
+
+    // One logic tick. Nothing but recoil slows the player down: there is no friction.
+    void Control(std::list<Bullet>& bullets, Levels& levels, int l) {
+        const double ACCELERATION = 0.2;
+        const double GRAVITY = 0.3;
+        const float FALL_LIMIT = 15, RIGHT_LIMIT = 10, LEFT_LIMIT = -7;
+        const int now = anim_time;
+
+        if (key[KEY_RIGHT]) {
+            vel.mx += ACCELERATION;
+        }
+        if (key[KEY_LCONTROL] || key[KEY_UP] || key[KEY_DOWN]) {
+            // Crouching blocks jumping and shooting alike.
+            state = CROUCH;
+        } else {
+            // A jump is letting go of the crouch while on a floor.
+            if (state == CROUCH && jumpable) {
+                vel.my = -0.5 * std::fabs(vel.mx) - 5;
+            }
+            if (key[KEY_SPACE] || key[KEY_LEFT]) {
+                state = SHOOT;
+                Fire(bullets, now);
+                if (vel.mx < LEFT_LIMIT) {
+                    vel.mx = LEFT_LIMIT;
+                }
+            } else {
+                state = STAND;
+            }
+        }
+        vel.my += GRAVITY;
+        if (vel.my > FALL_LIMIT) {
+            vel.my = FALL_LIMIT;
+        }
+        if (vel.mx > RIGHT_LIMIT) {
+            vel.mx = RIGHT_LIMIT;
+        }
+        pos += vel;
+        MoveBullets(bullets, levels, l, now);
+    }
+
+    // The ground under the feet: a line 100 pixels wide, sampled left to right at
+    // steps one pixel shorter than a tile, so no tile between samples is missed.
+    bool CollideTest(Levels& levels, Vec2f p, int l) {
+        const float HALF_SPAN = 50;
+        for (float x = p.mx - HALF_SPAN; x < p.mx + HALF_SPAN; x += levels.TileWidth() - 1) {
+            if (levels.Collide(Vec2f(x, p.my), l)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Feet sunk into a solid row are lifted onto its top, which never tests solid,
+    // so one lift ends the loop. The remainder of a truncating division keeps the
+    // fraction of y and is negative for a negative y.
+    void Collide(Levels& levels, int l) {
+        while (CollideTest(levels, pos, l)) {
+            pos.my -= static_cast<int>(pos.my) % levels.TileHeight();
+            vel.my = 0;
+        }
+        jumpable = CollideTest(levels, pos + Vec2f(0, 1), l);
+    }
+
+    // The player always faces right, at the fixed point the view keeps it on. All
+    // four animations run on the one clock, so switching keeps the phase.
+    void Draw(BITMAP* buffer) {
+        const float FAST_WALK = 2;
+        Animation* anim = slow;
+        if (state == CROUCH) {
+            anim = crouch;
+        } else if (state == SHOOT) {
+            anim = shoot;
+        } else if (vel.mx > FAST_WALK) {
+            anim = fast;
+        }
+        anim->Draw2(SCREEN_W / 2, 3 * SCREEN_H / 4, anim_time, 0, buffer);
+    }
+
+  private:
+    // The bullet starts at the muzzle, from the position before this tick's motion,
+    // with the speed after the recoil and the vertical speed before gravity.
+    void Fire(std::list<Bullet>& bullets, int now) {
+        const int SHOT_INTERVAL = 9;
+        const float RECOIL = 1;
+        if (now - last_bul_add <= SHOT_INTERVAL) {
+            return;
+        }
+        vel.mx -= RECOIL;
+        Bullet bullet;
+        bullet.pos = pos + Vec2f(94, -250);
+        bullet.vel = Vec2f(vel.mx + 8, vel.my * 0.01);
+        bullet.time = now;
+        bullets.push_back(bullet);
+        last_bul_add = now;
+    }
+
+    // Bullets pass through walls; they only age out or leave the level.
+    void MoveBullets(std::list<Bullet>& bullets, Levels& levels, int l, int now) {
+        const int BULLET_LIFETIME = 15;
+        for (Bullet& b : bullets) {
+            b.pos += b.vel;
+        }
+        for (auto b = bullets.begin(); b != bullets.end();) {
+            if (now - b->time > BULLET_LIFETIME || b->pos.mx > levels.Width(l)) {
+                b = bullets.erase(b);
+            } else {
+                ++b;
+            }
+        }
+    }
+};
