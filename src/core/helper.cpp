@@ -1,5 +1,7 @@
 #include "core/helper.h"
 
+#include "core/imagecheck.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,10 +30,14 @@ void Fatal(const std::string& message, int status, const std::string& detail) {
 }
 
 BITMAP* Bitmap(std::string file) {
-    BITMAP* image = load_bitmap(file.c_str(), nullptr);
+    // The library's loaders trust what a file says of itself; a malformed file
+    // must end the game here rather than crash it inside the loader.
+    std::string why;
+    BITMAP* image = ImageFileIsSound(file, why) ? load_bitmap(file.c_str(), nullptr) : nullptr;
     if (image == nullptr) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        Fatal("Bitmap load failed!", 1, "cannot load image '" + file + "'");
+        Fatal("Bitmap load failed!", 1,
+              "cannot load image '" + file + "'" + (why.empty() ? "" : ": " + why));
     }
     return image;
 }
