@@ -1,5 +1,7 @@
 // The game's entry point: start-up, the run over the levels, shut-down.
 #include "core/helper.h"
+#include "game/gamewon.h"
+#include "game/play.h"
 #include "game/splash.h"
 
 #include <allegro.h>
@@ -46,6 +48,57 @@ static FONT* LoadFont() {
     return static_cast<FONT*>(fontdat[0].dat);
 }
 
+// Plays one attempt at the run's current level until an end condition holds;
+// Escape leaves it NOT_YET.
+static void PlayAttempt(Run& run, BITMAP* buffer, FONT* ourfont) {
+    run.StartAttempt();
+    clear_to_color(buffer, makecol(255, 255, 255));
+    while (!key[KEY_ESC]) {
+        while (logic_pending != 0) {
+            run.LogicStep();
+            logic_pending--;
+        }
+        // Gives up the rest of the time slice, as yield_timeslice() did.
+        rest(0);
+        run.DrawFrame(buffer, ourfont);
+        run.level_end = run.EndTest();
+        if (run.level_end != NOT_YET) {
+            return;
+        }
+        vsync();
+        blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        clear_to_color(buffer, makecol(255, 255, 255));
+    }
+}
+
+// The levels in order; a lost attempt is played again. Returns false when the
+// player left with Escape.
+static bool PlayLevels(Run& run, BITMAP* buffer, FONT* ourfont) {
+    while (run.level < run.levels.count) {
+        PlayAttempt(run, buffer, ourfont);
+        switch (run.level_end) {
+        case NOT_YET:
+            return false;
+        case TIME_UP:
+            Splash("time.bmp", ourfont, 0, -1, 0);
+            break;
+        case ABYSS:
+            Splash("abyss.bmp", ourfont, makecol(255, 0, 0), -1, 0);
+            break;
+        case WIN: {
+            int bonus = run.Bonus();
+            if (!run.LastLevel()) {
+                Splash("win.bmp", ourfont, makecol(0, 0, 0), run.score, bonus);
+            }
+            run.score += bonus;
+            run.level++;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
 int main() {
     // Without a display Allegro cannot start, and nothing after it may run.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
@@ -64,6 +117,12 @@ int main() {
     }
     clear_to_color(buffer, makecol(255, 255, 255));
     Splash("splash.bmp", ourfont, 0, -1, 0);
+    {
+        Run run;
+        if (PlayLevels(run, buffer, ourfont)) {
+            GameWon(run.score, ourfont);
+        }
+    }
     return 0;
 }
 END_OF_MAIN()

@@ -1,0 +1,90 @@
+#include "game/play.h"
+
+#include "game/gamewon.h"
+
+// The view keeps the player's feet centred and three quarters of the way down.
+static int ViewX(const Player& me) {
+    return static_cast<int>(me.pos.mx) - SCREEN_W / 2;
+}
+static int ViewY(const Player& me) {
+    return static_cast<int>(me.pos.my) - (3 * SCREEN_H) / 4;
+}
+
+// How far outside the level the player may go before the abyss takes him.
+static const float ABYSS_LEFT = -100;
+static const float ABYSS_RIGHT_MARGIN = 100;
+static const float ABYSS_BOTTOM_MARGIN = 50;
+
+Run::Run(const std::string& level_list)
+    : child("child.anim"), troll("troll.anim"), old("old.anim"), slow("player_slow.anim"),
+      fast("Player_fast.anim"), crouch("Player_crouch.anim"), shoot("Player_shoot.anim"),
+      me(&slow, &fast, &crouch, &shoot), levels(level_list), leveltoggle(LevelToggle()) {}
+
+void Run::StartAttempt() {
+    level_end = NOT_YET;
+    killcount = 0;
+    start_time = anim_time;
+    targets = levels.Targets(level, &troll, &child, &old);
+    me.pos = levels.StartPos(level);
+    me.vel = Vec2f(0, 0);
+    logic_pending = 0;
+    level_skipped = false;
+}
+
+void Run::LogicStep() {
+    me.Control(bullets, levels, level);
+    me.Collide(levels, level);
+    levels.MoveTargets(targets, level);
+    killcount += Kill(bullets, targets, blood);
+    BloodStep(blood);
+}
+
+void Run::DrawFrame(BITMAP* buffer, FONT* font) {
+    int x0 = ViewX(me);
+    int y0 = ViewY(me);
+    levels.Draw(x0, y0, level, targets, buffer);
+    me.Draw(buffer);
+    for (Blood& drop : blood) {
+        drop.Draw(x0, y0, buffer);
+    }
+    for (Bullet& bullet : bullets) {
+        bullet.Draw(x0, y0, buffer);
+    }
+    int hud = makecol(128, 0, 0);
+    textprintf_ex(buffer, font, 40, 20, hud, -1, "Kill Count: %d / %d", killcount,
+                  levels.KillsRequired(level));
+    textprintf_right_ex(buffer, font, SCREEN_W - 40, 20, hud, -1, "%d seconds remain",
+                        RemainingTime());
+}
+
+int Run::RemainingTime() const {
+    // Two truncated quotients: an attempt that starts at tick 29 loses its
+    // first second at tick 30.
+    return levels.TimeLimit(level) - (anim_time / 30 - start_time / 30);
+}
+
+Ending Run::EndTest() {
+    if (killcount >= levels.KillsRequired(level)) {
+        return WIN;
+    }
+    if (key[KEY_TAB] && leveltoggle) {
+        level_skipped = true;
+        return WIN;
+    }
+    if (RemainingTime() < 0) {
+        return TIME_UP;
+    }
+    if (me.pos.mx < ABYSS_LEFT || me.pos.mx > levels.Width(level) + ABYSS_RIGHT_MARGIN ||
+        me.pos.my > levels.Height(level) + ABYSS_BOTTOM_MARGIN) {
+        return ABYSS;
+    }
+    return NOT_YET;
+}
+
+int Run::Bonus() const {
+    if (level_skipped) {
+        return 0;
+    }
+    int left = RemainingTime();
+    return left < 0 ? 0 : left;
+}

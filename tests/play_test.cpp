@@ -1,0 +1,227 @@
+#include "game/play.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int logic_ticks = 0;
+
+// A data folder with tiny one-frame animations (tall, solid old men, who stand
+// still where the player's shot reaches them from the same floor), 32 x 32
+// tiles and the given maps.
+class PlayFixture : public ::testing::Test {
+  protected:
+    TempDir dir;
+    FakeScreen screen;
+
+    void SetUp() override {
+        logic_ticks = 0;
+        SaveSolid(dir / "player.bmp", 10, 20, '#');
+        SaveSolid(dir / "troll.bmp", 20, 300, 'x');
+        SaveSolid(dir / "small.bmp", 10, 10, 'b');
+        const char* anims[][2] = {
+            {"child.anim", "small.bmp"},        {"troll.anim", "small.bmp"},
+            {"old.anim", "troll.bmp"},          {"player_slow.anim", "player.bmp"},
+            {"Player_fast.anim", "player.bmp"}, {"Player_crouch.anim", "player.bmp"},
+            {"Player_shoot.anim", "player.bmp"}};
+        for (auto& a : anims) {
+            dir.Write(a[0], std::string("1 ") + a[1] + " 1\n");
+        }
+        for (const char* tile : {"left.bmp", "middle.bmp", "right.bmp"}) {
+            SaveSolid(dir / tile, 32, 32, '#');
+        }
+    }
+
+    // One map per level, all with the same kills and time.
+    void WriteLevels(const std::vector<std::vector<std::string>>& maps, int kills, int time) {
+        std::string list = "left.bmp middle.bmp right.bmp " + std::to_string(maps.size()) + "\n";
+        for (size_t i = 0; i < maps.size(); ++i) {
+            std::string name = "map" + std::to_string(i) + ".bmp";
+            SaveGrid(dir / name, maps[i]);
+            list += name + " " + std::to_string(kills) + " " + std::to_string(time) + "\n";
+        }
+        dir.Write("levels", list);
+    }
+
+    void TearDown() override {
+        for (int k = 0; k < KEY_MAX; ++k) {
+            key[k] = 0;
+        }
+    }
+};
+
+// The game's clocks as the real timers run them: one animation tick for every
+// two logic ticks.
+void Ticks(Run& run, int n) {
+    for (int i = 0; i < n; ++i) {
+        run.LogicStep();
+        if (++logic_ticks % 2 == 0) {
+            anim_time++;
+        }
+    }
+}
+
+const std::vector<std::string> TWO_OLD_MEN = {
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..S....OO.....................",
+    "##############################", "..............................",
+};
+
+const std::vector<std::string> NO_FLOOR = {
+    "..............",
+    "..S...........",
+    "..............",
+    "..............",
+};
+
+} // namespace
+
+TEST_F(PlayFixture, ScriptedShotsWinTheLevelWithTheBonusFromTheClock) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 2, 90);
+    anim_time = 1000;
+    ::Run run;
+    run.StartAttempt();
+    EXPECT_EQ(NOT_YET, run.EndTest());
+    key[KEY_SPACE] = 1;
+    int ticks = 0;
+    while (run.killcount < 2 && ticks < 1200) {
+        Ticks(run, 1);
+        ++ticks;
+    }
+    ASSERT_EQ(2, run.killcount) << "after " << ticks << " ticks";
+    EXPECT_EQ(WIN, run.EndTest());
+    EXPECT_TRUE(run.targets.empty());
+    EXPECT_FALSE(run.blood.empty());
+    EXPECT_EQ(90 - (anim_time / 30 - 1000 / 30), run.Bonus());
+}
+
+TEST_F(PlayFixture, BulletsAndBloodCarryOverIntoTheNextAttempt) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 5, 90);
+    anim_time = 500;
+    ::Run run;
+    run.StartAttempt();
+    key[KEY_SPACE] = 1;
+    for (int i = 0; i < 1200 && run.blood.empty(); ++i) {
+        Ticks(run, 1);
+    }
+    ASSERT_FALSE(run.blood.empty());
+    size_t drops = run.blood.size(), shots = run.bullets.size();
+    run.StartAttempt();
+    EXPECT_EQ(drops, run.blood.size());
+    EXPECT_EQ(shots, run.bullets.size());
+    EXPECT_EQ(0, run.killcount);
+    EXPECT_EQ(2u, run.targets.size());
+}
+
+TEST_F(PlayFixture, TheTimeRunsOutWhenTheClockWouldShowMinusOne) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 5, 1);
+    anim_time = 29;
+    ::Run run;
+    run.StartAttempt();
+    struct {
+        int anim;
+        int remaining;
+        Ending ending;
+    } cases[] = {{29, 1, NOT_YET}, {30, 0, NOT_YET}, {59, 0, NOT_YET}, {60, -1, TIME_UP}};
+    for (auto c : cases) {
+        anim_time = c.anim;
+        EXPECT_EQ(c.remaining, run.RemainingTime()) << "at " << c.anim;
+        EXPECT_EQ(c.ending, run.EndTest()) << "at " << c.anim;
+    }
+}
+
+TEST_F(PlayFixture, AKillInTheSamePassAsTheTimeOutIsAWinWithNoBonus) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 1, 1);
+    anim_time = 0;
+    ::Run run;
+    run.StartAttempt();
+    anim_time = 90;
+    run.killcount = 1;
+    EXPECT_EQ(WIN, run.EndTest());
+    EXPECT_EQ(0, run.Bonus());
+}
+
+TEST_F(PlayFixture, FallingOutOfTheLevelIsTheAbyss) {
+    WorkIn in(dir.path);
+    WriteLevels({NO_FLOOR}, 1, 90);
+    ::Run run;
+    run.StartAttempt();
+    int ticks = 0;
+    while (run.EndTest() == NOT_YET && ticks < 1000) {
+        Ticks(run, 1);
+        ++ticks;
+    }
+    EXPECT_EQ(ABYSS, run.EndTest());
+    EXPECT_GT(run.me.pos.my, run.levels.Height(0) + 50);
+}
+
+TEST_F(PlayFixture, TheLevelBoundsAreStrict) {
+    WorkIn in(dir.path);
+    WriteLevels({NO_FLOOR}, 1, 90);
+    ::Run run;
+    run.StartAttempt();
+    float w = run.levels.Width(0), h = run.levels.Height(0);
+    struct {
+        float x, y;
+        Ending ending;
+    } cases[] = {{-100, 0, NOT_YET},     {-100.01f, 0, ABYSS}, {w + 100, 0, NOT_YET},
+                 {w + 100.5f, 0, ABYSS}, {0, h + 50, NOT_YET}, {0, h + 50.5f, ABYSS},
+                 {0, -100000, NOT_YET}};
+    for (auto c : cases) {
+        run.me.pos = Vec2f(c.x, c.y);
+        EXPECT_EQ(c.ending, run.EndTest()) << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(PlayFixture, KillsOfOneCatchUpAllCount) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 1, 90);
+    anim_time = 1000;
+    ::Run run;
+    run.StartAttempt();
+    // Both old men die within one long catch-up.
+    key[KEY_SPACE] = 1;
+    Ticks(run, 600);
+    EXPECT_EQ(2, run.killcount);
+    EXPECT_EQ(WIN, run.EndTest());
+}
+
+TEST_F(PlayFixture, TabSkipsOnlyWhenTheGameHasBeenWon) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN, TWO_OLD_MEN}, 5, 90);
+    key[KEY_TAB] = 1;
+    {
+        ::Run run;
+        run.StartAttempt();
+        EXPECT_EQ(NOT_YET, run.EndTest());
+        EXPECT_FALSE(run.level_skipped);
+    }
+    dir.Write("gamewon", "toggle ");
+    ::Run run;
+    run.StartAttempt();
+    EXPECT_EQ(WIN, run.EndTest());
+    EXPECT_TRUE(run.level_skipped);
+    EXPECT_EQ(0, run.Bonus());
+}
+
+TEST_F(PlayFixture, ALevelThatNeedsNoKillsIsWonAtOnce) {
+    WorkIn in(dir.path);
+    WriteLevels({NO_FLOOR}, 0, 90);
+    anim_time = 0;
+    ::Run run;
+    run.StartAttempt();
+    EXPECT_EQ(WIN, run.EndTest());
+    EXPECT_EQ(90, run.Bonus());
+    EXPECT_TRUE(run.LastLevel());
+}
