@@ -200,3 +200,34 @@ TEST(MoveTargets, GravityGrowsToTheLimitAndNothingBelowMeansFallingForEver) {
     EXPECT_LT(1000, t.pos.my);
     EXPECT_EQ(1u, targets.size());
 }
+
+TEST(MoveTargets, OneStepFallsTurnsMovesAndRests) {
+    TempDir dir;
+    WorkIn in(dir.path);
+    Levels set(WriteLevelSet(
+        dir, {{"........", "........", "........", "...####.", "........", "....##.."}}));
+    struct {
+        const char* what;
+        Vec2f pos, vel;
+        Vec2f want_pos, want_vel;
+    } cases[] = {
+        {"a walker in the air keeps its direction", Vec2f(100, 10), Vec2f(1, 0), Vec2f(101, 10.3f),
+         Vec2f(1, 0.3f)},
+        {"a sunk target is lifted to the top row, keeping its fraction", Vec2f(150, 150.5f),
+         Vec2f(0, 14.7f), Vec2f(150, 160.5f), Vec2f(0, 15)},
+        {"a walker turns at the end of its floor", Vec2f(223, 96.5f), Vec2f(1, 15),
+         Vec2f(222, 96.5f), Vec2f(-1, 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::list<Target> targets(1);
+        Target& t = targets.front();
+        t.pos = c.pos;
+        t.vel = c.vel;
+        set.MoveTargets(targets, 0);
+        EXPECT_EQ(c.want_pos.mx, t.pos.mx);
+        EXPECT_EQ(c.want_pos.my, t.pos.my);
+        EXPECT_EQ(c.want_vel.mx, t.vel.mx);
+        EXPECT_EQ(c.want_vel.my, t.vel.my);
+    }
+}

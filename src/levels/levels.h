@@ -232,4 +232,57 @@ class Levels {
             }
         }
     }
+
+    // Paints the level as seen from the view origin (x, y): black margins where
+    // the view looks past the map, the wall runs as tiles, then the targets.
+    void Draw(int x, int y, int level, std::list<Target> targets, BITMAP* dest) const {
+        Verify(level);
+        BITMAP* map = levels[level].content;
+        int tw = TileWidth();
+        int th = TileHeight();
+        int black = makecol(0, 0, 0);
+        // The right margin starts at the third-last column, so the last three
+        // columns show on black; their tiles are still drawn over it.
+        if (x + SCREEN_W > tw * (map->w - 3)) {
+            rectfill(dest, tw * (map->w - 3) - x, 0, SCREEN_W, SCREEN_H, black);
+        }
+        if (x < tw) {
+            rectfill(dest, 0, 0, tw - x, SCREEN_H, black);
+        }
+        if (y + SCREEN_H > th * map->h) {
+            rectfill(dest, 0, th * map->h - y, SCREEN_W, SCREEN_H, black);
+        }
+        int first_row = y / th;
+        int first_column = x / tw;
+        for (int cy = first_row; cy < map->h && cy < first_row + SCREEN_H / th + 1; ++cy) {
+            for (int cx = first_column; cx < map->w && cx < first_column + SCREEN_W / tw + 2;
+                 ++cx) {
+                DrawTile(map, cx, cy, tw * cx - x, th * cy - y, dest);
+            }
+        }
+        for (const Target& t : targets) {
+            t.walk->Draw2(static_cast<int>(t.pos.mx) - x, static_cast<int>(t.pos.my) - y,
+                          anim_time + t.animoff, t.vel.mx, dest);
+        }
+    }
+
+    // A wall cell shows by its horizontal neighbours: `left` starts a run,
+    // `middle` continues it and `right` ends it, standing on the cell's bottom
+    // so a taller image reaches upwards. A lone wall cell stays invisible.
+    void DrawTile(BITMAP* map, int cx, int cy, int sx, int sy, BITMAP* dest) const {
+        // Cells outside the map read -1, which is no wall.
+        int pix = getpixel(map, cx, cy);
+        if (pix != makecol(0, 0, 0)) {
+            return;
+        }
+        bool wall_left = getpixel(map, cx - 1, cy) == pix;
+        bool wall_right = getpixel(map, cx + 1, cy) == pix;
+        if (!wall_left && wall_right) {
+            draw_sprite(dest, left, sx, sy);
+        } else if (wall_left && wall_right) {
+            draw_sprite(dest, middle, sx, sy);
+        } else if (wall_left && !wall_right) {
+            draw_sprite(dest, right, sx, sy - (right->h - TileHeight()));
+        }
+    }
 };
