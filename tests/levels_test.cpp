@@ -165,7 +165,8 @@ TEST(LevelsDeathTest, AMalformedListStopsTheGame) {
         std::string list =
             dir.Write("bad", std::string("left.bmp middle.bmp right.bmp ") + c.after_tiles);
         EXPECT_FATAL(Levels set(list), 1,
-                     std::string("infamy: .*/bad: .*") + c.detail + "(.|\n)*Level list is malformed!")
+                     std::string("infamy: .*/bad: .*") + c.detail +
+                         "(.|\n)*Level list is malformed!")
             << "list ends: " << c.after_tiles;
     }
 }
@@ -180,7 +181,7 @@ TEST(LevelsDeathTest, ImageFailuresStopTheGame) {
         const char* message;
     } cases[] = {
         {"left.bmp thin.bmp right.bmp 1 map0.bmp 1 1",
-         "Tile images must be at least 2 pixels wide!"},
+         "middle tile 'thin.bmp'(.|\n)*Tile images must be at least 2 pixels wide!"},
         {"left.bmp middle.bmp right.bmp 1 absent.bmp 1 1", "absent.bmp(.|\n)*Bitmap load failed!"},
     };
     for (const auto& c : cases) {

@@ -50,13 +50,14 @@ class Levels {
         left = Bitmap(file);
         in >> file;
         middle = Bitmap(file);
+        const std::string middle_name = file;
         in >> file;
         right = Bitmap(file);
         // The ground probe steps by one pixel less than a tile.
         if (middle->w < 2) {
             Fatal("Tile images must be at least 2 pixels wide!", 1,
-                  list_name + ": middle tile '" + file + "' is " + std::to_string(middle->w) +
-                      " pixel wide");
+                  list_name + ": middle tile '" + middle_name + "' is " +
+                      std::to_string(middle->w) + " pixel wide");
         }
         if (!(in >> count) || count < 0) {
             Fatal("Level list is malformed!", 1,
