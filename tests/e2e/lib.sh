@@ -1,0 +1,568 @@
+# Shared helpers of the end-to-end scenarios: the real game in its own Xvfb
+# display, driven by real key presses and checked by screenshots, exit status
+# and the files it writes. A scenario sources this file and is a few lines:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   start_display; make_game_folder; start_game; wait_window
+#   screen_matches "$GAME_DATA/splash.bmp"; key_tap Return; expect_exit 0
+#
+# Every scenario gets its own display and temporary folder, so any number may
+# run at once. Waits poll a condition with a generous bound (E2E_WAIT_LIMIT,
+# 60 s by default): a loaded machine is slow, never wrong. See README.md.
+#
+# Run on its own (`bash lib.sh`) the file checks its own image helpers.
+
+set -euo pipefail
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+INFAMY_SOURCE=${INFAMY_SOURCE:-$(cd "$E2E_DIR/../.." && pwd)}
+# Evidence of a failure is kept in the build folder that CTest names.
+E2E_KEEP=${INFAMY_BUILD:+$INFAMY_BUILD/e2e-failures}
+E2E_KEEP=${E2E_KEEP:-${TMPDIR:-/tmp}/infamy-e2e-failures}
+INFAMY_BUILD=${INFAMY_BUILD:-$INFAMY_SOURCE/build}
+SCENARIO=$(basename "$0" .sh)
+
+# Real ImageMagick; /usr/local/bin may hold a stand-in of the same name.
+IMPORT=/usr/bin/import
+CONVERT=/usr/bin/convert
+COMPARE=/usr/bin/compare
+
+WAIT_LIMIT=${E2E_WAIT_LIMIT:-60}
+WINDOW_TITLE='^Infamy$'
+# The game draws in 16-bit colour (5 or 6 bits a channel), so a pixel on the
+# screen may be up to 8 levels off the picture it came from.
+FUZZ=${E2E_FUZZ:-6%}
+# Pixels allowed to differ beyond FUZZ when a screen is said to match.
+MATCH_SLACK=${E2E_MATCH_SLACK:-0}
+KEY_HOLD_MS=150
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/infamy-e2e-$SCENARIO.XXXXXX")
+GAME_DIR=$WORK/game
+GAME_DATA=$GAME_DIR/data
+ELSEWHERE=$WORK/elsewhere # the directory the game is started from
+GAME_OUT=$WORK/game.stdout
+GAME_ERR=$WORK/game.stderr
+GAME_STATUS_FILE=$WORK/game.status
+GAME_PID_FILE=$WORK/game.pid
+XMESSAGE_LOG=$WORK/xmessage.log
+SHOTS=$WORK/shots
+GAME_STARTED=0
+GAME_RUNNER=
+GAME_KILLED=0
+GAME_WINDOW=
+XVFB_PID=
+LAST_SHOT=
+SHOT_COUNT=0
+E2E_START=$SECONDS
+mkdir -p "$ELSEWHERE" "$SHOTS" "$WORK/bin"
+: >"$XMESSAGE_LOG"
+
+# ---------------------------------------------------------------- reporting
+
+note() { echo "[$SCENARIO +$((SECONDS - E2E_START))s] $*" >&2; }
+
+# Ends the scenario as failed; on_exit prints what the game said and keeps
+# the screenshots.
+fail() {
+    echo "FAIL: $SCENARIO: $*" >&2
+    exit 1
+}
+
+DumpDiagnostics() {
+    local f
+    for f in "$GAME_OUT" "$GAME_ERR" "$XMESSAGE_LOG"; do
+        echo "---- $(basename "$f") ----" >&2
+        if [ -s "$f" ]; then
+            cat "$f" >&2
+            echo >&2
+        else
+            echo "(empty)" >&2
+        fi
+    done
+    if [ "$GAME_KILLED" = 1 ]; then
+        echo "---- the game was still running and was stopped by the test" >&2
+    elif [ -s "$GAME_STATUS_FILE" ]; then
+        echo "---- game exit status: $(cat "$GAME_STATUS_FILE")" >&2
+    fi
+    # The temporary folder goes; the evidence is kept in the build folder.
+    local keep=$E2E_KEEP/$SCENARIO
+    if rm -rf "$keep" 2>/dev/null && mkdir -p "$keep" 2>/dev/null; then
+        cp -r "$SHOTS" "$GAME_OUT" "$GAME_ERR" "$XMESSAGE_LOG" "$keep"/ 2>/dev/null || true
+        echo "---- screenshots and logs kept in $keep ($SHOTS/ above is $keep/shots/)" >&2
+    fi
+}
+
+on_exit() {
+    local status=$1
+    stop_game
+    stop_display
+    if [ "$status" -ne 0 ]; then
+        DumpDiagnostics
+        echo "FAILED: $SCENARIO after $((SECONDS - E2E_START)) s (status $status)" >&2
+    else
+        echo "PASSED: $SCENARIO in $((SECONDS - E2E_START)) s" >&2
+    fi
+    rm -rf "$WORK"
+}
+trap 'on_exit $?' EXIT
+
+# ------------------------------------------------------------------ waiting
+
+# wait_for [-t SECONDS] DESCRIPTION COMMAND...: polls COMMAND until it
+# succeeds. Fails after the bound, or at once when the game has exited and
+# the condition still does not hold, since nothing will change any more.
+# A predicate may leave what it last saw in WAIT_SEEN for the failure message.
+wait_for() {
+    local limit=$WAIT_LIMIT
+    if [ "$1" = "-t" ]; then
+        limit=$2
+        shift 2
+    fi
+    local what=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    WAIT_SEEN=
+    while :; do
+        if "$@"; then
+            return 0
+        fi
+        if [ "$GAME_STARTED" = 1 ] && ! game_running; then
+            "$@" && return 0
+            fail "the game exited (status $(game_status)) while waiting for $what${WAIT_SEEN:+; $WAIT_SEEN}"
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "timed out after ${limit} s waiting for $what${WAIT_SEEN:+; $WAIT_SEEN}"
+        fi
+        sleep 0.1
+    done
+}
+
+# wait_file PATH [REGEX]: waits until PATH exists and, with REGEX, until a
+# line of it matches (grep -E).
+wait_file() {
+    local path=$1 regex=${2:-}
+    if [ -z "$regex" ]; then
+        wait_for "file $path" test -e "$path"
+    else
+        wait_for "file $path with a line matching '$regex'" grep -qE -- "$regex" "$path"
+    fi
+}
+
+# ------------------------------------------------------------------ display
+
+# Starts Xvfb on the first free display number (the server picks it itself,
+# so parallel scenarios never race for one) and exports DISPLAY.
+start_display() {
+    local numfile=$WORK/display
+    : >"$numfile"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$numfile" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    # The number arrives, newline-terminated, once the server accepts clients.
+    until grep -q '^[0-9][0-9]*$' "$numfile"; do
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for Xvfb"
+        sleep 0.05
+    done
+    export DISPLAY=":$(cat "$numfile")"
+    note "display $DISPLAY"
+}
+
+stop_display() {
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=
+    fi
+}
+
+# ---------------------------------------------------------- xmessage stub
+
+# Under X11 the game's message box runs xmessage and waits for an answer.
+# The stub records the message and answers OK (status 101, as xmessage does
+# for "-buttons OK:101"), so the game goes on as if a player had clicked it.
+InstallXmessageStub() {
+    cat >"$WORK/bin/xmessage" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>'$XMESSAGE_LOG'
+exit 101
+EOF
+    chmod +x "$WORK/bin/xmessage"
+    export PATH="$WORK/bin:$PATH"
+}
+InstallXmessageStub
+
+# expect_xmessage TEXT: the game showed TEXT in a message box.
+expect_xmessage() {
+    grep -qF -- "$1" "$XMESSAGE_LOG" || fail "no message box with \"$1\" (xmessage log: $XMESSAGE_LOG)"
+}
+
+expect_no_xmessage() {
+    [ ! -s "$XMESSAGE_LOG" ] || fail "unexpected message box: $(cat "$XMESSAGE_LOG")"
+}
+
+# ------------------------------------------------------------- game folder
+
+# A data folder just big enough for the title screen: a font whose glyphs
+# are boxes and a picture with a gradient, a red block and a magenta (masked)
+# square. The bottom band is light, so black text on it shows.
+make_fixture_data() {
+    local dir=$1
+    mkdir -p "$dir"
+    # An 8 x 8 BIOS font: 256 glyphs of 8 bytes; a box, the space blank.
+    local glyph c
+    {
+        for c in $(seq 0 255); do
+            if [ "$c" -eq 32 ]; then
+                glyph='\0\0\0\0\0\0\0\0'
+            else
+                glyph='\0\176\176\176\176\176\176\0'
+            fi
+            printf "$glyph"
+        done
+    } >"$WORK/boxes.fnt"
+    (cd "$WORK" && dat -a -t FONT "$dir/font.dat" boxes.fnt >/dev/null) ||
+        fail "could not make the fixture font with Allegro's dat tool"
+    "$CONVERT" -size 800x600 gradient:'#203060-#e0d080' \
+        -fill '#c03020' -draw 'rectangle 100,100 300,250' \
+        -fill '#30a040' -draw 'rectangle 600,300 760,420' \
+        -fill '#ff00ff' -draw 'rectangle 500,100 540,140' \
+        -type TrueColor "BMP3:$dir/splash.bmp"
+}
+
+# make_game_folder [auto|generated|fixture]: the game binary in $GAME_DIR
+# with a data folder $GAME_DATA beside it, to break or add files at will.
+# "generated" copies the build's data folder, "fixture" makes the tiny one
+# above; "auto" (the default) takes the generated data when it is there.
+make_game_folder() {
+    local kind=${1:-auto}
+    local built=$INFAMY_BUILD/data
+    if [ "$kind" = auto ]; then
+        kind=fixture
+        [ -f "$built/font.dat" ] && [ -f "$built/splash.bmp" ] && kind=generated
+    fi
+    [ -x "$INFAMY_BUILD/infamy" ] || fail "no game at $INFAMY_BUILD/infamy (build first)"
+    rm -rf "$GAME_DIR"
+    mkdir -p "$GAME_DIR"
+    cp "$INFAMY_BUILD/infamy" "$GAME_DIR/"
+    case $kind in
+    generated) cp -r "$built" "$GAME_DATA" ;;
+    fixture) make_fixture_data "$GAME_DATA" ;;
+    *) fail "make_game_folder: unknown kind '$kind'" ;;
+    esac
+    note "game folder with $kind data"
+}
+
+# ------------------------------------------------------------ game process
+
+# start_game [PATH]: starts the game in the background from $ELSEWHERE,
+# never from its own folder. PATH defaults to $GAME_DIR/infamy; give a
+# symlink to check the game finds its data through it.
+start_game() {
+    local exe=${1:-$GAME_DIR/infamy}
+    rm -f "$GAME_STATUS_FILE" "$GAME_PID_FILE"
+    (
+        cd "$ELSEWHERE"
+        "$exe" </dev/null >"$GAME_OUT" 2>"$GAME_ERR" &
+        echo $! >"$GAME_PID_FILE"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$GAME_STATUS_FILE.tmp"
+        mv "$GAME_STATUS_FILE.tmp" "$GAME_STATUS_FILE"
+    ) &
+    GAME_RUNNER=$!
+    GAME_STARTED=1
+    GAME_WINDOW=
+    while [ ! -s "$GAME_PID_FILE" ]; do sleep 0.01; done
+    note "game started ($exe, pid $(cat "$GAME_PID_FILE"))"
+}
+
+game_running() { [ ! -e "$GAME_STATUS_FILE" ]; }
+
+# The exit status, or "none" while it runs.
+game_status() { if [ -e "$GAME_STATUS_FILE" ]; then cat "$GAME_STATUS_FILE"; else echo none; fi; }
+
+stop_game() {
+    if [ "$GAME_STARTED" = 1 ] && game_running && [ -s "$GAME_PID_FILE" ]; then
+        kill "$(cat "$GAME_PID_FILE")" 2>/dev/null || true
+        GAME_KILLED=1
+    fi
+    GAME_STARTED=0
+    if [ -n "$GAME_RUNNER" ]; then
+        wait "$GAME_RUNNER" 2>/dev/null || true
+        GAME_RUNNER=
+    fi
+}
+
+# expect_exit STATUS: waits for the game to end and checks its exit status.
+expect_exit() {
+    local expected=$1
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while game_running; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the game did not exit within $WAIT_LIMIT s (expected status $expected)"
+        sleep 0.1
+    done
+    local status
+    status=$(game_status)
+    if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
+        fail "the game was killed by signal $(kill -l $((status - 128))) (expected status $expected)"
+    fi
+    [ "$status" = "$expected" ] || fail "the game exited with status $status, expected $expected"
+    GAME_STARTED=0
+    note "game exited with status $status"
+}
+
+# escape_to_exit [STATUS]: holds Escape until the game ends and checks its
+# status (default 0). Escape leaves a picture screen and, still held, the run.
+escape_to_exit() {
+    key_down Escape
+    expect_exit "${1:-0}"
+    key_up Escape
+}
+
+# expect_stderr / expect_stdout REGEX: a line of the game's output matches.
+expect_stderr() { grep -qE -- "$1" "$GAME_ERR" || fail "no line of stderr matches '$1'"; }
+expect_stdout() { grep -qE -- "$1" "$GAME_OUT" || fail "no line of stdout matches '$1'"; }
+
+# ------------------------------------------------------------------ window
+
+WindowVisible() {
+    GAME_WINDOW=$(xdotool search --onlyvisible --name "$WINDOW_TITLE" 2>/dev/null | head -n 1)
+    [ -n "$GAME_WINDOW" ]
+}
+
+# Waits for the game's window to be mapped; sets GAME_WINDOW and the window's
+# place on the screen (WIN_X, WIN_Y, WIN_W, WIN_H).
+wait_window() {
+    wait_for "the game window titled '$WINDOW_TITLE'" WindowVisible
+    local info
+    info=$(xwininfo -id "$GAME_WINDOW")
+    WIN_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    WIN_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    WIN_W=$(sed -n 's/.*Width: *//p' <<<"$info")
+    WIN_H=$(sed -n 's/.*Height: *//p' <<<"$info")
+    note "window $GAME_WINDOW, ${WIN_W}x${WIN_H}+$WIN_X+$WIN_Y"
+}
+
+# ---------------------------------------------------------------- keyboard
+
+# There is no window manager: the game gets keys once it has the focus.
+focus_game() {
+    [ -n "$GAME_WINDOW" ] || fail "focus_game before wait_window"
+    timeout 10 xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null ||
+        xdotool windowfocus "$GAME_WINDOW" || fail "could not focus window $GAME_WINDOW"
+}
+
+# Key names are X keysyms: Return, Escape, Tab, Up, Down, Left, Right,
+# Control_L, space, a...
+key_down() { focus_game && xdotool keydown "$1"; }
+key_up() { xdotool keyup "$1"; }
+
+# key_hold KEY MS: holds KEY down for MS milliseconds.
+key_hold() {
+    key_down "$1"
+    sleep "$(printf '%d.%03d' $(($2 / 1000)) $(($2 % 1000)))"
+    key_up "$1"
+}
+
+# A press long enough for the game's polling to see it.
+key_tap() { key_hold "$1" "$KEY_HOLD_MS"; }
+
+# -------------------------------------------------------------- screenshots
+
+# screenshot [NAME]: the game's window as it is on the screen now, saved as
+# $SHOTS/NAME.png; the path is left in LAST_SHOT.
+screenshot() {
+    [ -n "$GAME_WINDOW" ] || fail "screenshot before wait_window"
+    SHOT_COUNT=$((SHOT_COUNT + 1))
+    local name=${1:-shot$SHOT_COUNT}
+    LAST_SHOT=$SHOTS/$name.png
+    "$IMPORT" -window root -crop "${WIN_W}x${WIN_H}+$WIN_X+$WIN_Y" +repage "$LAST_SHOT" ||
+        fail "could not take a screenshot of $DISPLAY"
+}
+
+# save_screenshot NAME: copies the last screenshot to $INFAMY_SCREENSHOTS/NAME
+# when that variable names a folder (the docs take their pictures from there).
+save_screenshot() {
+    if [ -n "${INFAMY_SCREENSHOTS:-}" ]; then
+        mkdir -p "$INFAMY_SCREENSHOTS"
+        cp "$LAST_SHOT" "$INFAMY_SCREENSHOTS/$1"
+        note "saved $INFAMY_SCREENSHOTS/$1"
+    fi
+}
+
+# expected_screen PICTURE OUT: what the screen shows after the game draws
+# PICTURE masked onto its black start-up screen: magenta pixels are skipped
+# and a smaller picture leaves the rest black.
+expected_screen() {
+    "$CONVERT" "$1" -alpha off -fill black -opaque '#ff00ff' \
+        -background black -gravity northwest -extent "${WIN_W:-800}x${WIN_H:-600}" \
+        -type TrueColor "$2"
+}
+
+# differing_pixels A B [REGION]: how many pixels of REGION (WxH+X+Y, default
+# the whole image) differ by more than FUZZ between images A and B.
+differing_pixels() {
+    local a=$1 b=$2 region=${3:-}
+    if [ -n "$region" ]; then
+        "$CONVERT" "$a" -crop "$region" +repage "$WORK/region-a.png"
+        "$CONVERT" "$b" -crop "$region" +repage "$WORK/region-b.png"
+        a=$WORK/region-a.png
+        b=$WORK/region-b.png
+    fi
+    local count
+    # compare exits 1 when the images differ; its count goes to stderr.
+    count=$("$COMPARE" -metric AE -fuzz "$FUZZ" "$a" "$b" null: 2>&1 || true)
+    [[ $count =~ ^[0-9.e+]+$ ]] || fail "compare of $1 and $2 failed: $count"
+    printf '%.0f\n' "$count"
+}
+
+ScreenMatchesNow() {
+    screenshot "$1"
+    local diff
+    diff=$(differing_pixels "$LAST_SHOT" "$2" "$3")
+    WAIT_SEEN="last screenshot $LAST_SHOT differs from $2 in $diff pixels beyond $FUZZ"
+    [ "$diff" -le "$MATCH_SLACK" ]
+}
+
+# screen_matches PICTURE [REGION]: waits until the window shows PICTURE, as
+# the game draws it (see expected_screen), within REGION (default all).
+# The matching screenshot stays in LAST_SHOT.
+screen_matches() {
+    local picture=$1 region=${2:-}
+    local name
+    name=$(basename "${picture%.*}")
+    local expected=$SHOTS/$name.expected.png
+    [ -n "$GAME_WINDOW" ] || fail "screen_matches before wait_window"
+    expected_screen "$picture" "$expected"
+    wait_for "the screen to show $picture${region:+ in $region}" \
+        ScreenMatchesNow "$name" "$expected" "$region"
+    note "screen shows $picture${region:+ in $region} ($LAST_SHOT)"
+}
+
+# ----------------------------------------------------------------- colours
+
+# Colours are written R,G,B in 0..255.
+
+# pixel_colour X Y [SHOT]: prints "R,G,B" of the pixel at window coordinates
+# (X, Y) of SHOT, by default of the last screenshot.
+pixel_colour() {
+    local x=$1 y=$2 shot=${3:-$LAST_SHOT}
+    "$CONVERT" "$shot" -crop "1x1+$x+$y" +repage -depth 8 -format '%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)]' info:
+}
+
+# colour_near A B [TOLERANCE]: each channel of A within TOLERANCE (default 8,
+# the 16-bit rounding) of B.
+colour_near() {
+    local a b tol=${3:-8} i d
+    IFS=, read -ra a <<<"$1"
+    IFS=, read -ra b <<<"$2"
+    for i in 0 1 2; do
+        d=$((a[i] - b[i]))
+        [ "${d#-}" -le "$tol" ] || return 1
+    done
+}
+
+# pixel_is X Y R,G,B [SHOT]: the pixel at window coordinates (X, Y) of SHOT,
+# by default of a fresh screenshot, has that colour (within 8 a channel). A
+# predicate: use it with wait_for, or with `|| fail`.
+pixel_is() {
+    local seen shot=${4:-}
+    if [ -z "$shot" ]; then
+        screenshot
+        shot=$LAST_SHOT
+    fi
+    seen=$(pixel_colour "$1" "$2" "$shot")
+    WAIT_SEEN="pixel ($1, $2) is $seen in $shot"
+    colour_near "$seen" "$3"
+}
+
+# expect_pixel X Y R,G,B: waits until the pixel shows that colour.
+expect_pixel() {
+    wait_for "pixel ($1, $2) to be $3" pixel_is "$@"
+}
+
+# count_colour REGION R,G,B [SHOT]: how many pixels of REGION (WxH+X+Y) of
+# SHOT, by default of the last screenshot, are within FUZZ of the colour.
+count_colour() {
+    local region=$1 colour=$2 shot=${3:-$LAST_SHOT}
+    local size=${region%%+*}
+    "$CONVERT" -size "$size" "xc:rgb($colour)" -type TrueColor "$WORK/solid.png"
+    "$CONVERT" "$shot" -crop "$region" +repage "$WORK/region.png"
+    local diff
+    diff=$(differing_pixels "$WORK/solid.png" "$WORK/region.png")
+    echo $((${size%x*} * ${size#*x} - diff))
+}
+
+# region_has_colour REGION R,G,B MIN [SHOT]: at least MIN pixels of REGION of
+# SHOT, by default of a fresh screenshot, have the colour. A predicate, like
+# pixel_is.
+region_has_colour() {
+    local shot=${4:-}
+    if [ -z "$shot" ]; then
+        screenshot
+        shot=$LAST_SHOT
+    fi
+    REGION_COUNT=$(count_colour "$1" "$2" "$shot")
+    WAIT_SEEN="$REGION_COUNT pixels of $1 are $2 in $shot"
+    [ "$REGION_COUNT" -ge "$3" ]
+}
+
+# changed_box A B: the bounding box WxH+X+Y of the pixels that differ by
+# more than FUZZ between images A and B; "none" when none do.
+changed_box() {
+    local box
+    box=$("$CONVERT" "$1" "$2" -compose difference -composite -colorspace gray \
+        -threshold "$FUZZ" -format '%@' info:)
+    # A blank difference trims to nothing (IM reports a 0x0 or 1x1 box).
+    if [ "$(differing_pixels "$1" "$2")" -eq 0 ]; then
+        echo none
+    else
+        echo "$box"
+    fi
+}
+
+# ---------------------------------------------------------- picture screens
+
+# A picture screen prints "Press Enter to Continue" with its top at y = 550,
+# centred on x = 400, once it has waited about a second.
+PROMPT_BAND=800x50+0+550
+ABOVE_PROMPT=800x545+0+0
+
+# wait_prompt PICTURE R,G,B: waits until the prompt band shows at least 100
+# more pixels of the prompt's colour than PICTURE has there.
+wait_prompt() {
+    local expected=$SHOTS/prompt.expected.png
+    expected_screen "$1" "$expected"
+    local base
+    base=$(count_colour "$PROMPT_BAND" "$2" "$expected")
+    wait_for "the prompt in $2 over $1" region_has_colour "$PROMPT_BAND" "$2" $((base + 100))
+    note "prompt shown ($LAST_SHOT)"
+}
+
+# ------------------------------------------------------------- self-check
+
+# Run directly, the file checks that its image helpers see what they should:
+# a faithful 16-bit copy matches, a shifted or masked picture does not.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    WIN_W=800 WIN_H=600
+    make_fixture_data "$WORK/data"
+    picture=$WORK/data/splash.bmp
+    expected_screen "$picture" "$WORK/expected.png"
+    # The picture through the game's colour depth: 5-6-5 bits a channel.
+    "$CONVERT" "$WORK/expected.png" -channel R,B -fx 'floor(u*255/8)*8/255' \
+        -channel G -fx 'floor(u*255/4)*4/255' +channel "$WORK/quantised.png"
+    n=$(differing_pixels "$WORK/quantised.png" "$WORK/expected.png")
+    [ "$n" -eq 0 ] || fail "a 16-bit copy of the picture differs in $n pixels"
+    n=$(differing_pixels "$picture" "$WORK/expected.png")
+    [ "$n" -ge 1600 ] || fail "the masked square went unseen ($n pixels differ)"
+    "$CONVERT" "$WORK/expected.png" -roll +2+0 "$WORK/shifted.png"
+    n=$(differing_pixels "$WORK/shifted.png" "$WORK/expected.png")
+    [ "$n" -ge 500 ] || fail "a picture 2 pixels off went unseen ($n pixels differ)"
+    pixel_is 150 150 192,48,32 "$WORK/quantised.png" || fail "red block read as $WAIT_SEEN"
+    pixel_is 520 120 0,0,0 "$WORK/quantised.png" || fail "masked square read as $WAIT_SEEN"
+    ! pixel_is 150 150 48,160,64 "$WORK/quantised.png" || fail "red block taken for green"
+    n=$(count_colour 200x100+580+290 48,160,64 "$WORK/quantised.png")
+    [ "$n" -eq $((161 * 90)) ] || fail "green block counted as $n pixels"
+fi
