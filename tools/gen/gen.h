@@ -75,3 +75,11 @@ void WriteFontGrid(const Glyphs& glyphs, const std::string& path);
 
 // Renders every screen description in `dir` to the BMP it names in `out`.
 void BuildScreens(const Glyphs& glyphs, const std::string& dir, const std::string& out);
+
+// Compiles every figure source in `dir` (rig, grids and poses) into frame BMPs
+// and .anim files in `out`; returns the names of the animations written.
+std::vector<std::string> BuildSprites(const std::string& dir, const std::string& out);
+// Compiles the tile sources in `dir` into `out`.
+void BuildTiles(const std::string& dir, const std::string& out);
+// Lays out every frame of every animation in `data` on one labelled sheet.
+void WriteContactSheet(const Glyphs& glyphs, const std::string& data, const std::string& path);

@@ -1,5 +1,7 @@
 // infamy-gen ASSETS DATA WORK: compiles the sources in ASSETS into the game's
 // data folder DATA; WORK receives intermediate files (the font's glyph grid).
+// infamy-gen --contact-sheet ASSETS DATA SHEET.bmp: draws every animation
+// frame found in DATA onto one labelled sheet.
 #include "gen.h"
 
 #include <cerrno>
@@ -14,20 +16,28 @@ static void MakeFolder(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: infamy-gen ASSETS DATA WORK\n");
+    bool sheet = argc == 5 && std::string(argv[1]) == "--contact-sheet";
+    if (argc != 4 && !sheet) {
+        std::fprintf(stderr, "usage: infamy-gen ASSETS DATA WORK\n"
+                             "       infamy-gen --contact-sheet ASSETS DATA SHEET.bmp\n");
         return 2;
     }
-    std::string assets = argv[1], data = argv[2], work = argv[3];
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         std::fprintf(stderr, "infamy-gen: cannot initialise Allegro\n");
         return 1;
     }
     set_color_depth(24);
+    if (sheet) {
+        WriteContactSheet(LoadGlyphs(std::string(argv[2]) + "/font/glyphs.txt"), argv[3], argv[4]);
+        return 0;
+    }
+    std::string assets = argv[1], data = argv[2], work = argv[3];
     MakeFolder(data);
     MakeFolder(work);
     Glyphs glyphs = LoadGlyphs(assets + "/font/glyphs.txt");
     WriteFontGrid(glyphs, work + "/font.bmp");
     BuildScreens(glyphs, assets + "/screens", data);
+    BuildSprites(assets + "/sprites", data);
+    BuildTiles(assets + "/tiles", data);
     return 0;
 }
