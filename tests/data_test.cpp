@@ -2,8 +2,11 @@
 // the game does with it.
 #include "support.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 static std::string Data(const std::string& name) {
@@ -126,6 +129,90 @@ TEST(Data, ShotsLeaveThePlayersGun) {
             ASSERT_NE(b, nullptr);
             EXPECT_FALSE(PixelIs(b, b->w / 2 + 94, b->h - 250, 'm'));
             destroy_bitmap(b);
+        }
+    }
+}
+
+TEST(Data, LevelListNamesTilesAndMapsWithOneStartEach) {
+    std::ifstream in(Data("levels"));
+    std::string tile[3];
+    int count = 0;
+    in >> tile[0] >> tile[1] >> tile[2] >> count;
+    for (const std::string& t : tile) {
+        BITMAP* b = load_bitmap(Data(t).c_str(), nullptr);
+        ASSERT_NE(b, nullptr) << t;
+        EXPECT_EQ(b->w, 32);
+        destroy_bitmap(b);
+    }
+    ASSERT_GE(count, 3);
+    for (int i = 0; i < count; i++) {
+        std::string map;
+        int kills = 0, time = 0;
+        in >> map >> kills >> time;
+        SCOPED_TRACE(map);
+        EXPECT_GT(kills, 0);
+        EXPECT_GT(time, 0);
+        BITMAP* b = load_bitmap(Data(map).c_str(), nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_GE(b->w, 100) << "levels are several screens wide";
+        int starts = 0, targets = 0;
+        for (int y = 0; y < b->h; y++) {
+            for (int x = 0; x < b->w; x++) {
+                starts += PixelIs(b, x, y, 'S');
+                targets += PixelIs(b, x, y, 'T') + PixelIs(b, x, y, 'C') + PixelIs(b, x, y, 'O');
+            }
+        }
+        EXPECT_EQ(starts, 1);
+        EXPECT_LE(kills, targets);
+        destroy_bitmap(b);
+    }
+}
+
+// Runs the generator's level compiler on a list with one map and returns
+// what it wrote on standard error; `status` receives its exit status.
+static std::string CompileLevels(const TempDir& dir, const std::string& map, int kills,
+                                 int& status) {
+    dir.Write("map.txt", map);
+    dir.Write("list.txt", "tiles l.bmp m.bmp r.bmp\nmap.txt " + std::to_string(kills) + " 60\n");
+    std::string generator = std::string(DATA_DIR) + "/../tools/infamy-gen";
+    std::string command = generator + " --levels " + (dir / "list.txt") + " " + (dir / "out") +
+                          " 2> " + (dir / "err.txt");
+    status = WEXITSTATUS(std::system(command.c_str()));
+    std::ifstream in(dir / "err.txt");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Data, GeneratorRejectsBrokenMapsNamingFileAndLine) {
+    struct {
+        const char* map;
+        int kills;
+        const char* message;
+    } cases[] = {
+        {"# a good map\n..S..T..\n########\n", 1, ""},
+        {"..S..X..\n########\n", 1, "map.txt:1: unknown cell 'X' in column 6"},
+        {"..S.S...\n########\n", 1, "map.txt:1: a second start"},
+        {"..T.....\n########\n", 1, "map.txt: the map has no start"},
+        {"..S..T..\n###.....\n", 1, "map.txt:1: the troll in column 6 has no wall below"},
+        {"..S..C..\n###..#..\n", 1, "map.txt:2: the child in column 6 lands on a single wall"},
+        {"..S..T..\n########\n", 2, "list.txt:2: map.txt asks for 2 kills but has only 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        TempDir dir;
+        int status = -1;
+        std::string err = CompileLevels(dir, c.map, c.kills, status);
+        if (*c.message == '\0') {
+            EXPECT_EQ(status, 0) << err;
+            BITMAP* b = load_bitmap((dir / "out/map.bmp").c_str(), nullptr);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(PixelIs(b, 2, 0, 'S'));
+            EXPECT_TRUE(PixelIs(b, 5, 0, 'T'));
+            EXPECT_TRUE(PixelIs(b, 0, 1, '#'));
+            EXPECT_TRUE(PixelIs(b, 0, 0, '.'));
+            destroy_bitmap(b);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
         }
     }
 }

@@ -83,3 +83,6 @@ std::vector<std::string> BuildSprites(const std::string& dir, const std::string&
 void BuildTiles(const std::string& dir, const std::string& out);
 // Lays out every frame of every animation in `data` on one labelled sheet.
 void WriteContactSheet(const Glyphs& glyphs, const std::string& data, const std::string& path);
+// Compiles the level list `list` (and the maps it names, beside it) into map
+// BMPs and the `levels` file in `out`.
+void BuildLevels(const std::string& list, const std::string& out);

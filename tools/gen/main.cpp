@@ -2,6 +2,8 @@
 // data folder DATA; WORK receives intermediate files (the font's glyph grid).
 // infamy-gen --contact-sheet ASSETS DATA SHEET.bmp: draws every animation
 // frame found in DATA onto one labelled sheet.
+// infamy-gen --levels LIST DATA: compiles only the level list LIST (and the
+// maps it names) into DATA; a quick check of level sources.
 #include "gen.h"
 
 #include <cerrno>
@@ -17,9 +19,11 @@ static void MakeFolder(const std::string& path) {
 
 int main(int argc, char** argv) {
     bool sheet = argc == 5 && std::string(argv[1]) == "--contact-sheet";
+    bool levels_only = argc == 4 && std::string(argv[1]) == "--levels";
     if (argc != 4 && !sheet) {
         std::fprintf(stderr, "usage: infamy-gen ASSETS DATA WORK\n"
-                             "       infamy-gen --contact-sheet ASSETS DATA SHEET.bmp\n");
+                             "       infamy-gen --contact-sheet ASSETS DATA SHEET.bmp\n"
+                             "       infamy-gen --levels LIST DATA\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -31,6 +35,11 @@ int main(int argc, char** argv) {
         WriteContactSheet(LoadGlyphs(std::string(argv[2]) + "/font/glyphs.txt"), argv[3], argv[4]);
         return 0;
     }
+    if (levels_only) {
+        MakeFolder(argv[3]);
+        BuildLevels(argv[2], argv[3]);
+        return 0;
+    }
     std::string assets = argv[1], data = argv[2], work = argv[3];
     MakeFolder(data);
     MakeFolder(work);
@@ -39,5 +48,6 @@ int main(int argc, char** argv) {
     BuildScreens(glyphs, assets + "/screens", data);
     BuildSprites(assets + "/sprites", data);
     BuildTiles(assets + "/tiles", data);
+    BuildLevels(assets + "/levels/levels.txt", data);
     return 0;
 }

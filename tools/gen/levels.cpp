@@ -1,0 +1,181 @@
+// Levels: a list of map sources with their kill counts and time limits, each
+// map a grid of characters, one per cell. Maps become BMPs with one pixel per
+// cell in the colours the game reads; the list becomes the `levels` file.
+#include "gen.h"
+
+#include <algorithm>
+#include <fstream>
+
+struct CellKind {
+    char symbol;
+    int r, g, b;
+    const char* name;
+};
+
+static const CellKind KINDS[] = {{'#', 0, 0, 0, "wall"},        {'S', 255, 0, 0, "start"},
+                                 {'T', 0, 255, 0, "troll"},     {'C', 0, 255, 255, "child"},
+                                 {'O', 255, 255, 0, "old man"}, {'.', 255, 255, 255, "empty"},
+                                 {' ', 255, 255, 255, "empty"}};
+
+static const CellKind* Kind(char c) {
+    for (const CellKind& k : KINDS) {
+        if (k.symbol == c) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+static bool IsTarget(char c) {
+    return c == 'T' || c == 'C' || c == 'O';
+}
+
+struct Map {
+    std::vector<std::string> rows;
+    std::vector<int> lines;
+    int width = 0;
+    char At(int x, int y) const {
+        return y >= 0 && y < int(rows.size()) && x >= 0 && x < int(rows[y].size()) ? rows[y][x]
+                                                                                   : '.';
+    }
+};
+
+static Map ReadMap(const std::string& file) {
+    Map m;
+    for (const SourceLine& line : ReadLines(file)) {
+        const std::string& t = line.text;
+        if (!t.empty() && t[0] == '#' && (t.size() == 1 || t[1] == ' ')) {
+            continue;
+        }
+        for (size_t x = 0; x < t.size(); x++) {
+            if (Kind(t[x]) == nullptr) {
+                Fail(file, line.number,
+                     std::string("unknown cell '") + t[x] + "' in column " + std::to_string(x + 1) +
+                         " (use # wall, S start, T troll, C child, O old man, . empty)");
+            }
+        }
+        if (t.empty() && m.rows.empty()) {
+            continue;
+        }
+        m.rows.push_back(t);
+        m.lines.push_back(line.number);
+        m.width = std::max(m.width, int(t.size()));
+    }
+    while (!m.rows.empty() && m.rows.back().empty()) {
+        m.rows.pop_back();
+        m.lines.pop_back();
+    }
+    if (m.rows.empty() || m.width == 0) {
+        Fail(file, 0, "the map has no rows");
+    }
+    return m;
+}
+
+// The first wall below a cell, or -1 when it would fall out of the level.
+static int FloorBelow(const Map& m, int x, int y) {
+    for (int below = y + 1; below < int(m.rows.size()); below++) {
+        if (m.At(x, below) == '#') {
+            return below;
+        }
+    }
+    return -1;
+}
+
+// Checks what would make a level unplayable and returns its target count.
+static int CheckMap(const std::string& file, const Map& m) {
+    int starts = 0, targets = 0;
+    for (int y = 0; y < int(m.rows.size()); y++) {
+        for (int x = 0; x < m.width; x++) {
+            char c = m.At(x, y);
+            if (c == 'S') {
+                starts++;
+                if (starts > 1) {
+                    Fail(file, m.lines[y], "a second start 'S' (a level has exactly one)");
+                }
+            }
+            if (c != 'S' && !IsTarget(c)) {
+                continue;
+            }
+            targets += IsTarget(c);
+            int floor = FloorBelow(m, x, y);
+            std::string what =
+                std::string("the ") + Kind(c)->name + " in column " + std::to_string(x + 1);
+            if (floor < 0) {
+                Fail(file, m.lines[y],
+                     what + " has no wall below it and would fall out of the level");
+            }
+            // A lone wall cell is solid but never drawn: targets would stand on air.
+            if (IsTarget(c) && m.At(x - 1, floor) != '#' && m.At(x + 1, floor) != '#') {
+                Fail(file, m.lines[floor],
+                     what +
+                         " lands on a single wall cell, which is invisible; make the floor wider");
+            }
+        }
+    }
+    if (starts == 0) {
+        Fail(file, 0, "the map has no start 'S'");
+    }
+    return targets;
+}
+
+static void WriteMap(const Map& m, const std::string& path) {
+    BITMAP* bmp = create_bitmap_ex(24, m.width, int(m.rows.size()));
+    for (int y = 0; y < bmp->h; y++) {
+        for (int x = 0; x < bmp->w; x++) {
+            const CellKind* k = Kind(m.At(x, y));
+            putpixel(bmp, x, y, Colour(k->r, k->g, k->b));
+        }
+    }
+    Save(path, bmp);
+    destroy_bitmap(bmp);
+}
+
+void BuildLevels(const std::string& list, const std::string& out) {
+    std::string dir = list.substr(0, list.rfind('/') + 1);
+    std::vector<std::string> tiles;
+    struct Entry {
+        std::string map;
+        int kills, time;
+    };
+    std::vector<Entry> entries;
+    for (const SourceLine& line : MeaningfulLines(list)) {
+        std::vector<std::string> t = Tokens(list, line);
+        if (t[0] == "tiles") {
+            if (t.size() != 4) {
+                Fail(list, line.number, "expected: tiles LEFT.bmp MIDDLE.bmp RIGHT.bmp");
+            }
+            tiles.assign(t.begin() + 1, t.end());
+            continue;
+        }
+        if (t.size() != 3) {
+            Fail(list, line.number, "expected: MAP.txt KILLS SECONDS");
+        }
+        std::string source = dir + t[0];
+        Map m = ReadMap(source);
+        int targets = CheckMap(source, m);
+        int kills = Number(t[1], 1, 10000, list, line.number);
+        int time = Number(t[2], 1, 3600, list, line.number);
+        if (kills > targets) {
+            Fail(list, line.number,
+                 t[0] + " asks for " + std::to_string(kills) + " kills but has only " +
+                     std::to_string(targets) + " targets");
+        }
+        std::string image = t[0].substr(0, t[0].rfind('.')) + ".bmp";
+        WriteMap(m, out + "/" + image);
+        entries.push_back({image, kills, time});
+    }
+    if (tiles.empty()) {
+        Fail(list, 0, "the list needs a 'tiles LEFT.bmp MIDDLE.bmp RIGHT.bmp' line");
+    }
+    if (entries.empty()) {
+        Fail(list, 0, "the list names no levels");
+    }
+    std::ofstream levels(out + "/levels");
+    levels << tiles[0] << "\n" << tiles[1] << "\n" << tiles[2] << "\n" << entries.size() << "\n";
+    for (const Entry& e : entries) {
+        levels << e.map << " " << e.kills << " " << e.time << "\n";
+    }
+    if (!levels) {
+        Fail(out + "/levels", 0, "cannot write the level list");
+    }
+}
