@@ -206,7 +206,8 @@ expect_no_xmessage() {
 
 # A data folder just big enough for the title screen: a font whose glyphs
 # are boxes and a picture with a gradient, a red block and a magenta (masked)
-# square. The bottom band is light, so black text on it shows.
+# square; the bottom band is light, so black text on it shows. Three grey
+# wall tiles are there for write_levels; animations are not.
 make_fixture_data() {
     local dir=$1
     mkdir -p "$dir"
@@ -229,6 +230,64 @@ make_fixture_data() {
         -fill '#30a040' -draw 'rectangle 600,300 760,420' \
         -fill '#ff00ff' -draw 'rectangle 500,100 540,140' \
         -type TrueColor "BMP3:$dir/splash.bmp"
+    local tile
+    for tile in left middle right; do
+        "$CONVERT" -size 16x16 xc:'#505050' -type TrueColor "BMP3:$dir/$tile.bmp"
+    done
+}
+
+# make_map FILE ROW...: a level map (or any small picture) with one pixel per
+# character: '#' black (wall), 'S' red (start), 'T' green (troll), 'C' cyan
+# (child), 'O' yellow (old man), 'm' magenta, '.' white (empty).
+make_map() {
+    local file=$1
+    shift
+    local width=${#1} height=$# row i c
+    {
+        echo "P3 $width $height 255"
+        for row in "$@"; do
+            [ "${#row}" -eq "$width" ] || fail "make_map $file: rows of unequal length"
+            for ((i = 0; i < width; i++)); do
+                c=${row:i:1}
+                case $c in
+                '#') echo "0 0 0" ;;
+                S) echo "255 0 0" ;;
+                T) echo "0 255 0" ;;
+                C) echo "0 255 255" ;;
+                O) echo "255 255 0" ;;
+                m) echo "255 0 255" ;;
+                .) echo "255 255 255" ;;
+                *) fail "make_map $file: unknown cell '$c'" ;;
+                esac
+            done
+        done
+    } >"$WORK/map.ppm"
+    "$CONVERT" "$WORK/map.ppm" -type TrueColor "BMP3:$file"
+}
+
+# write_levels MAP KILLS SECONDS [MAP KILLS SECONDS]...: replaces the game's
+# level list with these levels, on the tiles left.bmp, middle.bmp and
+# right.bmp of $GAME_DATA. Maps are names inside $GAME_DATA.
+write_levels() {
+    [ $(($# % 3)) -eq 0 ] || fail "write_levels: give MAP KILLS SECONDS for each level"
+    {
+        echo "left.bmp middle.bmp right.bmp"
+        echo $(($# / 3))
+        while [ $# -gt 0 ]; do
+            echo "$1 $2 $3"
+            shift 3
+        done
+    } >"$GAME_DATA/levels"
+}
+
+# quiet_level: the game's levels become one level in which the player stands
+# on a floor and nothing comes, for 600 s: somewhere to go after the title.
+quiet_level() {
+    make_map "$GAME_DATA/quiet.bmp" \
+        "............" \
+        "..S........." \
+        "############"
+    write_levels quiet.bmp 1 600
 }
 
 # make_game_folder [auto|generated|fixture]: the game binary in $GAME_DIR
