@@ -165,7 +165,8 @@ start_display() {
         [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for Xvfb"
         sleep 0.05
     done
-    export DISPLAY=":$(cat "$numfile")"
+    DISPLAY=":$(cat "$numfile")"
+    export DISPLAY
     note "display $DISPLAY"
 }
 
@@ -220,7 +221,7 @@ make_fixture_data() {
             else
                 glyph='\0\176\176\176\176\176\176\0'
             fi
-            printf "$glyph"
+            printf '%b' "$glyph"
         done
     } >"$WORK/boxes.fnt"
     (cd "$WORK" && dat -a -t FONT "$dir/font.dat" boxes.fnt >/dev/null) ||
@@ -292,8 +293,9 @@ quiet_level() {
 
 # make_game_folder [auto|generated|fixture]: the game binary in $GAME_DIR
 # with a data folder $GAME_DATA beside it, to break or add files at will.
-# "generated" copies the build's data folder, "fixture" makes the tiny one
-# above; "auto" (the default) takes the generated data when it is there.
+# "generated" copies the build's data folder without the state files the game
+# writes, "fixture" makes the tiny one above; "auto" (the default) takes the
+# generated data when it is there.
 make_game_folder() {
     local kind=${1:-auto}
     local built=$INFAMY_BUILD/data
@@ -306,7 +308,11 @@ make_game_folder() {
     mkdir -p "$GAME_DIR"
     cp "$INFAMY_BUILD/infamy" "$GAME_DIR/"
     case $kind in
-    generated) cp -r "$built" "$GAME_DATA" ;;
+    generated)
+        cp -r "$built" "$GAME_DATA"
+        # State that a played build left behind would change the game.
+        rm -f "$GAME_DATA/highscores" "$GAME_DATA/gamewon"
+        ;;
     fixture) make_fixture_data "$GAME_DATA" ;;
     *) fail "make_game_folder: unknown kind '$kind'" ;;
     esac
