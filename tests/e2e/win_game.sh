@@ -1,0 +1,82 @@
+# A level that needs no kills is won at once and its seconds are counted up on
+# the win picture; the second needs the troll in front of the player. Then the
+# closing picture and the initials screen follow; the new row shows in red in
+# The Hall of Infamy, and the table and the game-won marker hold exactly what
+# the game writes.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+make_game_folder generated
+floor=(
+    "..............................."
+    "..S............................"
+    "..............................."
+    "###############################"
+)
+make_map "$GAME_DATA/one.bmp" "${floor[@]}"
+make_map "$GAME_DATA/two.bmp" \
+    "..............................." \
+    "..S.....T......................" \
+    "..............................." \
+    "###############################"
+write_levels one.bmp 0 90 two.bmp 1 200
+start_game
+wait_window
+key_tap Return
+
+# Won at once with all 90 seconds left: 0 counts up to 90 over three seconds,
+# black over the plain band under the picture.
+SCORE_BAND=800x40+0+495
+screen_matches "$GAME_DATA/win.bmp" 800x490+0+0
+wait_for "the score line" region_has_colour "$SCORE_BAND" 0,0,0 100
+wait_prompt "$GAME_DATA/win.bmp" 0,0,0
+screenshot counted
+# A second level won in its first pass would meet Enter still held and skip
+# the closing picture; this one takes a shot.
+key_tap Return
+key_down space
+
+screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
+key_up space
+[ "$(cat "$GAME_DATA/gamewon")" = "toggle " ] || fail "the marker is not written before the closing picture"
+wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
+key_tap Return
+
+# Initials: the candidate letter shows in red at y = 250, black help text above
+# and below it.
+LETTERS=800x40+0+245
+wait_for "the initials screen" region_has_colour 800x30+0+30 0,0,0 100
+wait_for "the first candidate letter" region_has_colour "$LETTERS" 255,0,0 20
+# Each key changes what the red line shows: wait for that before the next one.
+TypeAndWait() {
+    screenshot before
+    local before=$LAST_SHOT
+    key_tap "$1"
+    LettersChanged() {
+        screenshot
+        [ "$(differing_pixels "$before" "$LAST_SHOT" "$LETTERS")" -gt 0 ]
+    }
+    wait_for "the initials to change after $1" LettersChanged
+}
+TypeAndWait Return # A
+TypeAndWait Down   # Z
+TypeAndWait Return
+TypeAndWait Up # B
+key_tap Return
+
+# The table: its title in black and the only row, the new one, in red.
+wait_for "The Hall of Infamy" region_has_colour 800x30+0+20 0,0,0 100
+wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100
+region_has_colour 800x30+0+150 255,0,0 1 && fail "a second red row ($LAST_SHOT)"
+screenshot table
+save_screenshot halloffame.png
+wait_file "$GAME_DATA/highscores"
+# 90 + 200 seconds, or one less if the second level's clock ticked a second
+# before the troll fell.
+table=$(cat -A "$GAME_DATA/highscores")
+[[ $table =~ ^AZB\ (290|289)\ \$$ ]] || fail "highscores holds '$table'"
+printf 'toggle ' | cmp - "$GAME_DATA/gamewon" || fail "gamewon holds '$(cat -A "$GAME_DATA/gamewon")'"
+ls "$GAME_DATA" | grep -q '\.tmp$' && fail "a temporary file was left in data/"
+key_tap Return
+expect_exit 0
+expect_no_xmessage
