@@ -1,0 +1,27 @@
+// The generated title picture leaves room for the prompt that the game prints
+// over it: "Press Enter to Continue" in black with its top at y = 550.
+#include "support.h"
+
+#include <string>
+
+TEST(TitlePicture, LeavesThePromptRowsPlainAndLight) {
+    const int PROMPT_TOP = 545; // a few rows of air above the prompt's y = 550
+    BITMAP* b = load_bitmap((std::string(DATA_DIR) + "/splash.bmp").c_str(), nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->h, 600);
+    int band = getpixel(b, 0, b->h - 1);
+    EXPECT_GT(getr(band) + getg(band) + getb(band), 3 * 180) << "black text must read on it";
+    int off_band = 0;
+    for (int y = PROMPT_TOP; y < b->h; y++) {
+        for (int x = 0; x < b->w; x++) {
+            off_band += !SameColour(getpixel(b, x, y), band);
+        }
+    }
+    EXPECT_EQ(off_band, 0) << "nothing of the picture may be drawn where the prompt goes";
+    // The band the prompt sits in reaches up to where the dark picture ends,
+    // so whatever the band holds above the prompt is on the same light ground.
+    for (int y = 480; y < PROMPT_TOP; y++) {
+        EXPECT_TRUE(SameColour(getpixel(b, 0, y), band)) << "row " << y;
+    }
+    destroy_bitmap(b);
+}
