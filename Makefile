@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps configure build play test test-sanitize bench install uninstall clean
+.PHONY: all deps configure build play test test-sanitize fuzz bench install uninstall clean
 
 all: build
 
@@ -32,6 +32,22 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Fuzzing: builds the libFuzzer targets with clang in $(FUZZ_BUILD) and runs each
+# for FUZZ_SECONDS on FUZZ_JOBS processes, from seeds and the game's data;
+# corpora and crashes are kept in $(FUZZ_BUILD)/work.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
+FUZZ_TARGETS ?= bmp pcx tga levels anim highscores gamewon
+fuzz: build
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
+	  -DINFAMY_FUZZ_DATA=$(abspath $(BUILD))/data
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	for t in $(FUZZ_TARGETS); do \
+	  fuzz/run.sh $(abspath $(FUZZ_BUILD)) $(abspath $(BUILD))/data $(abspath $(FUZZ_BUILD))/work \
+	    $$t -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) || exit 1; \
+	done
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

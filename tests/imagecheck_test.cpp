@@ -377,6 +377,20 @@ TEST(ImageCheck, OtherFormatsAreLeftToTheLoader) {
     EXPECT_THAT(why, ::testing::HasSubstr("cannot be opened"));
 }
 
+// Such names crash the library's file name handling.
+TEST(ImageCheck, RefusesNamesThatAreNotUtf8) {
+    TempDir dir;
+    std::string good = SaveSolid(dir / "caf\xc3\xa9-\xf0\x9f\x98\x80.bmp", 2, 2, 'b');
+    std::string why;
+    EXPECT_TRUE(ImageFileIsSound(good, why)) << why;
+    for (const char* name :
+         {"\xe0\xce\xdf\xa3.bmp", "\xc3.bmp", "\x80.bmp", "\xc0\xaf.bmp", "\xed\xa0\x80.bmp",
+          "\xf4\x90\x80\x80.bmp", "\xf8\x88\x80\x80\x80.bmp"}) {
+        EXPECT_FALSE(ImageFileIsSound(dir / name, why)) << name;
+        EXPECT_EQ("its name is not valid UTF-8", why);
+    }
+}
+
 TEST(ImageCheckDeathTest, MalformedFileEndsInBitmapLoadFailed) {
     TempDir dir;
     std::string bad = dir.Write("bad.tga", Tga(0, 10, 4, 2, 24, Bytes({0x87, 0, 0, 255})));

@@ -345,6 +345,37 @@ bool PcxIsSound(const Bytes& b, std::string& why) {
     return true;
 }
 
+// Strict UTF-8: no stray or missing continuation bytes, overlong forms,
+// surrogates or code points past U+10FFFF.
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80             ? 0
+                        : (c & 0xe0) == 0xc0 ? 1
+                        : (c & 0xf0) == 0xe0 ? 2
+                        : (c & 0xf8) == 0xf0 ? 3
+                                             : 4;
+        if (n == 4 || text.size() - i - 1 < n) {
+            return false;
+        }
+        std::uint32_t code = n == 0 ? c : c & (0x3f >> n);
+        for (std::size_t k = 1; k <= n; ++k) {
+            unsigned char d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xc0) != 0x80) {
+                return false;
+            }
+            code = code << 6 | (d & 0x3f);
+        }
+        const std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < smallest[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+            return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ImageBytesAreSound(const std::string& extension, const unsigned char* data, std::size_t size,
@@ -364,6 +395,11 @@ bool ImageBytesAreSound(const std::string& extension, const unsigned char* data,
 }
 
 bool ImageFileIsSound(const std::string& file, std::string& why) {
+    // The library takes names as UTF-8, and some malformed sequences crash its
+    // name handling (in pack_fopen, before any loader runs).
+    if (!IsUtf8(file)) {
+        return Refuse(why, "its name is not valid UTF-8");
+    }
     // The extension as the library finds it, so the check and the loader agree on the format.
     std::string extension = get_extension(file.c_str());
     if (strcasecmp(extension.c_str(), "bmp") != 0 && strcasecmp(extension.c_str(), "tga") != 0 &&

@@ -1,0 +1,132 @@
+// The helper unit as the fuzz targets build it, in place of src/core/helper.cpp:
+// the same clocks and loader, but a Fatal that returns to the target.
+#include "fuzz_helper.h"
+
+#include "core/helper.h"
+#include "core/imagecheck.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+std::atomic<int> logic_pending(0);
+std::atomic<int> anim_time(0);
+
+void logic_counter() {
+    logic_pending++;
+}
+
+void anim_counter() {
+    anim_time++;
+}
+
+// There is no timer thread without a system driver; the targets set the clocks.
+void InstallClocks() {}
+
+void Fatal(const std::string& message, int status, const std::string& detail) {
+    throw FatalExit{message, status, detail};
+}
+
+std::vector<BITMAP*> loaded_bitmaps;
+
+BITMAP* Bitmap(std::string file) {
+    std::string why;
+    BITMAP* image = ImageFileIsSound(file, why) ? load_bitmap(file.c_str(), nullptr) : nullptr;
+    if (image == nullptr) {
+        Fatal("Bitmap load failed!", 1,
+              "cannot load image '" + file + "'" + (why.empty() ? "" : ": " + why));
+    }
+    loaded_bitmaps.push_back(image);
+    return image;
+}
+
+void FreeLoadedBitmaps() {
+    for (BITMAP* b : loaded_bitmaps) {
+        destroy_bitmap(b);
+    }
+    loaded_bitmaps.clear();
+}
+
+static std::string work_dir;
+static std::string start_dir;
+static bool in_work_dir = false;
+
+static void RemoveWorkDir() {
+    std::string command = "rm -rf '" + work_dir + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "could not remove %s\n", work_dir.c_str());
+    }
+}
+
+std::string StartHeadless() {
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::abort();
+    }
+    set_color_depth(16);
+    char dir[] = "/tmp/infamy-fuzz-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+        std::abort();
+    }
+    char cwd[4096];
+    start_dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+    work_dir = dir;
+    in_work_dir = true;
+    std::atexit(RemoveWorkDir);
+    // The target spawner traces to standard output; libFuzzer reports on standard error.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::abort();
+    }
+    return work_dir;
+}
+
+void LeaveWorkDir() {
+    if (chdir(start_dir.c_str()) != 0) {
+        std::abort();
+    }
+    in_work_dir = false;
+}
+
+void EnterWorkDir() {
+    if (!in_work_dir && chdir(work_dir.c_str()) != 0) {
+        std::abort();
+    }
+    in_work_dir = true;
+}
+
+void WriteFile(const std::string& path, const unsigned char* data, std::size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
+        std::abort();
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    WriteFile(path, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+void SaveFixture(const std::string& path, int w, int h, int red_x, int red_y) {
+    BITMAP* b = create_bitmap(w, h);
+    clear_to_color(b, makecol(255, 255, 255));
+    for (int x = 0; x < w; ++x) {
+        putpixel(b, x, h - 1, makecol(0, 0, 0));
+    }
+    putpixel(b, red_x, red_y, makecol(255, 0, 0));
+    putpixel(b, 0, 0, makecol(0, 255, 0));
+    if (save_bitmap(path.c_str(), b, nullptr) != 0) {
+        std::abort();
+    }
+    destroy_bitmap(b);
+}
+
+void ExpectCleanExit(const FatalExit& e, int status, std::initializer_list<const char*> known) {
+    bool listed = false;
+    for (const char* k : known) {
+        listed = listed || e.message == k;
+    }
+    if (!listed || e.status != status) {
+        std::fprintf(stderr, "unexpected fatal stop: \"%s\", status %d (%s)\n", e.message.c_str(),
+                     e.status, e.detail.c_str());
+        std::abort();
+    }
+}
