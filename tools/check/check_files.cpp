@@ -1,0 +1,86 @@
+// The font, the picture screens and the two state files the game writes itself.
+#include "checks.h"
+
+void CheckFont(Report& report) {
+    const char* const FONT_FILE = "font.dat";
+    if (!IsFile(FONT_FILE)) {
+        report.Error(FONT_FILE, 0, "is missing: the game draws all its text with this font");
+        return;
+    }
+    DATAFILE* data = load_datafile(FONT_FILE);
+    if (data == nullptr) {
+        report.Error(FONT_FILE, 0, "cannot be read as a datafile");
+        return;
+    }
+    if (data[0].type == DAT_END) {
+        report.Error(FONT_FILE, 0,
+                     "holds no objects, but its first object must be the game's font");
+    } else if (data[0].type != DAT_FONT) {
+        report.Error(FONT_FILE, 0, "its first object is not a font");
+    }
+    unload_datafile(data);
+}
+
+void CheckPictures(Report& report, Images& images) {
+    const int SCREEN_WIDTH = 800;
+    const int SCREEN_HEIGHT = 600;
+    for (const char* picture : {"splash.bmp", "win.bmp", "time.bmp", "abyss.bmp", "wingame.bmp"}) {
+        const ImageResult& r = images.Check(picture);
+        if (!r.ok) {
+            report.Error(picture, 0, r.problem);
+        } else if (r.w != SCREEN_WIDTH || r.h != SCREEN_HEIGHT) {
+            report.Note(picture, 0,
+                        "is " + std::to_string(r.w) + " x " + std::to_string(r.h) +
+                            ", not the screen's 800 x 600");
+        }
+    }
+}
+
+// The game reads alternate names and scores and stops at the first name whose
+// score it cannot read.
+void CheckHighScores(Report& report) {
+    const char* const TABLE_FILE = "highscores";
+    const int KEPT_ROWS = 7;
+    if (!IsFile(TABLE_FILE)) {
+        return;
+    }
+    TokenFile in(TABLE_FILE);
+    int entries = 0;
+    while (!in.AtEnd()) {
+        const Token& name = in.Take();
+        ++entries;
+        if (entries == KEPT_ROWS + 1) {
+            report.Warning(
+                TABLE_FILE, name.line,
+                "more than seven entries: the game shows and keeps only the first seven");
+        }
+        int score;
+        if (in.AtEnd()) {
+            report.Warning(TABLE_FILE, name.line,
+                           Quoted(name.text) + " has no score after it: the game scores it 0");
+            break;
+        }
+        const Token& word = in.Take();
+        if (!ParseInt(word.text, score)) {
+            report.Warning(TABLE_FILE, word.line,
+                           Quoted(word.text) + " is not a score for " + Quoted(name.text) +
+                               ": the game scores it 0 and stops reading the table here");
+            break;
+        }
+    }
+}
+
+void CheckGameWon(Report& report) {
+    const char* const MARKER_FILE = "gamewon";
+    if (!IsFile(MARKER_FILE)) {
+        return;
+    }
+    TokenFile in(MARKER_FILE);
+    if (in.AtEnd()) {
+        report.Note(MARKER_FILE, 1, "is empty, so level skipping stays locked");
+    } else if (in.Peek().text != "toggle") {
+        report.Note(MARKER_FILE, in.Peek().line,
+                    "its first word is " + Quoted(in.Peek().text) +
+                        ", not 'toggle', so level skipping stays locked");
+    }
+}

@@ -1,0 +1,275 @@
+// The level list and the maps it names: tiles, the level records, and what each
+// map's colours make of a level (start, targets and the floors under them).
+#include "checks.h"
+
+#include <set>
+
+namespace {
+
+const char* const LIST_FILE = "levels";
+
+// What a level record needs to know of its map.
+class MapFacts {
+  public:
+    bool loaded = false;
+    int targets = 0;
+};
+
+bool WallBelow(BITMAP* map, int cx, int cy) {
+    const int black = makecol(0, 0, 0);
+    for (int y = cy + 1; y < map->h; ++y) {
+        if (getpixel(map, cx, y) == black) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Cell(int cx, int cy) {
+    return "cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+}
+
+// The player stands on a line 100 pixels wide around its feet, which start at
+// the start cell's left edge; columns are found by truncating division, as the
+// game's wall test does, so x just left of 0 still tests column 0.
+bool FloorUnderStart(BITMAP* map, int cx, int cy, int tile_width) {
+    const int HALF_SPAN = 50;
+    if (tile_width <= 0) {
+        return WallBelow(map, cx, cy);
+    }
+    std::set<int> columns;
+    for (int x = cx * tile_width - HALF_SPAN; x < cx * tile_width + HALF_SPAN; ++x) {
+        columns.insert(x / tile_width);
+    }
+    for (int column : columns) {
+        if (WallBelow(map, column, cy)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Colours are compared as the game compares them: the map was converted to the
+// 16-bit format when it loaded, and makecol gives the same format.
+MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, Report& report) {
+    const int red = makecol(255, 0, 0);
+    struct Kind {
+        int colour;
+        const char* name;
+    } kinds[] = {{makecol(0, 255, 0), "troll"},
+                 {makecol(0, 255, 255), "child"},
+                 {makecol(255, 255, 0), "old man"}};
+    MapFacts facts;
+    facts.loaded = true;
+    int starts = 0, start_x = 0, start_y = 0;
+    for (int cy = 0; cy < map->h; ++cy) {
+        for (int cx = 0; cx < map->w; ++cx) {
+            int pix = getpixel(map, cx, cy);
+            if (pix == red) {
+                if (starts++ == 0) {
+                    start_x = cx;
+                    start_y = cy;
+                }
+                continue;
+            }
+            for (const Kind& kind : kinds) {
+                if (pix != kind.colour) {
+                    continue;
+                }
+                ++facts.targets;
+                if (!WallBelow(map, cx, cy)) {
+                    report.Error(name, 0,
+                                 std::string(kind.name) + " at " + Cell(cx, cy) +
+                                     " has no wall below it in its column: it falls for ever");
+                }
+                break;
+            }
+        }
+    }
+    if (starts == 0) {
+        report.Error(name, 0, "has no start: no red (255, 0, 0) cell");
+        return facts;
+    }
+    if (starts > 1) {
+        report.Warning(name, 0,
+                       std::to_string(starts) + " red start cells, and only the first, at " +
+                           Cell(start_x, start_y) + ", counts");
+    }
+    if (!FloorUnderStart(map, start_x, start_y, tile_width)) {
+        report.Warning(name, 0,
+                       "the start at " + Cell(start_x, start_y) +
+                           " has no wall anywhere below it: the player falls into the abyss");
+    }
+    return facts;
+}
+
+class ListChecker {
+  public:
+    Report& report;
+    Images& images;
+    TokenFile in{LIST_FILE};
+    int tile_width = 0; // 0 while the middle tile is unknown
+    std::map<std::string, MapFacts> maps;
+
+    ListChecker(Report& r, Images& i) : report(r), images(i) {}
+
+    // False when the list ends before the tiles are all named.
+    bool Tiles() {
+        const int MIN_TILE_WIDTH = 2;
+        // Targets fall at up to 15 pixels a tick; a lower tile lets a standing
+        // target sink past its floor's top row.
+        const int MIN_TILE_HEIGHT = 16;
+        for (const char* role : {"left", "middle", "right"}) {
+            if (in.AtEnd()) {
+                report.Error(LIST_FILE, in.last_line,
+                             std::string(role) + " tile name is missing at the end of the file");
+                return false;
+            }
+            const Token& name = in.Take();
+            const ImageResult& tile = images.Check(name.text);
+            std::string what = std::string(role) + " tile " + Quoted(name.text);
+            if (!tile.ok) {
+                report.Error(LIST_FILE, name.line, what + " " + tile.problem);
+                continue;
+            }
+            if (std::string(role) != "middle") {
+                continue;
+            }
+            tile_width = tile.w;
+            if (tile.w < MIN_TILE_WIDTH) {
+                report.Error(LIST_FILE, name.line,
+                             what + " is " + std::to_string(tile.w) +
+                                 " pixel wide, but tiles must be at least 2 pixels wide");
+            }
+            if (tile.h < MIN_TILE_HEIGHT) {
+                report.Warning(LIST_FILE, name.line,
+                               what + " is " + std::to_string(tile.h) +
+                                   " pixels high: below 16, targets may sink through floors");
+            }
+        }
+        return true;
+    }
+
+    // The level count, or -1 when there is none to go by.
+    int Count() {
+        if (in.AtEnd()) {
+            report.Error(LIST_FILE, in.last_line, "level count is missing at the end of the file");
+            return -1;
+        }
+        const Token& word = in.Take();
+        int count;
+        if (!ParseInt(word.text, count)) {
+            report.Error(LIST_FILE, word.line, "level count " + NotANumber(word.text));
+            return -1;
+        }
+        if (count < 0) {
+            report.Error(LIST_FILE, word.line, "level count " + word.text + " is below 0");
+            return -1;
+        }
+        if (count == 0) {
+            report.Warning(LIST_FILE, word.line, "level count is 0: there is nothing to play");
+        }
+        return count;
+    }
+
+    const MapFacts& Map(const std::string& name, int line, const std::string& level) {
+        auto found = maps.find(name);
+        if (found != maps.end()) {
+            if (!found->second.loaded) {
+                report.Error(LIST_FILE, line, level + ": map " + Quoted(name) + " does not load");
+            }
+            return found->second;
+        }
+        std::string problem;
+        BITMAP* map = Images::Load(name, problem);
+        MapFacts facts;
+        if (map == nullptr) {
+            report.Error(LIST_FILE, line, level + ": map " + Quoted(name) + " " + problem);
+        } else {
+            facts = CheckMap(name, map, tile_width, report);
+            destroy_bitmap(map);
+        }
+        return maps[name] = facts;
+    }
+
+    // False when the list ends inside the record.
+    bool Record(int i, int count) {
+        std::string level = "level " + std::to_string(i);
+        if (in.AtEnd()) {
+            report.Error(LIST_FILE, in.last_line,
+                         level + " of " + std::to_string(count) +
+                             " is missing: the file ends before its map name");
+            return false;
+        }
+        const Token& name = in.Take();
+        const MapFacts& facts = Map(name.text, name.line, level);
+        int kills = 0, kills_line = 0;
+        NumberRead read_kills =
+            TakeNumber(in, LIST_FILE, level + ": kill count", report, kills, kills_line);
+        if (read_kills == MISSING) {
+            // The time limit is missing with it.
+            return !in.AtEnd();
+        }
+        int time = 0, time_line = 0;
+        NumberRead read_time =
+            TakeNumber(in, LIST_FILE, level + ": time limit", report, time, time_line);
+        if (read_kills == GOT) {
+            Kills(level, name.text, kills, kills_line, facts);
+        }
+        if (read_time == GOT && time <= 0) {
+            report.Error(LIST_FILE, time_line,
+                         level + ": time limit " + std::to_string(time) +
+                             " is not above 0 seconds: the time is up at once");
+        }
+        return !(read_time == MISSING && in.AtEnd());
+    }
+
+    void Kills(const std::string& level, const std::string& map, int kills, int line,
+               const MapFacts& facts) {
+        if (kills <= 0) {
+            report.Warning(LIST_FILE, line,
+                           level + ": kill count " + std::to_string(kills) +
+                               " is met at once: the level is won as it starts");
+        } else if (facts.loaded && kills > facts.targets) {
+            report.Error(LIST_FILE, line,
+                         level + " needs " + std::to_string(kills) + " kills but map " +
+                             Quoted(map) + " has only " + std::to_string(facts.targets) +
+                             (facts.targets == 1 ? " target" : " targets") + ": it cannot be won");
+        }
+    }
+
+    void Run() {
+        if (!Tiles()) {
+            return;
+        }
+        int count = Count();
+        if (count < 0) {
+            return;
+        }
+        for (int i = 1; i <= count; ++i) {
+            if (!Record(i, count)) {
+                return;
+            }
+        }
+        if (!in.AtEnd()) {
+            report.Warning(LIST_FILE, in.Peek().line,
+                           "text after the last level record is ignored by the game: " +
+                               Quoted(in.Peek().text));
+        }
+    }
+};
+
+} // namespace
+
+void CheckLevels(Report& report, Images& images) {
+    if (!IsFile(LIST_FILE)) {
+        report.Error(LIST_FILE, 0, "is missing: the game reads its levels from it");
+        return;
+    }
+    ListChecker checker(report, images);
+    if (checker.in.tokens.empty()) {
+        report.Error(LIST_FILE, 1, "is empty: it must name three tiles and the levels");
+        return;
+    }
+    checker.Run();
+}

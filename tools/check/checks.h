@@ -1,0 +1,76 @@
+// The checks of a data folder, one per kind of file. Each reports every problem
+// it finds and goes on; all names are relative to the working directory, which
+// is the data folder, as in the game.
+#pragma once
+
+#include "images.h"
+#include "report.h"
+#include "tokens.h"
+
+#include <strings.h>
+
+void CheckFont(Report& report);
+void CheckPictures(Report& report, Images& images);
+void CheckAnimation(const std::string& file, Report& report, Images& images);
+void CheckLevels(Report& report, Images& images);
+void CheckHighScores(Report& report);
+void CheckGameWon(Report& report);
+
+// A word that names an image is no number but likely the start of the next
+// record: a reader that finds one where a number belongs takes the number as
+// missing and leaves the word, so one gap does not shift the rest of the file.
+// Words are looked at as plain bytes: the library's name handling expects
+// valid UTF-8, which a broken file need not be.
+inline bool LooksLikeImageName(const std::string& word) {
+    std::size_t dot = word.find_last_of("./");
+    if (dot != std::string::npos && word[dot] == '.') {
+        std::string extension = word.substr(dot + 1);
+        for (const char* known : {"bmp", "pcx", "tga", "lbm"}) {
+            if (strcasecmp(extension.c_str(), known) == 0) {
+                return true;
+            }
+        }
+    }
+    return IsFile(word);
+}
+
+inline std::string Quoted(const std::string& word) {
+    return "'" + word + "'";
+}
+
+// For a word that ParseInt refused.
+inline std::string NotANumber(const std::string& word) {
+    std::size_t sign = word[0] == '+' || word[0] == '-' ? 1 : 0;
+    bool digits =
+        word.size() > sign && word.find_first_not_of("0123456789", sign) == std::string::npos;
+    return Quoted(word) + (digits ? " is out of range" : " is not a number");
+}
+
+enum NumberRead { GOT, BAD, MISSING };
+
+// Takes the number that `what` names from `in` into `value`, or reports why not.
+// MISSING leaves the next word, if any, unread.
+inline NumberRead TakeNumber(TokenFile& in, const std::string& file, const std::string& what,
+                             Report& report, int& value, int& line) {
+    if (in.AtEnd()) {
+        line = in.TakenLine();
+        report.Error(file, line, what + " is missing at the end of the file");
+        return MISSING;
+    }
+    const Token& word = in.Peek();
+    line = word.line;
+    if (ParseInt(word.text, value)) {
+        in.Take();
+        return GOT;
+    }
+    if (LooksLikeImageName(word.text)) {
+        line = in.TakenLine();
+        report.Error(file, line,
+                     what + " is missing: the next word, " + Quoted(word.text) +
+                         ", names an image");
+        return MISSING;
+    }
+    in.Take();
+    report.Error(file, line, what + " " + NotANumber(word.text));
+    return BAD;
+}

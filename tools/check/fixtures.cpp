@@ -1,0 +1,231 @@
+// infamy-check-fixtures NAME DIR FONT DAT: writes the data folder fixture NAME
+// into DIR for the checker's tests. Every fixture starts as a small sound
+// folder (FONT is a font datafile to copy, DAT the library's datafile tool) and
+// then breaks it in one way, or in several at once.
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+class Fixture {
+  public:
+    std::string dir;
+    std::string dat_tool;
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream out(Path(name), std::ios::binary);
+        out << text;
+        if (!out) {
+            Die("cannot write " + Path(name));
+        }
+    }
+
+    void Remove(const std::string& name) const { std::remove(Path(name).c_str()); }
+
+    // One pixel per character: '#' black, 'S' red, 'T' green, 'C' cyan,
+    // 'O' yellow, '.' white, the near colours that the 16-bit format cannot
+    // tell apart from the real ones, 'k' near-black and 'r' near-red, and 'g', a
+    // dark grey that it can.
+    void Grid(const std::string& name, const std::vector<std::string>& rows) const {
+        static const std::map<char, int> colours = {
+            {'#', makecol24(0, 0, 0)},     {'S', makecol24(255, 0, 0)},
+            {'T', makecol24(0, 255, 0)},   {'C', makecol24(0, 255, 255)},
+            {'O', makecol24(255, 255, 0)}, {'.', makecol24(255, 255, 255)},
+            {'k', makecol24(6, 2, 5)},     {'r', makecol24(250, 3, 4)},
+            {'g', makecol24(24, 24, 24)}};
+        BITMAP* b =
+            create_bitmap_ex(24, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+        for (int y = 0; y < b->h; ++y) {
+            for (int x = 0; x < b->w; ++x) {
+                putpixel(b, x, y, colours.at(rows[y][x]));
+            }
+        }
+        Save(name, b);
+    }
+
+    // A plain grey image; 8-bit, so that full-screen pictures stay small.
+    void Solid(const std::string& name, int w, int h) const {
+        BITMAP* b = create_bitmap_ex(8, w, h);
+        clear_to_color(b, 1);
+        Save(name, b);
+    }
+
+    void Copy(const std::string& from, const std::string& name) const {
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream out(Path(name), std::ios::binary);
+        out << in.rdbuf();
+        if (!in || !out) {
+            Die("cannot copy " + from);
+        }
+    }
+
+    [[noreturn]] static void Die(const std::string& why) {
+        std::fprintf(stderr, "infamy-check-fixtures: %s\n", why.c_str());
+        std::exit(1);
+    }
+
+  private:
+    void Save(const std::string& name, BITMAP* b) const {
+        PALETTE pal;
+        for (int i = 0; i < PAL_SIZE; ++i) {
+            pal[i].r = pal[i].g = pal[i].b = 40;
+        }
+        if (save_bitmap(Path(name).c_str(), b, pal) != 0) {
+            Die("cannot save " + Path(name));
+        }
+        destroy_bitmap(b);
+    }
+};
+
+static const char* const ANIMATIONS[] = {
+    "child.anim",       "troll.anim",         "old.anim",         "player_slow.anim",
+    "Player_fast.anim", "Player_crouch.anim", "Player_shoot.anim"};
+static const std::string TILES = "left.bmp\nmiddle.bmp\nright.bmp\n";
+
+// Three targets on one floor, the start above it.
+static void SoundFolder(const Fixture& f, const std::string& font) {
+    f.Copy(font, "font.dat");
+    for (const char* picture : {"splash.bmp", "win.bmp", "time.bmp", "abyss.bmp", "wingame.bmp"}) {
+        f.Solid(picture, 800, 600);
+    }
+    f.Solid("frame.bmp", 4, 8);
+    for (const char* anim : ANIMATIONS) {
+        f.Write(anim, "2\nframe.bmp 3\nframe.bmp 3\n");
+    }
+    for (const char* tile : {"left.bmp", "middle.bmp", "right.bmp"}) {
+        f.Solid(tile, 32, 32);
+    }
+    f.Grid("map1.bmp", {"........", ".S..T.O.", "..C.....", "########"});
+    f.Write("levels", TILES + "1\nmap1.bmp 3 60\n");
+}
+
+// A file that claims to be a BMP image and is not one.
+static const char* const BROKEN_IMAGE = "BM this is no image";
+
+static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS = {
+    {"sound", [](const Fixture&) {}},
+    {"missing",
+     [](const Fixture& f) {
+         for (const char* name : {"font.dat", "win.bmp", "troll.anim", "levels"}) {
+             f.Remove(name);
+         }
+     }},
+    {"font-garbage", [](const Fixture& f) { f.Write("font.dat", "no datafile at all\n"); }},
+    {"font-not-font",
+     [](const Fixture& f) {
+         f.Remove("font.dat");
+         std::string command = "'" + f.dat_tool + "' -a -t BMP '" + f.Path("font.dat") + "' '" +
+                               f.Path("frame.bmp") + "' >/dev/null";
+         if (std::system(command.c_str()) != 0) {
+             Fixture::Die("cannot run " + command);
+         }
+     }},
+    {"pictures",
+     [](const Fixture& f) {
+         f.Write("splash.bmp", BROKEN_IMAGE);
+         f.Solid("time.bmp", 640, 480);
+         f.Write("abyss.bmp", "");
+     }},
+    {"anim",
+     [](const Fixture& f) {
+         f.Write("broken.bmp", BROKEN_IMAGE);
+         f.Write("child.anim", "");
+         f.Write("troll.anim", "  \n\nmany frames\n");
+         f.Write("old.anim", "0\n");
+         f.Write("player_slow.anim", "3\nframe.bmp 2\nnothere.bmp -1\nbroken.bmp 2\n");
+         f.Write("Player_fast.anim", "2\nframe.bmp 0\nframe.bmp 0\n");
+         f.Write("Player_crouch.anim", "3\nframe.bmp x\nframe.bmp\nframe.bmp 99999999999\n");
+         f.Write("Player_shoot.anim", "2\nframe.bmp 4\n");
+     }},
+    {"tiles",
+     [](const Fixture& f) {
+         f.Solid("thin.bmp", 1, 32);
+         f.Write("levels", "noleft.bmp\nthin.bmp\nright.bmp\n1\nmap1.bmp 3 60\n");
+     }},
+    {"list-short", [](const Fixture& f) { f.Write("levels", "left.bmp\nmiddle.bmp\n"); }},
+    {"list-empty", [](const Fixture& f) { f.Write("levels", "\n\n"); }},
+    {"count", [](const Fixture& f) { f.Write("levels", TILES + "three\nmap1.bmp 3 60\n"); }},
+    {"count-negative", [](const Fixture& f) { f.Write("levels", TILES + "-1\n"); }},
+    {"records",
+     [](const Fixture& f) {
+         f.Write("levels", TILES + "7\n"
+                                   "map1.bmp 3 60\n"
+                                   "map1.bmp lots 60\n"
+                                   "map1.bmp 3 0\n"
+                                   "nomap.bmp 3 60\n"
+                                   "map1.bmp\n"
+                                   "map1.bmp 3 -5\n");
+     }},
+    {"maps",
+     [](const Fixture& f) {
+         f.Grid("nostart.bmp", {"..T..", "#####"});
+         f.Grid("falling.bmp", {".S....T", "....O..", "##....."});
+         f.Grid("nofloor.bmp", {".......S..", "#........."});
+         f.Grid("grey.bmp", {".S.T.", "ggggg"});
+         f.Write("levels", TILES + "5\n"
+                                   "nostart.bmp 1 60\n"
+                                   "falling.bmp 2 60\n"
+                                   "nofloor.bmp 0 60\n"
+                                   "map1.bmp 5 60\n"
+                                   "grey.bmp 1 60\n");
+     }},
+    {"near-colours",
+     [](const Fixture& f) {
+         f.Grid("map1.bmp", {"........", ".r..T.O.", "..C.....", "kkkkkkkk"});
+     }},
+    {"warnings",
+     [](const Fixture& f) {
+         f.Solid("win.bmp", 640, 480);
+         f.Solid("middle.bmp", 32, 8);
+         f.Grid("map1.bmp", {"........", ".S..T.O.", "..C...S.", "########"});
+         f.Write("levels", TILES + "1\nmap1.bmp 3 60\n\nmap2.bmp 4 60\n");
+         f.Write("Player_shoot.anim", "1\nframe.bmp 2\nframe.bmp 5\n");
+         f.Write("highscores", "AAA 700 \nBBB 600 \nCCC 500 \nDDD 400 \nEEE 300 \nFFF 200 \n"
+                               "GGG 100 \nHHH 50 \nIII many \n");
+         f.Write("gamewon", "\n  Toggle ");
+     }},
+    {"highscores-odd", [](const Fixture& f) { f.Write("highscores", "ABC 100 \nDEF"); }},
+    {"gamewon-empty", [](const Fixture& f) { f.Write("gamewon", ""); }},
+    {"many",
+     [](const Fixture& f) {
+         f.Remove("wingame.bmp");
+         f.Write("child.anim", "2\nframe.bmp 3\nchild_9.bmp 3\n");
+         f.Grid("map2.bmp", {".S....T", "#######", "..C...."});
+         f.Write("levels", TILES + "2\nmap1.bmp 3 0\nmap2.bmp 2 60\n");
+         f.Write("highscores", "ABC 100 \nDEF x \n");
+         f.Write("gamewon", "toggle ");
+     }},
+};
+
+int main(int argc, char** argv) {
+    if (argc != 5 || VARIANTS.count(argv[1]) == 0) {
+        std::fprintf(stderr, "usage: infamy-check-fixtures NAME DIR FONT DAT\nfixtures:");
+        for (const auto& variant : VARIANTS) {
+            std::fprintf(stderr, " %s", variant.first.c_str());
+        }
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        Fixture::Die("cannot initialise Allegro");
+    }
+    set_color_depth(24);
+    Fixture f;
+    f.dir = argv[2];
+    f.dat_tool = argv[4];
+    if (mkdir(f.dir.c_str(), 0755) != 0) {
+        Fixture::Die("cannot create " + f.dir);
+    }
+    SoundFolder(f, argv[3]);
+    VARIANTS.at(argv[1])(f);
+    return 0;
+}

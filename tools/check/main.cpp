@@ -1,0 +1,78 @@
+// infamy-check [DATA_DIR]: reads a data folder as the game does and reports
+// every problem in it, one line each as FILE:LINE: severity: text, then a
+// summary. Without DATA_DIR it checks the data folder beside the checker's real
+// location, the one the game beside it plays. Exit status: 0 when the folder is
+// sound (warnings and notes allowed), 1 when it has errors, 2 for bad usage.
+#include "checks.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+static const char* const USAGE =
+    "usage: infamy-check [DATA_DIR]\n"
+    "Checks the game's data folder (default: data/ beside the checker)\n"
+    "and reports every problem as FILE:LINE: severity: message.\n"
+    "Exit status: 0 sound, 1 problems found, 2 bad usage.\n";
+
+// Through symlinks, as the game finds its own folder.
+static std::string DefaultDataDir() {
+    char real[PATH_MAX];
+    std::string path = realpath("/proc/self/exe", real) != nullptr ? real : "";
+    return path.substr(0, path.find_last_of('/') + 1) + "data";
+}
+
+int main(int argc, char** argv) {
+    std::string dir;
+    if (argc > 2) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    if (argc == 2) {
+        dir = argv[1];
+        if (dir == "-h" || dir == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (dir.empty() || dir[0] == '-') {
+            std::fputs(USAGE, stderr);
+            return 2;
+        }
+        while (dir.size() > 1 && dir.back() == '/') {
+            dir.pop_back();
+        }
+    } else {
+        dir = DefaultDataDir();
+    }
+    if (chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "infamy-check: cannot enter the data folder '%s'\n", dir.c_str());
+        return 2;
+    }
+    // No display is needed: memory bitmaps, image files and datafiles work without
+    // one. Images convert to 16-bit colour as they load, as in the game's window.
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "infamy-check: cannot initialise Allegro\n");
+        return 2;
+    }
+    set_color_depth(16);
+
+    Report report;
+    report.dir = dir;
+    Images images;
+    CheckFont(report);
+    CheckPictures(report, images);
+    for (const char* anim : {"child.anim", "troll.anim", "old.anim", "player_slow.anim",
+                             "Player_fast.anim", "Player_crouch.anim", "Player_shoot.anim"}) {
+        CheckAnimation(anim, report, images);
+    }
+    CheckLevels(report, images);
+    CheckHighScores(report);
+    CheckGameWon(report);
+    report.Summary();
+    return report.errors > 0 ? 1 : 0;
+}
