@@ -281,13 +281,19 @@ write_levels() {
     } >"$GAME_DATA/levels"
 }
 
-# quiet_level: the game's levels become one level in which the player stands
-# on a floor and nothing comes, for 600 s: somewhere to go after the title.
-quiet_level() {
-    make_map "$GAME_DATA/quiet.bmp" \
+# make_floor_map FILE: a map in which the player stands on a floor and
+# nothing else is there.
+make_floor_map() {
+    make_map "$1" \
         "............" \
         "..S........." \
         "############"
+}
+
+# quiet_level: the game's levels become one level in which the player stands
+# on a floor and nothing comes, for 600 s: somewhere to go after the title.
+quiet_level() {
+    make_floor_map "$GAME_DATA/quiet.bmp"
     write_levels quiet.bmp 1 600
 }
 

@@ -5,14 +5,8 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
-floor=(
-    "..............................."
-    "..S............................"
-    "..............................."
-    "###############################"
-)
-make_map "$GAME_DATA/one.bmp" "${floor[@]}"
-make_map "$GAME_DATA/two.bmp" "${floor[@]}"
+make_floor_map "$GAME_DATA/one.bmp"
+make_floor_map "$GAME_DATA/two.bmp"
 write_levels one.bmp 99 90 two.bmp 99 90
 printf 'toggle ' >"$GAME_DATA/gamewon"
 table='AAA 700 \nBBB 600 \nCCC 500 \nDDD 400 \nEEE 300 \nFFF 200 \nGGG 100 \n'

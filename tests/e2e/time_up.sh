@@ -4,11 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
-make_map "$GAME_DATA/short.bmp" \
-    "..............................." \
-    "..S............................" \
-    "..............................." \
-    "###############################"
+make_floor_map "$GAME_DATA/short.bmp"
 write_levels short.bmp 5 1
 start_game
 wait_window

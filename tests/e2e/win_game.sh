@@ -7,13 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
-floor=(
-    "..............................."
-    "..S............................"
-    "..............................."
-    "###############################"
-)
-make_map "$GAME_DATA/one.bmp" "${floor[@]}"
+make_floor_map "$GAME_DATA/one.bmp"
 make_map "$GAME_DATA/two.bmp" \
     "..............................." \
     "..S.....T......................" \
