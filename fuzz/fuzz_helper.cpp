@@ -64,12 +64,12 @@ std::string StartHeadless() {
         std::abort();
     }
     set_color_depth(16);
+    char cwd[4096];
+    start_dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
     char dir[] = "/tmp/infamy-fuzz-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
         std::abort();
     }
-    char cwd[4096];
-    start_dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
     work_dir = dir;
     in_work_dir = true;
     std::atexit(RemoveWorkDir);
