@@ -86,3 +86,6 @@ void WriteContactSheet(const Glyphs& glyphs, const std::string& data, const std:
 // Compiles the level list `list` (and the maps it names, beside it) into map
 // BMPs and the `levels` file in `out`.
 void BuildLevels(const std::string& list, const std::string& out);
+// Draws the application icon described in `file` in every size a desktop asks
+// for, as infamy-<size>.bmp in `out`, magenta where it is see-through.
+void BuildIcons(const std::string& file, const std::string& out);

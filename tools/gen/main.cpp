@@ -4,6 +4,8 @@
 // frame found in DATA onto one labelled sheet.
 // infamy-gen --levels LIST DATA: compiles only the level list LIST (and the
 // maps it names) into DATA; a quick check of level sources.
+// infamy-gen --icons ICON.txt FOLDER: draws the application icon in every
+// size into FOLDER as infamy-<size>.bmp, magenta where it is see-through.
 #include "gen.h"
 
 #include <cerrno>
@@ -20,10 +22,12 @@ static void MakeFolder(const std::string& path) {
 int main(int argc, char** argv) {
     bool sheet = argc == 5 && std::string(argv[1]) == "--contact-sheet";
     bool levels_only = argc == 4 && std::string(argv[1]) == "--levels";
+    bool icons = argc == 4 && std::string(argv[1]) == "--icons";
     if (argc != 4 && !sheet) {
         std::fprintf(stderr, "usage: infamy-gen ASSETS DATA WORK\n"
                              "       infamy-gen --contact-sheet ASSETS DATA SHEET.bmp\n"
-                             "       infamy-gen --levels LIST DATA\n");
+                             "       infamy-gen --levels LIST DATA\n"
+                             "       infamy-gen --icons ICON.txt FOLDER\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -38,6 +42,11 @@ int main(int argc, char** argv) {
     if (levels_only) {
         MakeFolder(argv[3]);
         BuildLevels(argv[2], argv[3]);
+        return 0;
+    }
+    if (icons) {
+        MakeFolder(argv[3]);
+        BuildIcons(argv[2], argv[3]);
         return 0;
     }
     std::string assets = argv[1], data = argv[2], work = argv[3];
