@@ -1,0 +1,153 @@
+// Every shipped level can be won: its input script (assets/levels/*.moves),
+// replayed through the game's own logic step on the generated data folder,
+// reaches the kill count with at least a fifth of the time left. A change to
+// the physics, the figures or a map that breaks a script fails here; the
+// script is then found again with infamy-replay --search.
+#include "../tools/replay/replay.h"
+#include "support.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The map images of the level list in the working directory, in playing order.
+std::vector<std::string> MapNames() {
+    std::ifstream in("levels");
+    std::string tile;
+    int count = 0;
+    in >> tile >> tile >> tile >> count;
+    std::vector<std::string> maps;
+    std::string map;
+    int kills, time;
+    for (int i = 0; i < count && in >> map >> kills >> time; ++i) {
+        maps.push_back(map);
+    }
+    return maps;
+}
+
+// A level's script sits beside its map source: level01.bmp is played by
+// assets/levels/level01.moves.
+std::string ScriptFor(const std::string& map) {
+    std::string here = __FILE__;
+    std::string source = here.substr(0, here.rfind('/')) + "/..";
+    return source + "/assets/levels/" + map.substr(0, map.rfind('.')) + ".moves";
+}
+
+class ShippedLevels : public ::testing::Test {
+  protected:
+    FakeScreen screen;
+    TempDir dir;
+
+    void SetUp() override { ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path)); }
+};
+
+} // namespace
+
+TEST_F(ShippedLevels, EveryLevelIsWonByItsScriptWithAFifthOfTheTimeLeft) {
+    WorkIn in(dir.path);
+    std::vector<std::string> maps = MapNames();
+    ASSERT_FALSE(maps.empty());
+    for (size_t level = 0; level < maps.size(); ++level) {
+        SCOPED_TRACE(ScriptFor(maps[level]));
+        Moves moves = Moves::Load(ScriptFor(maps[level]));
+        ASSERT_EQ("", moves.error);
+        Replayer replayer(static_cast<int>(level));
+        Outcome o = replayer.Play(moves);
+        EXPECT_EQ(WIN, o.ending) << o.Describe();
+        EXPECT_FALSE(replayer.run->level_skipped);
+        EXPECT_GE(o.kills, o.required) << o.Describe();
+        EXPECT_GE(o.remaining, o.TimeNeeded()) << o.Describe();
+        std::printf("level %zu: %d ticks, %d / %d kills, %d of %d s left (%d%%)\n", level + 1,
+                    o.ticks, o.kills, o.required, o.remaining, o.time_limit,
+                    100 * o.remaining / o.time_limit);
+    }
+}
+
+TEST_F(ShippedLevels, AScriptCutShortOfItsLastKillDoesNotWin) {
+    WorkIn in(dir.path);
+    Moves moves = Moves::Load(ScriptFor(MapNames().at(0)));
+    ASSERT_EQ("", moves.error);
+    int ticks = Replayer(0).Play(moves).ticks;
+    // Everything up to the tick before the winning one.
+    Moves cut;
+    for (const Hold& hold : moves.holds) {
+        int room = ticks - 1 - cut.Ticks();
+        if (room > 0) {
+            cut.Add(std::min(room, hold.ticks), hold.keys);
+        }
+    }
+    Replayer replayer(0);
+    Outcome o = replayer.Play(cut);
+    EXPECT_EQ(NOT_YET, o.ending);
+    EXPECT_EQ(ticks - 1, o.ticks);
+    EXPECT_LT(o.kills, o.required);
+    EXPECT_FALSE(o.WonWithTimeToSpare());
+}
+
+TEST(ReplayScript, ReadsRunsOfKeysAndNamesTheLineOfAMistake) {
+    struct {
+        const char* text;
+        const char* held; // every hold as "TICKS:KEYS " (the keys as held)
+        const char* error;
+    } cases[] = {
+        {"# a comment\n\n120 R\n  30 RF   # shoots\n5 -\n1 C\n", "120:R 30:RF 5: 1:C ", ""},
+        {"10 FRC\r\n", "10:FRC ", ""},
+        {"10 R\n0 R\n", "", "s:2: expected a positive tick count"},
+        {"-3 R\n", "", "s:1: expected a positive tick count"},
+        {"R 10\n", "", "s:1: expected a positive tick count"},
+        {"10\n", "", "s:1: expected one set of keys"},
+        {"10 R F\n", "", "s:1: expected one set of keys"},
+        {"10 RL\n", "", "s:1: unknown key 'L'"},
+        {"10 R-\n", "", "s:1: unknown key '-'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        Moves moves = Moves::Read(in, "s");
+        std::string held;
+        for (const Hold& hold : moves.holds) {
+            held += std::to_string(hold.ticks) + ":" + hold.keys + " ";
+        }
+        EXPECT_EQ(c.held, held);
+        EXPECT_EQ(0u, moves.error.find(c.error)) << moves.error;
+        EXPECT_EQ(std::string(c.error).empty(), moves.error.empty());
+    }
+}
+
+TEST(ReplayScript, HoldsExactlyTheNamedKeys) {
+    struct {
+        const char* keys;
+        bool right, up, space;
+    } cases[] = {{"R", true, false, false},
+                 {"CF", false, true, true},
+                 {"", false, false, false},
+                 {"RCF", true, true, true}};
+    key[KEY_LEFT] = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        HoldKeys(c.keys);
+        EXPECT_EQ(c.right, key[KEY_RIGHT] != 0);
+        EXPECT_EQ(c.up, key[KEY_UP] != 0);
+        EXPECT_EQ(c.space, key[KEY_SPACE] != 0);
+        EXPECT_EQ(0, key[KEY_LEFT]);
+    }
+    HoldKeys("");
+}
+
+TEST(ReplayScript, TheDataLinksLeaveOutTheGamesStateFiles) {
+    TempDir data, into;
+    for (const char* name : {"levels", "highscores", "gamewon", "troll.anim"}) {
+        data.Write(name, "x");
+    }
+    ASSERT_EQ("", LinkDataFiles(data.path, into.path));
+    struct {
+        const char* name;
+        bool linked;
+    } cases[] = {{"levels", true}, {"troll.anim", true}, {"highscores", false}, {"gamewon", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.linked, access((into / c.name).c_str(), F_OK) == 0) << c.name;
+    }
+    EXPECT_NE("", LinkDataFiles(data / "missing", into.path));
+}

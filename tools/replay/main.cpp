@@ -1,0 +1,210 @@
+// infamy-replay DATA LEVEL SCRIPT [--trace]: plays the input script SCRIPT on
+// level LEVEL (1 is the first) of the data folder DATA, headless, and prints
+// how the attempt ended; --trace adds the player's position, speed and kills
+// every second and at every kill. Exits 0 when the script wins the level by
+// kills with a fifth of its time left, 1 when it does not.
+// infamy-replay --search DATA LEVEL OUT [--beam N] [--kill-worth K]
+// [--pass-cost P] [--verbose]: searches for such a script and writes it to
+// OUT; the options tune the search (see search.h).
+#include "replay.h"
+#include "search.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+// Headless, the window's size comes from a graphics driver that is never
+// started: the level sizes and the view depend on it.
+GFX_DRIVER window;
+
+void Headless() {
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "infamy-replay: cannot initialise Allegro\n");
+        std::exit(2);
+    }
+    set_color_depth(16);
+    std::memset(&window, 0, sizeof window);
+    window.w = 800;
+    window.h = 600;
+    gfx_driver = &window;
+}
+
+// The replay works in a folder of links to the data files, without the
+// game's state files.
+std::string mirror;
+
+void RemoveMirror() {
+    if (DIR* dir = opendir(mirror.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            unlink((mirror + "/" + entry->d_name).c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(mirror.c_str());
+}
+
+void WorkInMirror(const std::string& data) {
+    char absolute[PATH_MAX];
+    if (realpath(data.c_str(), absolute) == nullptr) {
+        std::fprintf(stderr, "infamy-replay: %s: no such data folder\n", data.c_str());
+        std::exit(2);
+    }
+    char folder[] = "/tmp/infamy-replay-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::fprintf(stderr, "infamy-replay: cannot make a temporary folder\n");
+        std::exit(2);
+    }
+    mirror = folder;
+    std::atexit(RemoveMirror);
+    std::string error = LinkDataFiles(absolute, mirror);
+    if (!error.empty() || chdir(folder) != 0) {
+        std::fprintf(stderr, "infamy-replay: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
+
+void TraceLine(Replayer& r) {
+    const Player& me = r.run->me;
+    std::printf("%6.2f s  tick %5d  x %7.1f  y %6.1f  vx %5.2f  vy %6.2f  kills %d  left %d\n",
+                r.tick / 60.0, r.tick, me.pos.mx, me.pos.my, me.vel.mx, me.vel.my, r.run->killcount,
+                r.run->RemainingTime());
+}
+
+int Replay(int level, const std::string& path, bool trace) {
+    Moves moves = Moves::Load(path);
+    if (!moves.error.empty()) {
+        std::fprintf(stderr, "infamy-replay: %s\n", moves.error.c_str());
+        return 2;
+    }
+    Replayer replayer(level);
+    int kills = 0;
+    auto each_tick = [&](Replayer& r) {
+        if (r.tick % 60 == 0 || r.run->killcount != kills) {
+            TraceLine(r);
+        }
+        kills = r.run->killcount;
+    };
+    Outcome o = trace ? replayer.Play(moves, each_tick) : replayer.Play(moves);
+    std::printf("level %d: %s\n", level + 1, o.Describe().c_str());
+    return o.WonWithTimeToSpare() ? 0 : 1;
+}
+
+// The script as a reviewer reads it: a header with the outcome, and every line
+// during which a kill falls marked with the kill and the player's position.
+void Write(std::ostream& out, int level, const Moves& moves, const SearchSettings& settings) {
+    Replayer replayer(level);
+    std::vector<std::string> notes;
+    for (const Hold& hold : moves.holds) {
+        int before = replayer.run->killcount;
+        for (int i = 0; i < hold.ticks; ++i) {
+            replayer.Step(hold.keys);
+        }
+        int after = replayer.run->killcount;
+        std::string note;
+        if (after != before) {
+            note = "kill " + std::to_string(after) + ", x " +
+                   std::to_string(static_cast<int>(replayer.run->me.pos.mx));
+        }
+        notes.push_back(note);
+    }
+    Outcome o = replayer.Result();
+    out << "# Level " << level + 1 << ", found by infamy-replay --search (beam " << settings.beam
+        << ").\n# " << o.Describe() << "\n# TICKS KEYS: R right, C crouch (jumps when let go), "
+        << "F fire, - nothing\n";
+    for (size_t i = 0; i < moves.holds.size(); ++i) {
+        const Hold& hold = moves.holds[i];
+        std::string line = std::to_string(hold.ticks) + " " + (hold.keys.empty() ? "-" : hold.keys);
+        if (!notes[i].empty()) {
+            line.resize(std::max<size_t>(line.size() + 1, 12), ' ');
+            line += "# " + notes[i];
+        }
+        out << line << "\n";
+    }
+}
+
+int SearchFor(int level, const std::string& path, const SearchSettings& settings) {
+    Search search(level, settings);
+    Moves moves = search.Find();
+    if (moves.holds.empty()) {
+        std::fprintf(stderr, "infamy-replay: level %d: %s\n", level + 1, search.error.c_str());
+        return 1;
+    }
+    std::ofstream out(path);
+    Write(out, level, moves, settings);
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "infamy-replay: %s: cannot write the script\n", path.c_str());
+        return 2;
+    }
+    return Replay(level, path, false);
+}
+
+// The script's path as seen from the folder the tool was started in.
+std::string FromStart(const std::string& path) {
+    char here[PATH_MAX];
+    if (path.empty() || path[0] == '/' || getcwd(here, sizeof here) == nullptr) {
+        return path;
+    }
+    return std::string(here) + "/" + path;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
+                 "       infamy-replay --search DATA LEVEL OUT [--beam N] [--kill-worth K]\n"
+                 "                     [--pass-cost P] [--verbose]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    SearchSettings settings;
+    bool search = false, trace = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool has_value = i + 1 < argc;
+        if (arg == "--search") {
+            search = true;
+        } else if (arg == "--trace") {
+            trace = true;
+        } else if (arg == "--verbose") {
+            settings.verbose = true;
+        } else if (arg == "--beam" && has_value) {
+            settings.beam = std::atoi(argv[++i]);
+        } else if (arg == "--kill-worth" && has_value) {
+            settings.kill_worth = std::atof(argv[++i]);
+        } else if (arg == "--buckets" && has_value) {
+            settings.buckets = std::atoi(argv[++i]);
+        } else if (arg == "--pass-cost" && has_value) {
+            settings.pass_cost = std::atof(argv[++i]);
+        } else if (arg.rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            args.push_back(arg);
+        }
+    }
+    int level = args.size() == 3 ? std::atoi(args[1].c_str()) - 1 : -1;
+    if (level < 0 || settings.beam < 1 || settings.buckets < 1 || (search && trace)) {
+        return Usage();
+    }
+    std::string script = FromStart(args[2]);
+    Headless();
+    WorkInMirror(args[0]);
+    {
+        Replayer check(0);
+        if (level >= check.run->levels.count) {
+            std::fprintf(stderr, "infamy-replay: there are only %d levels\n",
+                         check.run->levels.count);
+            return 2;
+        }
+    }
+    return search ? SearchFor(level, script, settings) : Replay(level, script, trace);
+}

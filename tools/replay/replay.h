@@ -1,0 +1,233 @@
+// Input scripts that play a level headless: the keys held on each 60 Hz logic
+// tick, run-length coded in a text file, and their replay through the game's
+// own logic step on a data folder.
+#pragma once
+
+#include "game/play.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// One line of a script: `ticks` logic ticks with the same keys held. The keys
+// are letters: R right, C crouch (up; letting go jumps), F fire (space); "-"
+// holds nothing.
+class Hold {
+  public:
+    int ticks = 0;
+    std::string keys;
+};
+
+// The letters a script may use, each with the game key it holds.
+inline int KeyOfLetter(char letter) {
+    switch (letter) {
+    case 'R':
+        return KEY_RIGHT;
+    case 'C':
+        return KEY_UP;
+    case 'F':
+        return KEY_SPACE;
+    default:
+        return -1;
+    }
+}
+
+// Holds exactly the keys named by `keys` and lets go of the other script keys.
+inline void HoldKeys(const std::string& keys) {
+    for (char letter : std::string("RCF")) {
+        key[KeyOfLetter(letter)] = keys.find(letter) != std::string::npos;
+    }
+}
+
+class Moves {
+  public:
+    std::vector<Hold> holds;
+    // The first problem found while reading, naming the line; empty when fine.
+    std::string error;
+
+    // Lines are "TICKS KEYS", optionally followed by a comment; blank lines and
+    // lines starting with '#' are comments.
+    static Moves Read(std::istream& in, const std::string& name) {
+        Moves moves;
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::string text = line.substr(0, line.find('#'));
+            if (text.find_first_not_of(" \t\r") == std::string::npos) {
+                continue;
+            }
+            std::istringstream fields(text);
+            Hold hold;
+            std::string rest;
+            if (!(fields >> hold.ticks) || hold.ticks <= 0) {
+                return moves.Fail(name, number, "expected a positive tick count");
+            }
+            if (!(fields >> hold.keys) || fields >> rest) {
+                return moves.Fail(name, number, "expected one set of keys after the tick count");
+            }
+            if (hold.keys == "-") {
+                hold.keys.clear();
+            } else {
+                for (char letter : hold.keys) {
+                    if (KeyOfLetter(letter) < 0) {
+                        return moves.Fail(name, number,
+                                          std::string("unknown key '") + letter +
+                                              "' (R right, C crouch, F fire, - nothing)");
+                    }
+                }
+            }
+            moves.holds.push_back(hold);
+        }
+        return moves;
+    }
+
+    static Moves Load(const std::string& path) {
+        std::ifstream in(path);
+        if (!in) {
+            Moves moves;
+            moves.error = path + ": cannot read the script";
+            return moves;
+        }
+        return Read(in, path);
+    }
+
+    int Ticks() const {
+        int ticks = 0;
+        for (const Hold& hold : holds) {
+            ticks += hold.ticks;
+        }
+        return ticks;
+    }
+
+    // Appends, merging with the last line when the keys are the same.
+    void Add(int ticks, const std::string& keys) {
+        if (!holds.empty() && holds.back().keys == keys) {
+            holds.back().ticks += ticks;
+        } else {
+            holds.push_back(Hold{ticks, keys});
+        }
+    }
+
+  private:
+    Moves& Fail(const std::string& name, int line, const std::string& what) {
+        holds.clear();
+        error = name + ":" + std::to_string(line) + ": " + what;
+        return *this;
+    }
+};
+
+// How a replayed attempt ended.
+class Outcome {
+  public:
+    Ending ending = NOT_YET;
+    int ticks = 0;
+    int kills = 0;
+    int required = 0;
+    int remaining = 0;
+    int time_limit = 0;
+
+    // A fifth of the time limit, rounded up.
+    int TimeNeeded() const { return (time_limit + 4) / 5; }
+    bool WonWithTimeToSpare() const {
+        return ending == WIN && kills >= required && remaining >= TimeNeeded();
+    }
+    std::string Describe() const {
+        const char* names[] = {"not over", "won", "time up", "fell into the abyss"};
+        std::ostringstream out;
+        out << names[ending] << " after " << ticks << " ticks (" << std::fixed
+            << std::setprecision(1) << ticks / 60.0 << " s): " << kills << " / " << required
+            << " kills, " << remaining << " of " << time_limit << " seconds left (" << TimeNeeded()
+            << " needed)";
+        return out.str();
+    }
+};
+
+// One attempt at a level of the data folder in the working directory, on
+// fixed clocks and a fixed random sequence: the animation clock is 0 when the
+// run is built and the attempt starts, the random sequence starts as the
+// unseeded game's does, and the clock advances one tick every second logic
+// tick, as the real timers run.
+class Replayer {
+  public:
+    std::unique_ptr<Run> run;
+    int tick = 0;
+
+    explicit Replayer(int level) {
+        anim_time = 0;
+        run = std::make_unique<Run>();
+        std::srand(1);
+        run->level = level;
+        // The spawner's trace lines are of no interest here.
+        std::streambuf* out = std::cout.rdbuf(nullptr);
+        run->StartAttempt();
+        std::cout.rdbuf(out);
+    }
+
+    ~Replayer() { HoldKeys(""); }
+
+    void Step(const std::string& keys) {
+        HoldKeys(keys);
+        run->LogicStep();
+        if (++tick % 2 == 0) {
+            anim_time++;
+        }
+    }
+
+    Outcome Result() {
+        Outcome o;
+        o.ending = run->EndTest();
+        o.ticks = tick;
+        o.kills = run->killcount;
+        o.required = run->levels.KillsRequired(run->level);
+        o.remaining = run->RemainingTime();
+        o.time_limit = run->levels.TimeLimit(run->level);
+        return o;
+    }
+
+    // Plays the script from the current tick until the attempt ends or the
+    // script does; `after_tick` sees every step.
+    Outcome Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick = nullptr) {
+        for (const Hold& hold : moves.holds) {
+            for (int i = 0; i < hold.ticks; ++i) {
+                if (run->EndTest() != NOT_YET) {
+                    return Result();
+                }
+                Step(hold.keys);
+                if (after_tick) {
+                    after_tick(*this);
+                }
+            }
+        }
+        return Result();
+    }
+};
+
+// Fills the empty folder `into` with symbolic links to every file of the data
+// folder `data` but the game's own state files, so a replay neither reads nor
+// writes them. Returns an error message, or "" when done.
+inline std::string LinkDataFiles(const std::string& data, const std::string& into) {
+    DIR* dir = opendir(data.c_str());
+    if (dir == nullptr) {
+        return data + ": cannot read the data folder";
+    }
+    std::string error;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == "highscores" || name == "gamewon") {
+            continue;
+        }
+        if (symlink((data + "/" + name).c_str(), (into + "/" + name).c_str()) != 0) {
+            error = into + "/" + name + ": cannot make the link";
+            break;
+        }
+    }
+    closedir(dir);
+    return error;
+}

@@ -1,0 +1,246 @@
+// The search for a script that wins a level: a beam search over short key
+// patterns, all candidates at the same tick, ranked by kills and progress.
+#pragma once
+
+#include "replay.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+// The state of an attempt that the logic step changes and reads. The blood is
+// left out: it draws on the random sequence, but nothing that moves or dies
+// depends on it once the targets are spawned.
+class Snapshot {
+  public:
+    Player me;
+    std::list<Target> targets;
+    std::list<Bullet> bullets;
+    int killcount;
+    int tick;
+
+    explicit Snapshot(const Replayer& r)
+        : me(r.run->me), targets(r.run->targets), bullets(r.run->bullets),
+          killcount(r.run->killcount), tick(r.tick) {}
+
+    void Restore(Replayer& r) const {
+        r.run->me = me;
+        r.run->targets = targets;
+        r.run->bullets = bullets;
+        r.run->killcount = killcount;
+        r.run->blood.clear();
+        r.tick = tick;
+        anim_time = tick / 2;
+    }
+};
+
+class SearchSettings {
+  public:
+    int beam = 1000;
+    // Progress in pixels that one kill is worth, and that a target left behind
+    // alive costs.
+    double kill_worth = 400;
+    double pass_cost = 5000;
+    // The beam is shared out over stretches of the level 64 px wide: none
+    // holds more than beam / buckets candidates.
+    int buckets = 20;
+    // Prints the best candidate every second of play on standard error.
+    bool verbose = false;
+};
+
+class Search {
+  public:
+    // Every step of the search tries each of these for the next SEGMENT ticks:
+    // run or coast, with or without firing, with or without a jump at the start
+    // (a one-tick crouch, let go on the next tick).
+    static const int SEGMENT = 10;
+    struct Pattern {
+        const char* first; // keys of the first tick
+        const char* rest;  // keys of the other ticks
+    };
+    static constexpr Pattern PATTERNS[] = {{"R", "R"},  {"", ""},  {"RF", "RF"}, {"F", "F"},
+                                           {"RC", "R"}, {"C", ""}, {"RC", "RF"}, {"C", "F"}};
+    static const int PATTERN_COUNT = sizeof PATTERNS / sizeof PATTERNS[0];
+
+    SearchSettings settings;
+    int level;
+    std::string error;
+
+    Search(int level, const SearchSettings& settings) : settings(settings), level(level) {}
+
+    // The shortest winning script the beam finds that leaves at least the
+    // needed time; empty (with `error` set) when there is none.
+    Moves Find() {
+        Replayer replayer(level);
+        Outcome start = replayer.Result();
+        const int limit = (start.time_limit - start.TimeNeeded() + 1) * 60;
+        std::vector<Node> beam = {Node{Snapshot(replayer), -1, 0}};
+        for (int tick = 0; tick < limit && !beam.empty(); tick += SEGMENT) {
+            std::vector<Node> next;
+            int best_win = -1, win_ticks = 0;
+            for (const Node& node : beam) {
+                for (int p = 0; p < PATTERN_COUNT; ++p) {
+                    node.state.Restore(replayer);
+                    Ending ending = Extend(replayer, PATTERNS[p]);
+                    if (ending == WIN && (best_win < 0 || replayer.tick < win_ticks)) {
+                        best_win = Record(node.history, p);
+                        win_ticks = replayer.tick;
+                    } else if (ending == NOT_YET && Alive(replayer)) {
+                        next.push_back(
+                            Node{Snapshot(replayer), Record(node.history, p), Score(replayer)});
+                    }
+                }
+            }
+            if (best_win >= 0) {
+                return Script(best_win, win_ticks);
+            }
+            if (settings.verbose && next.empty() && !beam.empty()) {
+                const Snapshot& s = beam.front().state;
+                std::fprintf(stderr, "the last best at x %.1f y %.1f left alive:", s.me.pos.mx,
+                             s.me.pos.my);
+                for (const Target& t : s.targets) {
+                    std::fprintf(stderr, " (%.0f, %.0f)", t.pos.mx, t.pos.my);
+                }
+                std::fprintf(stderr, "\n");
+            }
+            beam = Prune(std::move(next));
+            if (settings.verbose && !beam.empty() && (tick + SEGMENT) % 60 == 0) {
+                const Snapshot& s = beam.front().state;
+                std::fprintf(stderr, "%5.1f s  beam %3zu  best: x %7.1f  y %6.1f  kills %d\n",
+                             s.tick / 60.0, beam.size(), s.me.pos.mx, s.me.pos.my, s.killcount);
+            }
+        }
+        error = "no winning script found within the time";
+        return Moves();
+    }
+
+  private:
+    struct Node {
+        Snapshot state;
+        int history; // index into `steps`, -1 at the start
+        double score;
+    };
+    struct Step {
+        int parent;
+        int pattern;
+    };
+    std::vector<Step> steps;
+
+    int Record(int parent, int pattern) {
+        steps.push_back(Step{parent, pattern});
+        return static_cast<int>(steps.size()) - 1;
+    }
+
+    static Ending Extend(Replayer& r, const Pattern& pattern) {
+        for (int i = 0; i < SEGMENT; ++i) {
+            Ending ending = r.run->EndTest();
+            if (ending != NOT_YET) {
+                return ending;
+            }
+            r.Step(i == 0 ? pattern.first : pattern.rest);
+        }
+        return r.run->EndTest();
+    }
+
+    // A target this far behind the player's feet can no longer be shot.
+    static bool Behind(const Target& t, const Player& me) {
+        const float OUT_OF_REACH = 150;
+        return t.pos.mx < me.pos.mx - OUT_OF_REACH;
+    }
+
+    // Not yet falling below the map, where no floor catches him, and enough
+    // targets still ahead to win.
+    static bool Alive(const Replayer& r) {
+        const Levels& levels = r.run->levels;
+        if (r.run->me.pos.my > levels.Height(r.run->level) - SCREEN_H) {
+            return false;
+        }
+        int ahead = 0;
+        for (const Target& t : r.run->targets) {
+            ahead += !Behind(t, r.run->me);
+        }
+        return r.run->killcount + ahead >= r.run->levels.KillsRequired(r.run->level);
+    }
+
+    double Score(const Replayer& r) const {
+        int behind = 0;
+        for (const Target& t : r.run->targets) {
+            behind += Behind(t, r.run->me);
+        }
+        return r.run->killcount * settings.kill_worth + r.run->me.pos.mx -
+               behind * settings.pass_cost;
+    }
+
+    // Candidates that look the same to a player are one: the best of them stays.
+    static std::uint64_t Key(const Snapshot& s) {
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](long v) { h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
+        mix(s.killcount);
+        mix(static_cast<long>(s.me.pos.mx / 2));
+        mix(static_cast<long>(s.me.pos.my / 2));
+        mix(static_cast<long>(s.me.vel.mx * 10));
+        mix(static_cast<long>(s.me.vel.my * 10));
+        mix(s.me.state);
+        mix(s.me.jumpable);
+        mix(std::min(s.tick / 2 - s.me.last_bul_add, 11));
+        mix(static_cast<long>(s.bullets.size()));
+        for (const Target& t : s.targets) {
+            mix(static_cast<long>(t.pos.mx / 8));
+        }
+        return h;
+    }
+
+    std::vector<Node> Prune(std::vector<Node> next) const {
+        std::unordered_map<std::uint64_t, size_t> best;
+        std::vector<Node> unique;
+        for (Node& node : next) {
+            auto found = best.find(Key(node.state));
+            if (found == best.end()) {
+                best.emplace(Key(node.state), unique.size());
+                unique.push_back(std::move(node));
+            } else if (node.score > unique[found->second].score) {
+                unique[found->second] = std::move(node);
+            }
+        }
+        auto better = [](const Node& a, const Node& b) { return a.score > b.score; };
+        std::sort(unique.begin(), unique.end(), better);
+        // No stretch of the level takes more than its share of the beam, so
+        // that a player who waits for a target is not crowded out by those who
+        // run ahead and lose it later.
+        const int BUCKET_WIDTH = 64;
+        const int per_bucket = std::max(1, settings.beam / settings.buckets);
+        std::unordered_map<int, int> in_bucket;
+        std::vector<Node> kept;
+        for (Node& node : unique) {
+            if (static_cast<int>(kept.size()) == settings.beam) {
+                break;
+            }
+            int& count = in_bucket[static_cast<int>(node.state.me.pos.mx) / BUCKET_WIDTH];
+            if (count < per_bucket) {
+                ++count;
+                kept.push_back(std::move(node));
+            }
+        }
+        return kept;
+    }
+
+    // The keys of every step from the start to `last`, cut at the winning tick.
+    Moves Script(int last, int ticks) const {
+        std::vector<int> patterns;
+        for (int s = last; s >= 0; s = steps[s].parent) {
+            patterns.push_back(steps[s].pattern);
+        }
+        std::reverse(patterns.begin(), patterns.end());
+        Moves moves;
+        int tick = 0;
+        for (int p : patterns) {
+            for (int i = 0; i < SEGMENT && tick < ticks; ++i, ++tick) {
+                moves.Add(1, i == 0 ? PATTERNS[p].first : PATTERNS[p].rest);
+            }
+        }
+        return moves;
+    }
+};
