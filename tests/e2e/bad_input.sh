@@ -1,0 +1,242 @@
+# Broken data met as a player would bring it: each row breaks one file of a
+# fresh copy of the game's data, starts the real game, gets it to where the
+# file is read, and checks that the game says what is wrong and ends with the
+# right status: the message box, the exit status, one "infamy:" line on stderr
+# naming the file, and never a signal, a core dump, a hang or (in a sanitizer
+# build) a sanitizer report. State files that are garbage or unreadable are
+# no error: the game plays on as if they were empty.
+source "$(dirname "$0")/lib.sh"
+
+# A row that has not ended within this bound has hung.
+WAIT_LIMIT=${E2E_WAIT_LIMIT:-30}
+ulimit -c 0
+# A fatal error ends the game without releasing anything, as it should.
+export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
+ROW=
+fail() {
+    echo "FAIL: $SCENARIO: ${ROW:+row '$ROW': }$*" >&2
+    exit 1
+}
+
+# ------------------------------------------------------------ broken files
+
+# Little-endian words for hand-made image headers.
+bytes() { printf "$(printf '\\x%02x' "$@")"; }
+le16() { bytes $(($1 & 255)) $((($1 >> 8) & 255)); }
+le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
+
+# bmp_header WIDTH HEIGHT BITS COMPRESSION COLOURS: a BMP file header and
+# information header, then COLOURS grey palette entries; the pixel data follow.
+bmp_header() {
+    local width=$1 height=$2 bits=$3 compression=$4 colours=$5 i
+    printf 'BM'
+    le32 0
+    le32 0
+    le32 $((54 + 4 * colours))
+    le32 40
+    le32 "$width"
+    le32 "$height"
+    le16 1
+    le16 "$bits"
+    le32 "$compression"
+    le32 0
+    le32 2835
+    le32 2835
+    le32 "$colours"
+    le32 0
+    for ((i = 0; i < colours; i++)); do bytes $i $i $i 0; done
+}
+
+# A BMP that claims 100000 x 100000 pixels and holds none.
+absurd_bmp() { bmp_header 100000 100000 24 0 0 >"$1"; }
+# A 4 x 2 RLE8 picture whose first run paints 200 pixels into a 4-pixel line.
+rle_overrun_bmp() {
+    {
+        bmp_header 4 2 8 1 2
+        bytes 200 1 0 1
+    } >"$1"
+}
+# A 16 x 0 picture: no rows at all.
+flat_bmp() { bmp_header 16 0 24 0 0 >"$1"; }
+# The first KEEP bytes of a good picture.
+truncated() { head -c "$2" "$PRISTINE/$1" >"$1"; }
+put() { printf '%b' "$2" >"$1"; }
+# A file of bytes that are no text: NUL, control and high bytes, the same
+# every run (its first word must never happen to be a number).
+garbage() { for _ in $(seq 60); do printf "\x89\xfe\x00\x01\x7f\x1b[\xc3(Z\xff"; done >"$1"; }
+# An Allegro datafile whose first object is plain data, not a font.
+data_not_font() {
+    printf 'not a font' >"$WORK/note.txt"
+    rm -f "$1"
+    (cd "$WORK" && dat -a -t DATA "$GAME_DATA/$1" note.txt >/dev/null)
+}
+TILES="left.bmp middle.bmp right.bmp"
+
+# ----------------------------------------------------------------- the rows
+
+# NAME | WHEN | STATUS | MESSAGE | STDERR | SETUP (shell, run in data/)
+# WHEN says how far the game is taken: "start" (nothing to do), "title"
+# (Return dismisses the title picture: the run loads its animations and levels
+# and starts the first attempt), "timeup" (the one level runs out of time).
+# STDERR is a regular expression for the one "infamy:" line.
+ROWS=(
+    "splash truncated|start|1|Bitmap load failed!|splash\.bmp|truncated splash.bmp 3000"
+    "splash absurd header|start|1|Bitmap load failed!|splash\.bmp|absurd_bmp splash.bmp"
+    "splash RLE8 run past the line|start|1|Bitmap load failed!|splash\.bmp|rle_overrun_bmp splash.bmp"
+    "time.bmp missing|timeup|1|Bitmap load failed!|time\.bmp|rm time.bmp"
+    "time.bmp garbage|timeup|1|Bitmap load failed!|time\.bmp|garbage time.bmp"
+    "font.dat missing|start|1|Font load failed!|font\.dat|rm font.dat"
+    "font.dat empty|start|1|Font load failed!|font\.dat|: >font.dat"
+    "font.dat garbage|start|1|Font load failed!|font\.dat|garbage font.dat"
+    "font.dat holds no font|start|1|Font load failed!|font\.dat|data_not_font font.dat"
+
+    "animation missing|title|255|Invalid frame count in animation file!|child\.anim|rm child.anim"
+    "animation empty|title|255|Invalid frame count in animation file!|child\.anim|: >child.anim"
+    "frame count 0|title|255|Invalid frame count in animation file!|child\.anim|put child.anim '0\n'"
+    "frame count negative|title|255|Invalid frame count in animation file!|child\.anim|put child.anim '-2\nchild_0.bmp 2\n'"
+    "frame count not a number|title|255|Invalid frame count in animation file!|child\.anim|put child.anim 'six\nchild_0.bmp 2\n'"
+    "frame count garbage|title|255|Invalid frame count in animation file!|child\.anim|garbage child.anim"
+    "later animation, count 0|title|255|Invalid frame count in animation file!|Player_shoot\.anim|put Player_shoot.anim '0\n'"
+    "duration negative|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '2\nchild_0.bmp 2\nchild_1.bmp -1\n'"
+    "duration missing|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '1\nchild_0.bmp\n'"
+    "duration not a number|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '2\nchild_0.bmp two\nchild_1.bmp 2\n'"
+    "all durations 0|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '2\nchild_0.bmp 0\nchild_1.bmp 0\n'"
+    "image name missing at the end|title|1|Bitmap load failed!|image ''|put child.anim '2\nchild_0.bmp 2\n'"
+    #"frame count huge|title|1|Bitmap load failed!|child\.anim|put child.anim '2000000000\nchild_0.bmp 2\n'"
+    #"durations past the clock|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '3\nchild_0.bmp 2000000000\nchild_1.bmp 2000000000\nchild_2.bmp 2000000000\n'"
+    "frame image missing|title|1|Bitmap load failed!|nosuch\.bmp|put child.anim '1\nnosuch.bmp 2\n'"
+    "frame image truncated|title|1|Bitmap load failed!|troll_0\.bmp|truncated troll_0.bmp 100"
+
+    "level list missing|title|1|Bitmap load failed!|levels|rm levels"
+    "level list empty|title|1|Bitmap load failed!|levels|: >levels"
+    "level count missing|title|1|Level list is malformed!|levels|put levels '$TILES\n'"
+    "level count not a number|title|1|Level list is malformed!|levels|put levels '$TILES\neight\nfloor.bmp 1 60\n'"
+    "level count negative|title|1|Level list is malformed!|levels|put levels '$TILES\n-1\n'"
+    "too few level records|title|1|Level list is malformed!|levels|put levels '$TILES\n3\nfloor.bmp 1 60\nfloor.bmp 1 60\n'"
+    "kills missing|title|1|Level list is malformed!|levels|put levels '$TILES\n1\nfloor.bmp\n'"
+    "kills not a number|title|1|Level list is malformed!|levels|put levels '$TILES\n1\nfloor.bmp many 60\n'"
+    "time missing|title|1|Level list is malformed!|levels|put levels '$TILES\n2\nfloor.bmp 1 60\nfloor.bmp 1\n'"
+    "time not a number|title|1|Level list is malformed!|levels|put levels '$TILES\n1\nfloor.bmp 1 soon\n'"
+    "level list garbage|title|1|Bitmap load failed!|cannot load image|garbage levels"
+    "tile image missing|title|1|Bitmap load failed!|right\.bmp|rm right.bmp"
+    "map image missing|title|1|Bitmap load failed!|nosuch\.bmp|put levels '$TILES\n2\nfloor.bmp 1 60\nnosuch.bmp 1 60\n'"
+    "middle tile 1 pixel wide|title|1|Tile images must be at least 2 pixels wide!|middle\.bmp|$CONVERT -size 1x16 xc:black -type TrueColor BMP3:middle.bmp"
+    "middle tile with no rows|title|1|Bitmap load failed!|middle\.bmp|flat_bmp middle.bmp"
+    "map image RLE8 run past the line|title|1|Bitmap load failed!|bad\.bmp|rle_overrun_bmp bad.bmp; put levels '$TILES\n1\nbad.bmp 1 60\n'"
+    "map without a start|title|1|Level is missing starting position; cannot play!|level 1|put levels '$TILES\n1\nnostart.bmp 1 60\n'"
+
+    "highscores garbage|won|0|||garbage highscores|[[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
+    "highscores unreadable|won|0|||mkdir highscores|[ -d highscores ] && [ -z \"\$(ls -A highscores)\" ]"
+    "gamewon garbage|won|0|||garbage gamewon|cmp -s gamewon <(printf 'toggle ')"
+    "gamewon unreadable|won|0|||mkdir gamewon|[ -d gamewon ] && [ -z \"\$(ls -A gamewon)\" ]"
+)
+
+# ---------------------------------------------------------------- checking
+
+# No signal, no core file, no sanitizer report: whatever the row expects, a
+# crash is never an answer.
+ExpectNoCrash() {
+    local status
+    status=$(game_status)
+    if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
+        fail "the game was killed by signal $(kill -l $((status - 128)))"
+    fi
+    local cores
+    cores=$(find "$GAME_DIR" "$ELSEWHERE" -name 'core*' 2>/dev/null)
+    [ -z "$cores" ] || fail "core dump: $cores"
+    if grep -aqE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: .*Sanitizer' "$GAME_ERR"; then
+        fail "sanitizer report on stderr: $(grep -a -m1 -E 'Sanitizer|runtime error:' "$GAME_ERR")"
+    fi
+}
+
+# One press of Return, if the game's window is still there to take it.
+TapReturnIfRunning() {
+    xdotool windowfocus "$GAME_WINDOW" 2>/dev/null || return 0
+    xdotool keydown Return
+    sleep 0.15
+    xdotool keyup Return
+    sleep 0.15
+}
+
+# The game, as far as WHEN takes it.
+StartRow() {
+    start_game
+    case $1 in
+    start) ;;
+    title | timeup)
+        wait_window
+        key_tap Return
+        ;;
+    won)
+        # Title, closing picture, three initials and the table: Return until
+        # the game ends, however the presses fall on its screens.
+        wait_window
+        local taps=0
+        while game_running && [ "$taps" -lt 40 ]; do
+            TapReturnIfRunning
+            taps=$((taps + 1))
+        done
+        ;;
+    *) fail "unknown stage '$1'" ;;
+    esac
+}
+
+RunRow() {
+    local when=$1 status=$2 message=$3 stderr=$4 setup=$5 check=$6
+    rm -rf "$GAME_DATA"
+    cp -r "$PRISTINE" "$GAME_DATA"
+    if [ "$when" = won ]; then
+        # One level won at once: the game-won sequence reads and writes both
+        # state files.
+        write_levels floor.bmp 0 600
+    fi
+    (cd "$GAME_DATA" && eval "$setup") || fail "set-up failed: $setup"
+    : >"$XMESSAGE_LOG"
+    StartRow "$when"
+    expect_exit "$status"
+    ExpectNoCrash
+    local lines
+    lines=$(grep -ac '^infamy:' "$GAME_ERR" || true)
+    if [ -z "$message" ]; then
+        expect_no_xmessage
+        [ "$lines" = 0 ] || fail "an error line on stderr: $(grep -a '^infamy:' "$GAME_ERR")"
+    else
+        expect_xmessage "$message"
+        local boxes
+        boxes=$(grep -c . "$XMESSAGE_LOG" || true)
+        [ "$boxes" -eq 1 ] || fail "$boxes message boxes: $(cat "$XMESSAGE_LOG")"
+        [ "$lines" = 1 ] || fail "$lines 'infamy:' lines on stderr, not 1"
+        grep -a '^infamy:' "$GAME_ERR" | grep -aqE -- "$stderr" ||
+            fail "the stderr line does not name '$stderr': $(grep -a '^infamy:' "$GAME_ERR")"
+    fi
+    if [ -n "$check" ]; then
+        (cd "$GAME_DATA" && eval "$check") || fail "after the game, this does not hold: $check"
+    fi
+    if ls "$GAME_DATA" | grep -q '\.tmp$'; then
+        fail "a temporary file was left in data/: $(ls "$GAME_DATA" | grep '\.tmp$')"
+    fi
+}
+
+# ------------------------------------------------------------------ driving
+
+start_display
+make_game_folder generated
+PRISTINE=$WORK/pristine
+mv "$GAME_DATA" "$PRISTINE"
+GAME_DATA=$PRISTINE
+make_floor_map "$PRISTINE/floor.bmp"
+make_map "$PRISTINE/nostart.bmp" \
+    "............" \
+    "############"
+# One level that runs out of time a second after it starts: the stage
+# "timeup" reaches the time-up picture.
+write_levels floor.bmp 1 1
+GAME_DATA=$GAME_DIR/data
+
+for row in "${ROWS[@]}"; do
+    IFS='|' read -r ROW when status message stderr setup check <<<"$row"
+    RunRow "$when" "$status" "$message" "$stderr" "$setup" "$check"
+    note "ok: $ROW${message:+: $(grep -a '^infamy:' "$GAME_ERR" | head -c 150)}"
+done
+ROW=
