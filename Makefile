@@ -49,6 +49,12 @@ fuzz: build
 	    $$t -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) || exit 1; \
 	done
 
+# Frame and logic-step costs on scenes from the shipped data, headless, as
+# multiples of clearing and copying the back buffer (Google Benchmark).
+bench: build
+	@test -x $(BUILD)/bench/infamy_bench || { echo "no benchmarks: Google Benchmark (libbenchmark-dev) was not found"; exit 1; }
+	$(BUILD)/bench/infamy_bench
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 

@@ -12,6 +12,11 @@ class Frame {
   public:
     int tics = 0;
     BITMAP* image = nullptr;
+    // The image as run-length sprites, as stored and mirrored: drawn with the
+    // same pixels as masked drawing of the image, many times faster, since the
+    // transparent runs are skipped whole.
+    RLE_SPRITE* sprite = nullptr;
+    RLE_SPRITE* mirrored = nullptr;
 };
 
 class Animation {
@@ -47,10 +52,15 @@ class Animation {
             Fatal("Impossible tic count detected in animation file!", -1,
                   file + ": at least one frame needs a duration above 0");
         }
+        for (int i = 0; i < frame_count; ++i) {
+            MakeSprites(frame_array[i]);
+        }
     }
 
     ~Animation() {
         for (int i = 0; i < frame_count; ++i) {
+            destroy_rle_sprite(frame_array[i].sprite);
+            destroy_rle_sprite(frame_array[i].mirrored);
             destroy_bitmap(frame_array[i].image);
         }
         delete[] frame_array;
@@ -59,7 +69,9 @@ class Animation {
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
 
-    BITMAP* GetImage(int tics) const {
+    BITMAP* GetImage(int tics) const { return GetFrame(tics).image; }
+
+    const Frame& GetFrame(int tics) const {
         // Negative times wrap into the cycle, so the sequence repeats for ever
         // in both directions.
         long long t = static_cast<long long>(tics) % tic_sum;
@@ -75,23 +87,39 @@ class Animation {
             }
             ++i;
         }
-        return frame_array[i % frame_count].image;
+        return frame_array[i % frame_count];
     }
 
     // (x, y) is the middle of the image's bottom edge; a negative vx mirrors the
     // image, since every image faces right as stored.
     void Draw2(int x, int y, int tics, float vx, BITMAP* buffer) const {
-        BITMAP* image = GetImage(tics);
-        int left = x - image->w / 2;
-        int top = y - image->h;
-        if (vx >= 0) {
-            draw_sprite(buffer, image, left, top);
-        } else {
-            draw_sprite_h_flip(buffer, image, left, top);
-        }
+        const Frame& frame = GetFrame(tics);
+        int left = x - frame.image->w / 2;
+        int top = y - frame.image->h;
+        draw_rle_sprite(buffer, vx >= 0 ? frame.sprite : frame.mirrored, left, top);
     }
 
     void Draw(int x, int y, int tics, float vx, BITMAP* buffer) const {
         Draw2(x, y, tics, vx, buffer);
+    }
+
+  private:
+    // The mirrored sprite is made from the image flipped onto the mask colour,
+    // as draw_sprite_h_flip shows it.
+    static void MakeSprites(Frame& frame) {
+        BITMAP* image = frame.image;
+        BITMAP* flipped = create_bitmap(image->w, image->h);
+        if (flipped != nullptr) {
+            clear_to_color(flipped, bitmap_mask_color(flipped));
+            draw_sprite_h_flip(flipped, image, 0, 0);
+            frame.mirrored = get_rle_sprite(flipped);
+            destroy_bitmap(flipped);
+        }
+        frame.sprite = get_rle_sprite(image);
+        if (frame.sprite == nullptr || frame.mirrored == nullptr) {
+            Fatal("Out of memory!", 1,
+                  "no room for the sprites of a " + std::to_string(image->w) + " x " +
+                      std::to_string(image->h) + " animation frame");
+        }
     }
 };

@@ -7,7 +7,10 @@
 #include "levels/levels.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <list>
+#include <vector>
 
 class Bullet {
   public:
@@ -22,11 +25,16 @@ class Bullet {
         const int red = makecol(255, 0, 0);
         const int phase = anim_time / 5;
         auto wave = [phase](int i) { return 20 * std::sin(0.05 * (i + phase)); };
-        for (int ix = static_cast<int>(pos.mx) - 10; ix < pos.mx + 10; ++ix) {
-            line(dest, ix - x, static_cast<int>(pos.my + wave(ix) - y), ix - x + 1,
-                 static_cast<int>(pos.my + wave(ix + 1) - y), red);
-            line(dest, ix - x, static_cast<int>(pos.my - wave(ix) - y), ix - x + 1,
-                 static_cast<int>(pos.my - wave(ix + 1) - y), red);
+        // Each column's wave is computed once and used by the lines on both sides.
+        int ix = static_cast<int>(pos.mx) - 10;
+        double here = wave(ix);
+        for (; ix < pos.mx + 10; ++ix) {
+            double next = wave(ix + 1);
+            line(dest, ix - x, static_cast<int>(pos.my + here - y), ix - x + 1,
+                 static_cast<int>(pos.my + next - y), red);
+            line(dest, ix - x, static_cast<int>(pos.my - here - y), ix - x + 1,
+                 static_cast<int>(pos.my - next - y), red);
+            here = next;
         }
         int radius = static_cast<int>(5 * std::fabs(std::sin(0.005 * pos.mx))) + 2;
         circlefill(dest, static_cast<int>(pos.mx) - x, static_cast<int>(pos.my) - y, radius, red);
@@ -41,15 +49,79 @@ class Blood {
     // anim_time at the kill plus 0 to 19: the base of the drop's age.
     int time = 0;
 
-    // A red streak about 10 pixels tall that sways with the world row it is on.
+    // A red streak about 10 pixels tall that sways with the world row it is on:
+    // a line from each row's swayed x to the next row's.
     void Draw(int x, int y, BITMAP* dest) const {
         const int red = makecol(255, 0, 0);
-        auto sway = [this](int i) { return 10 * std::sin(0.04 * (i + offset)); };
+        if (Plot(x, y, red, dest)) {
+            return;
+        }
         for (int iy = static_cast<int>(pos.my) - 5; iy < pos.my + 5; ++iy) {
-            line(dest, static_cast<int>(pos.mx + sway(iy) - x), iy - y,
-                 static_cast<int>(pos.mx + sway(iy + 1) - x), iy - y + 1, red);
+            line(dest, Column(iy, x), iy - y, Column(iy + 1, x), iy - y + 1, red);
         }
     }
+
+    // The swayed column of world row `row` on a bitmap whose left edge shows world x.
+    int Column(int row, int x) const { return static_cast<int>(pos.mx + Sway(row + offset) - x); }
+
+    // Lines one row down and at most one column across are just their two
+    // ends, and each line of the streak starts where the one before ended, so
+    // where the streak is such, its pixels are those ends (as `line` draws
+    // them in the solid drawing mode, which the game never leaves). They are
+    // written straight into the rows of a 15- or 16-bit memory bitmap when all
+    // of them lie in its clipping rectangle; otherwise nothing is drawn and
+    // the result is false.
+    bool Plot(int x, int y, int colour, BITMAP* dest) const {
+        int depth = bitmap_color_depth(dest);
+        if (!is_memory_bitmap(dest) || (depth != 15 && depth != 16)) {
+            return false;
+        }
+        const int top = static_cast<int>(pos.my) - 5;
+        int lines = 0;
+        while (top + lines < pos.my + 5) {
+            if (++lines > MAX_LINES) {
+                return false;
+            }
+        }
+        if (lines == 0) {
+            return true;
+        }
+        uint16_t* ends[MAX_LINES + 1];
+        int last = 0;
+        for (int k = 0; k <= lines; ++k) {
+            int column = Column(top + k, x);
+            int row = top + k - y;
+            if ((k > 0 && std::abs(column - last) > 1) || column < dest->cl || column >= dest->cr ||
+                row < dest->ct || row >= dest->cb) {
+                return false;
+            }
+            ends[k] = reinterpret_cast<uint16_t*>(dest->line[row]) + column;
+            last = column;
+        }
+        for (int k = 0; k <= lines; ++k) {
+            *ends[k] = static_cast<uint16_t>(colour);
+        }
+        return true;
+    }
+
+    // 10 sin(0.04 n), the sway at world row n - offset. Drops are drawn by the
+    // thousand, so the values for the rows of the levels are computed once.
+    static double Sway(int n) {
+        return n >= 0 && n < SWAY_ROWS ? SWAYS[n] : 10 * std::sin(0.04 * n);
+    }
+
+  private:
+    static const int SWAY_ROWS = 4096;
+    static inline const std::vector<double> SWAYS = [] {
+        std::vector<double> values(SWAY_ROWS);
+        for (int n = 0; n < SWAY_ROWS; ++n) {
+            values[n] = 10 * std::sin(0.04 * n);
+        }
+        return values;
+    }();
+    // Rows from trunc(y) - 5 while below y + 5: 11 at most, unless y is so large
+    // that a float can't tell neighbouring rows apart.
+    static const int MAX_LINES = 11;
 };
 
 // Tests every bullet against the visible pixels of every target; each hit removes

@@ -6,6 +6,7 @@
 #include "core/helper.h"
 #include "core/vec2.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -37,6 +38,11 @@ class Levels {
     BITMAP* right = nullptr;
     int count = 0;
     Level* levels = nullptr;
+    // The tiles as run-length sprites, drawn with the same pixels as masked
+    // drawing of the images, at a fraction of the cost.
+    RLE_SPRITE* left_sprite = nullptr;
+    RLE_SPRITE* middle_sprite = nullptr;
+    RLE_SPRITE* right_sprite = nullptr;
 
     // The list names the left, middle and right tiles, then a level count and,
     // for every level, its map image, its kill requirement and its time limit.
@@ -84,12 +90,18 @@ class Levels {
         for (int i = 0; i < count; ++i) {
             levels[i] = read[i];
         }
+        left_sprite = TileSprite(left);
+        middle_sprite = TileSprite(middle);
+        right_sprite = TileSprite(right);
     }
 
     ~Levels() {
         for (int i = 0; i < count; ++i) {
             destroy_bitmap(levels[i].content);
         }
+        destroy_rle_sprite(left_sprite);
+        destroy_rle_sprite(middle_sprite);
+        destroy_rle_sprite(right_sprite);
         destroy_bitmap(left);
         destroy_bitmap(middle);
         destroy_bitmap(right);
@@ -236,7 +248,7 @@ class Levels {
 
     // Paints the level as seen from the view origin (x, y): black margins where
     // the view looks past the map, the wall runs as tiles, then the targets.
-    void Draw(int x, int y, int level, std::list<Target> targets, BITMAP* dest) const {
+    void Draw(int x, int y, int level, const std::list<Target>& targets, BITMAP* dest) const {
         Verify(level);
         BITMAP* map = levels[level].content;
         int tw = TileWidth();
@@ -253,12 +265,21 @@ class Levels {
         if (y + SCREEN_H > th * map->h) {
             rectfill(dest, 0, th * map->h - y, SCREEN_W, SCREEN_H, black);
         }
+        // One row more than fit whole on the screen, but two columns more.
         int first_row = y / th;
         int first_column = x / tw;
-        for (int cy = first_row; cy < map->h && cy < first_row + SCREEN_H / th + 1; ++cy) {
-            for (int cx = first_column; cx < map->w && cx < first_column + SCREEN_W / tw + 2;
-                 ++cx) {
-                DrawTile(map, cx, cy, tw * cx - x, th * cy - y, dest);
+        int row_end = std::min(map->h, first_row + SCREEN_H / th + 1);
+        int column_end = std::min(map->w, first_column + SCREEN_W / tw + 2);
+        for (int cy = first_row; cy < row_end; ++cy) {
+            // Each cell is read once and seen three times: as the right
+            // neighbour, as the cell and as the left neighbour.
+            int before = getpixel(map, first_column - 1, cy);
+            int here = getpixel(map, first_column, cy);
+            for (int cx = first_column; cx < column_end; ++cx) {
+                int after = getpixel(map, cx + 1, cy);
+                DrawTile(here, before, after, tw * cx - x, th * cy - y, dest);
+                before = here;
+                here = after;
             }
         }
         for (const Target& t : targets) {
@@ -270,20 +291,32 @@ class Levels {
     // A wall cell shows by its horizontal neighbours: `left` starts a run,
     // `middle` continues it and `right` ends it, standing on the cell's bottom
     // so a taller image reaches upwards. A lone wall cell stays invisible.
-    void DrawTile(BITMAP* map, int cx, int cy, int sx, int sy, BITMAP* dest) const {
-        // Cells outside the map read -1, which is no wall.
-        int pix = getpixel(map, cx, cy);
+    // `pix` is the cell's colour, `before` and `after` those of the cells to
+    // its left and right (cells outside the map read -1, which is no wall);
+    // (sx, sy) is the cell's corner on `dest`.
+    void DrawTile(int pix, int before, int after, int sx, int sy, BITMAP* dest) const {
         if (pix != makecol(0, 0, 0)) {
             return;
         }
-        bool wall_left = getpixel(map, cx - 1, cy) == pix;
-        bool wall_right = getpixel(map, cx + 1, cy) == pix;
+        bool wall_left = before == pix;
+        bool wall_right = after == pix;
         if (!wall_left && wall_right) {
-            draw_sprite(dest, left, sx, sy);
+            draw_rle_sprite(dest, left_sprite, sx, sy);
         } else if (wall_left && wall_right) {
-            draw_sprite(dest, middle, sx, sy);
+            draw_rle_sprite(dest, middle_sprite, sx, sy);
         } else if (wall_left && !wall_right) {
-            draw_sprite(dest, right, sx, sy - (right->h - TileHeight()));
+            draw_rle_sprite(dest, right_sprite, sx, sy - (right->h - TileHeight()));
         }
+    }
+
+  private:
+    static RLE_SPRITE* TileSprite(BITMAP* tile) {
+        RLE_SPRITE* sprite = get_rle_sprite(tile);
+        if (sprite == nullptr) {
+            Fatal("Out of memory!", 1,
+                  "no room for the sprite of a " + std::to_string(tile->w) + " x " +
+                      std::to_string(tile->h) + " tile");
+        }
+        return sprite;
     }
 };

@@ -1,0 +1,131 @@
+// The frame drawn the straightforward way, as the level loop first drew it:
+// the target list copied, three map reads per wall cell, every tile and figure
+// drawn as a masked bitmap, and a sine for every end of every line of the
+// bullets and the drops.
+// It is the measure of the game's own drawing: the frame checksum test demands
+// the same pixels, and the benchmarks show what the game's drawing saves.
+#pragma once
+
+#include "game/play.h"
+
+#include <allegro.h>
+
+#include <cmath>
+#include <list>
+
+namespace reference {
+
+// Animation::Draw2 with the frame's bitmap.
+inline void DrawFigure(const Animation& anim, int x, int y, int tics, float vx, BITMAP* dest) {
+    BITMAP* image = anim.GetImage(tics);
+    int left = x - image->w / 2;
+    int top = y - image->h;
+    if (vx >= 0) {
+        draw_sprite(dest, image, left, top);
+    } else {
+        draw_sprite_h_flip(dest, image, left, top);
+    }
+}
+
+// Player::Draw with the frame's bitmap.
+inline void DrawPlayer(const Player& me, BITMAP* dest) {
+    const float FAST_WALK = 2;
+    const Animation* anim = me.slow;
+    if (me.state == CROUCH) {
+        anim = me.crouch;
+    } else if (me.state == SHOOT) {
+        anim = me.shoot;
+    } else if (me.vel.mx > FAST_WALK) {
+        anim = me.fast;
+    }
+    DrawFigure(*anim, SCREEN_W / 2, 3 * SCREEN_H / 4, anim_time, 0, dest);
+}
+
+inline void DrawTile(const Levels& set, BITMAP* map, int cx, int cy, int sx, int sy, BITMAP* dest) {
+    int pix = getpixel(map, cx, cy);
+    if (pix != makecol(0, 0, 0)) {
+        return;
+    }
+    bool wall_left = getpixel(map, cx - 1, cy) == pix;
+    bool wall_right = getpixel(map, cx + 1, cy) == pix;
+    if (!wall_left && wall_right) {
+        draw_sprite(dest, set.left, sx, sy);
+    } else if (wall_left && wall_right) {
+        draw_sprite(dest, set.middle, sx, sy);
+    } else if (wall_left && !wall_right) {
+        draw_sprite(dest, set.right, sx, sy - (set.right->h - set.TileHeight()));
+    }
+}
+
+inline void DrawLevel(const Levels& set, int x, int y, int level, std::list<Target> targets,
+                      BITMAP* dest) {
+    set.Verify(level);
+    BITMAP* map = set.levels[level].content;
+    int tw = set.TileWidth();
+    int th = set.TileHeight();
+    int black = makecol(0, 0, 0);
+    if (x + SCREEN_W > tw * (map->w - 3)) {
+        rectfill(dest, tw * (map->w - 3) - x, 0, SCREEN_W, SCREEN_H, black);
+    }
+    if (x < tw) {
+        rectfill(dest, 0, 0, tw - x, SCREEN_H, black);
+    }
+    if (y + SCREEN_H > th * map->h) {
+        rectfill(dest, 0, th * map->h - y, SCREEN_W, SCREEN_H, black);
+    }
+    int first_row = y / th;
+    int first_column = x / tw;
+    for (int cy = first_row; cy < map->h && cy < first_row + SCREEN_H / th + 1; ++cy) {
+        for (int cx = first_column; cx < map->w && cx < first_column + SCREEN_W / tw + 2; ++cx) {
+            DrawTile(set, map, cx, cy, tw * cx - x, th * cy - y, dest);
+        }
+    }
+    for (const Target& t : targets) {
+        DrawFigure(*t.walk, static_cast<int>(t.pos.mx) - x, static_cast<int>(t.pos.my) - y,
+                   anim_time + t.animoff, t.vel.mx, dest);
+    }
+}
+
+inline void DrawBullet(const Bullet& b, int x, int y, BITMAP* dest) {
+    const int red = makecol(255, 0, 0);
+    const int phase = anim_time / 5;
+    auto wave = [phase](int i) { return 20 * std::sin(0.05 * (i + phase)); };
+    for (int ix = static_cast<int>(b.pos.mx) - 10; ix < b.pos.mx + 10; ++ix) {
+        line(dest, ix - x, static_cast<int>(b.pos.my + wave(ix) - y), ix - x + 1,
+             static_cast<int>(b.pos.my + wave(ix + 1) - y), red);
+        line(dest, ix - x, static_cast<int>(b.pos.my - wave(ix) - y), ix - x + 1,
+             static_cast<int>(b.pos.my - wave(ix + 1) - y), red);
+    }
+    int radius = static_cast<int>(5 * std::fabs(std::sin(0.005 * b.pos.mx))) + 2;
+    circlefill(dest, static_cast<int>(b.pos.mx) - x, static_cast<int>(b.pos.my) - y, radius, red);
+}
+
+inline void DrawBlood(const Blood& d, int x, int y, BITMAP* dest) {
+    const int red = makecol(255, 0, 0);
+    auto sway = [&d](int i) { return 10 * std::sin(0.04 * (i + d.offset)); };
+    for (int iy = static_cast<int>(d.pos.my) - 5; iy < d.pos.my + 5; ++iy) {
+        line(dest, static_cast<int>(d.pos.mx + sway(iy) - x), iy - y,
+             static_cast<int>(d.pos.mx + sway(iy + 1) - x), iy - y + 1, red);
+    }
+}
+
+// Run::DrawFrame as it was first written, on the same run.
+inline void DrawFrame(Run& run, BITMAP* buffer, FONT* font) {
+    int x0 = static_cast<int>(run.me.pos.mx) - SCREEN_W / 2;
+    int y0 = static_cast<int>(run.me.pos.my) - (3 * SCREEN_H) / 4;
+    DrawLevel(run.levels, x0, y0, run.level, run.targets, buffer);
+    DrawPlayer(run.me, buffer);
+    for (const Blood& drop : run.blood) {
+        DrawBlood(drop, x0, y0, buffer);
+    }
+    for (const Bullet& bullet : run.bullets) {
+        DrawBullet(bullet, x0, y0, buffer);
+    }
+    int hud = makecol(128, 0, 0);
+    textprintf_ex(buffer, font, 40, 20, hud, -1, "Kill Count: %d / %d", run.killcount,
+                  run.levels.KillsRequired(run.level));
+    textprintf_right_ex(buffer, font, SCREEN_W - 40, 20, hud, -1, "%d seconds remain",
+                        run.RemainingTime());
+}
+
+} // namespace reference

@@ -1,0 +1,286 @@
+// Scenes of play built from the shipped data, for the frame benchmarks and the
+// frame checksum test: the start of the first level, a busy middle level and a
+// crowded last level, each a real Run with targets, drops and bullets placed in
+// view. The caller provides SCREEN_W x SCREEN_H (800 x 600) and 16-bit colour.
+#pragma once
+
+#include "game/play.h"
+
+#include <allegro.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// What a scene holds besides the level and the player.
+struct SceneSpec {
+    const char* name;
+    int targets; // placed in view; 0 keeps the level's own, as spawned
+    int drops;
+    int bullets;
+};
+
+const SceneSpec LIGHT = {"light", 0, 0, 0};
+const SceneSpec TYPICAL = {"typical", 12, 300, 3};
+const SceneSpec HEAVY = {"heavy", 40, 4000, 10};
+const SceneSpec SCENES[] = {LIGHT, TYPICAL, HEAVY};
+
+// A folder in /tmp whose entries link to those of the data folder, leaving
+// out the state files that the game writes, so a scene never depends on what
+// an earlier game stored there.
+class LinkedDataFolder {
+  public:
+    std::string path;
+    std::vector<std::string> links;
+
+    explicit LinkedDataFolder(const std::string& data) {
+        char name[] = "/tmp/infamy-scene-XXXXXX";
+        path = mkdtemp(name);
+        DIR* dir = opendir(data.c_str());
+        if (dir == nullptr) {
+            std::cerr << "no data folder at " << data << "\n";
+            std::exit(2);
+        }
+        while (dirent* entry = readdir(dir)) {
+            std::string file = entry->d_name;
+            if (file == "." || file == ".." || file == "highscores" || file == "gamewon") {
+                continue;
+            }
+            std::string link = path + "/" + file;
+            if (symlink((data + "/" + file).c_str(), link.c_str()) == 0) {
+                links.push_back(link);
+            }
+        }
+        closedir(dir);
+    }
+
+    ~LinkedDataFolder() {
+        for (const std::string& link : links) {
+            unlink(link.c_str());
+        }
+        rmdir(path.c_str());
+    }
+
+    LinkedDataFolder(const LinkedDataFolder&) = delete;
+    LinkedDataFolder& operator=(const LinkedDataFolder&) = delete;
+};
+
+class Scene {
+  public:
+    std::string name;
+    std::unique_ptr<Run> run;
+    // The animation clock the scene is drawn and stepped at.
+    int clock = 0;
+
+    // Puts back everything a logic step changes, so that every measured step
+    // starts from the same state and the scene never thins out.
+    void Restore() {
+        anim_time = clock;
+        logic_pending = 0;
+        std::srand(1);
+        run->me = saved->me;
+        run->targets = saved->targets;
+        run->bullets = saved->bullets;
+        run->blood = saved->blood;
+        run->killcount = saved->killcount;
+    }
+
+    void Save() {
+        saved.reset(new Saved{run->me, run->targets, run->bullets, run->blood, run->killcount});
+    }
+
+  private:
+    struct Saved {
+        Player me;
+        std::list<Target> targets;
+        std::list<Bullet> bullets;
+        std::list<Blood> blood;
+        int killcount;
+    };
+    std::unique_ptr<Saved> saved;
+};
+
+namespace scene_detail {
+
+const int CLOCK = 3000;
+const int SETTLE_STEPS = 30;
+
+inline bool Wall(const Levels& set, int level, int cx, int cy) {
+    return getpixel(set.levels[level].content, cx, cy) == makecol(0, 0, 0);
+}
+
+// A wall cell with no wall above: something standing there has its feet at
+// the top of the cell.
+inline bool Floor(const Levels& set, int level, int cx, int cy) {
+    return Wall(set, level, cx, cy) && !Wall(set, level, cx, cy - 1);
+}
+
+// The floor cell nearest the middle column of the map, the lowest in its column.
+inline Vec2f MiddleFloor(const Levels& set, int level) {
+    BITMAP* map = set.levels[level].content;
+    for (int d = 0; d < map->w; ++d) {
+        for (int cx : {map->w / 2 + d, map->w / 2 - d}) {
+            for (int cy = map->h - 1; cy > 0; --cy) {
+                if (cx >= 0 && cx < map->w && Floor(set, level, cx, cy)) {
+                    return Vec2f(static_cast<float>(cx * set.TileWidth() + set.TileWidth() / 2),
+                                 static_cast<float>(cy * set.TileHeight()));
+                }
+            }
+        }
+    }
+    return set.StartPos(level);
+}
+
+inline int ViewX(const Run& run) {
+    return static_cast<int>(run.me.pos.mx) - SCREEN_W / 2;
+}
+inline int ViewY(const Run& run) {
+    return static_cast<int>(run.me.pos.my) - (3 * SCREEN_H) / 4;
+}
+
+// The feet positions of every floor cell whose top lies on the screen.
+inline std::vector<Vec2f> FloorsInView(const Run& run) {
+    const Levels& set = run.levels;
+    int tw = set.TileWidth(), th = set.TileHeight();
+    int x0 = ViewX(run), y0 = ViewY(run);
+    BITMAP* map = set.levels[run.level].content;
+    std::vector<Vec2f> floors;
+    for (int cy = 1; cy < map->h; ++cy) {
+        for (int cx = 0; cx < map->w; ++cx) {
+            int sx = cx * tw + tw / 2 - x0, sy = cy * th - y0;
+            if (sx >= 0 && sx < SCREEN_W && sy >= 0 && sy < SCREEN_H &&
+                Floor(set, run.level, cx, cy)) {
+                floors.push_back(
+                    Vec2f(static_cast<float>(cx * tw + tw / 2), static_cast<float>(cy * th)));
+            }
+        }
+    }
+    return floors;
+}
+
+// `count` targets of the level's own kinds, spread over the floors in view.
+inline void PlaceTargets(Run& run, int count) {
+    std::vector<Target> kinds(run.targets.begin(), run.targets.end());
+    std::vector<Vec2f> floors = FloorsInView(run);
+    if (kinds.empty() || floors.empty()) {
+        return;
+    }
+    run.targets.clear();
+    for (int i = 0; i < count; ++i) {
+        Target t = kinds[i % kinds.size()];
+        t.pos = floors[i * floors.size() / count];
+        t.vel.my = 0;
+        run.targets.push_back(t);
+    }
+}
+
+// Whether a bullet at `p`, moving by up to `reach` pixels, could touch a
+// target's image, as tested for kills.
+inline bool NearTarget(const Run& run, Vec2f p, float reach) {
+    for (const Target& t : run.targets) {
+        BITMAP* image = t.walk->GetImage(anim_time);
+        float left = t.pos.mx - image->w / 2 - reach, right = t.pos.mx + image->w / 2 + reach;
+        float top = t.pos.my - image->h - reach, bottom = t.pos.my + reach;
+        if (p.mx > left && p.mx < right && p.my > top && p.my < bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Bullets in flight where they hit nothing, so a logic step kills nobody and
+// the scene stays as it is; where every place is taken, anywhere in view.
+inline void PlaceBullets(Run& run, int count, std::mt19937& random) {
+    const float SPEED = 8;
+    int x0 = ViewX(run), y0 = ViewY(run);
+    std::uniform_real_distribution<float> across(x0 + 20.0f, x0 + SCREEN_W - 20.0f);
+    std::uniform_real_distribution<float> down(y0 + 20.0f, y0 + SCREEN_H - 20.0f);
+    for (int tries = 0; static_cast<int>(run.bullets.size()) < count; ++tries) {
+        Bullet b;
+        b.pos = Vec2f(across(random), down(random));
+        b.vel = Vec2f(SPEED, 0);
+        b.time = anim_time;
+        if (tries > 10000 || !NearTarget(run, b.pos, 4 * SPEED)) {
+            run.bullets.push_back(b);
+        }
+    }
+}
+
+// Drops all over the view, each as a burst leaves it: a sway phase and an age base.
+inline void PlaceDrops(Run& run, int count, std::mt19937& random) {
+    int x0 = ViewX(run), y0 = ViewY(run);
+    std::uniform_real_distribution<float> across(static_cast<float>(x0),
+                                                 static_cast<float>(x0 + SCREEN_W));
+    std::uniform_real_distribution<float> down(static_cast<float>(y0),
+                                               static_cast<float>(y0 + SCREEN_H));
+    std::uniform_int_distribution<int> twenty(0, 19);
+    for (int i = 0; i < count; ++i) {
+        Blood drop;
+        drop.pos = Vec2f(across(random), down(random));
+        drop.offset = twenty(random);
+        drop.time = anim_time + twenty(random);
+        run.blood.push_back(drop);
+    }
+}
+
+} // namespace scene_detail
+
+// Builds the scene from the data folder `data`: the light scene is the first
+// level as its attempt starts (after the player has landed); the typical one
+// the middle level of the list with the player on a floor in the middle of
+// the level; the heavy one the same on the last level.
+inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpec& spec) {
+    using namespace scene_detail;
+    std::unique_ptr<Scene> scene(new Scene);
+    scene->name = spec.name;
+    scene->clock = CLOCK;
+    anim_time = CLOCK;
+    std::srand(1);
+    // The spawning trace would only clutter the output.
+    std::streambuf* out = std::cout.rdbuf(nullptr);
+    {
+        LinkedDataFolder folder(data);
+        char cwd[4096];
+        std::string previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+        if (chdir(folder.path.c_str()) != 0) {
+            std::exit(2);
+        }
+        scene->run.reset(new Run);
+        if (chdir(previous.c_str()) != 0) {
+            std::exit(2);
+        }
+    }
+    Run& run = *scene->run;
+    for (int k = 0; k < KEY_MAX; ++k) {
+        key[k] = 0;
+    }
+    if (spec.targets == 0) {
+        run.level = 0;
+    } else if (spec.drops < HEAVY.drops) {
+        run.level = run.levels.count / 2;
+    } else {
+        run.level = run.levels.count - 1;
+    }
+    run.StartAttempt();
+    std::cout.rdbuf(out);
+    if (spec.targets > 0) {
+        run.me.pos = MiddleFloor(run.levels, run.level);
+    }
+    for (int i = 0; i < SETTLE_STEPS; ++i) {
+        run.LogicStep();
+    }
+    std::mt19937 random(7);
+    if (spec.targets > 0) {
+        PlaceTargets(run, spec.targets);
+    }
+    PlaceDrops(run, spec.drops, random);
+    PlaceBullets(run, spec.bullets, random);
+    scene->Save();
+    scene->Restore();
+    return scene;
+}
