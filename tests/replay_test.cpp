@@ -52,7 +52,10 @@ TEST_F(ShippedLevels, EveryLevelIsWonByItsScriptWithAFifthOfTheTimeLeft) {
     for (size_t level = 0; level < maps.size(); ++level) {
         SCOPED_TRACE(ScriptFor(maps[level]));
         Moves moves = Moves::Load(ScriptFor(maps[level]));
-        ASSERT_EQ("", moves.error);
+        EXPECT_EQ("", moves.error);
+        if (!moves.error.empty()) {
+            continue;
+        }
         Replayer replayer(static_cast<int>(level));
         Outcome o = replayer.Play(moves);
         EXPECT_EQ(WIN, o.ending) << o.Describe();

@@ -3,9 +3,11 @@
 // how the attempt ended; --trace adds the player's position, speed and kills
 // every second and at every kill. Exits 0 when the script wins the level by
 // kills with a fifth of its time left, 1 when it does not.
-// infamy-replay --search DATA LEVEL OUT [--beam N] [--kill-worth K]
-// [--pass-cost P] [--verbose]: searches for such a script and writes it to
-// OUT; the options tune the search (see search.h).
+// infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]
+// [--kill-worth K] [--pass-cost P] [--verbose]: searches for such a script and
+// writes it to OUT; the options tune the search (see SearchSettings).
+// Both take --seed N to spawn the targets from another random sequence than
+// the unseeded game's first (a script for the tests must use the default, 1).
 #include "replay.h"
 #include "search.h"
 
@@ -76,13 +78,13 @@ void TraceLine(Replayer& r) {
                 r.run->RemainingTime());
 }
 
-int Replay(int level, const std::string& path, bool trace) {
+int Replay(int level, const std::string& path, bool trace, unsigned seed) {
     Moves moves = Moves::Load(path);
     if (!moves.error.empty()) {
         std::fprintf(stderr, "infamy-replay: %s\n", moves.error.c_str());
         return 2;
     }
-    Replayer replayer(level);
+    Replayer replayer(level, seed);
     int kills = 0;
     auto each_tick = [&](Replayer& r) {
         if (r.tick % 60 == 0 || r.run->killcount != kills) {
@@ -98,7 +100,7 @@ int Replay(int level, const std::string& path, bool trace) {
 // The script as a reviewer reads it: a header with the outcome, and every line
 // during which a kill falls marked with the kill and the player's position.
 void Write(std::ostream& out, int level, const Moves& moves, const SearchSettings& settings) {
-    Replayer replayer(level);
+    Replayer replayer(level, settings.seed);
     std::vector<std::string> notes;
     for (const Hold& hold : moves.holds) {
         int before = replayer.run->killcount;
@@ -115,7 +117,8 @@ void Write(std::ostream& out, int level, const Moves& moves, const SearchSetting
     }
     Outcome o = replayer.Result();
     out << "# Level " << level + 1 << ", found by infamy-replay --search (beam " << settings.beam
-        << ").\n# " << o.Describe() << "\n# TICKS KEYS: R right, C crouch (jumps when let go), "
+        << (settings.seed == 1 ? "" : ", seed " + std::to_string(settings.seed)) << ").\n# "
+        << o.Describe() << "\n# TICKS KEYS: R right, C crouch (jumps when let go), "
         << "F fire, - nothing\n";
     for (size_t i = 0; i < moves.holds.size(); ++i) {
         const Hold& hold = moves.holds[i];
@@ -142,7 +145,7 @@ int SearchFor(int level, const std::string& path, const SearchSettings& settings
         std::fprintf(stderr, "infamy-replay: %s: cannot write the script\n", path.c_str());
         return 2;
     }
-    return Replay(level, path, false);
+    return Replay(level, path, false, settings.seed);
 }
 
 // The script's path as seen from the folder the tool was started in.
@@ -155,10 +158,10 @@ std::string FromStart(const std::string& path) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
-                 "       infamy-replay --search DATA LEVEL OUT [--beam N] [--kill-worth K]\n"
-                 "                     [--pass-cost P] [--verbose]\n");
+    std::fprintf(stderr, "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
+                         "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
+                         "                     [--kill-worth K] [--pass-cost P] [--verbose]\n"
+                         "  either may add --seed N (default 1, as the tests replay)\n");
     return 2;
 }
 
@@ -181,6 +184,8 @@ int main(int argc, char** argv) {
             settings.beam = std::atoi(argv[++i]);
         } else if (arg == "--kill-worth" && has_value) {
             settings.kill_worth = std::atof(argv[++i]);
+        } else if (arg == "--seed" && has_value) {
+            settings.seed = static_cast<unsigned>(std::atol(argv[++i]));
         } else if (arg == "--buckets" && has_value) {
             settings.buckets = std::atoi(argv[++i]);
         } else if (arg == "--pass-cost" && has_value) {
@@ -198,13 +203,11 @@ int main(int argc, char** argv) {
     std::string script = FromStart(args[2]);
     Headless();
     WorkInMirror(args[0]);
-    {
-        Replayer check(0);
-        if (level >= check.run->levels.count) {
-            std::fprintf(stderr, "infamy-replay: there are only %d levels\n",
-                         check.run->levels.count);
-            return 2;
-        }
+    int count = Levels("levels").count;
+    if (level >= count) {
+        std::fprintf(stderr, "infamy-replay: there are only %d levels\n", count);
+        return 2;
     }
-    return search ? SearchFor(level, script, settings) : Replay(level, script, trace);
+    return search ? SearchFor(level, script, settings)
+                  : Replay(level, script, trace, settings.seed);
 }

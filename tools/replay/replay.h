@@ -152,17 +152,17 @@ class Outcome {
 // One attempt at a level of the data folder in the working directory, on
 // fixed clocks and a fixed random sequence: the animation clock is 0 when the
 // run is built and the attempt starts, the random sequence starts as the
-// unseeded game's does, and the clock advances one tick every second logic
-// tick, as the real timers run.
+// unseeded game's does (seed 1) unless told otherwise, and the clock advances
+// one tick every second logic tick, as the real timers run.
 class Replayer {
   public:
     std::unique_ptr<Run> run;
     int tick = 0;
 
-    explicit Replayer(int level) {
+    explicit Replayer(int level, unsigned seed = 1) {
         anim_time = 0;
         run = std::make_unique<Run>();
-        std::srand(1);
+        std::srand(seed);
         run->level = level;
         // The spawner's trace lines are of no interest here.
         std::streambuf* out = std::cout.rdbuf(nullptr);

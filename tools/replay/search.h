@@ -40,8 +40,9 @@ class Snapshot {
 class SearchSettings {
   public:
     int beam = 1000;
-    // Progress in pixels that one kill is worth, and that a target left behind
-    // alive costs.
+    // Candidates rank by pixels of progress to the right, plus this for each
+    // kill, less `pass_cost` for each target left behind alive: so much that
+    // the ones that lost the fewest targets come first.
     double kill_worth = 400;
     double pass_cost = 5000;
     // The beam is shared out over stretches of the level 64 px wide: none
@@ -49,16 +50,19 @@ class SearchSettings {
     int buckets = 20;
     // Prints the best candidate every second of play on standard error.
     bool verbose = false;
+    // The random sequence the targets are spawned from.
+    unsigned seed = 1;
 };
 
 class Search {
   public:
     // Every step of the search tries each of these for the next SEGMENT ticks:
-    // run or coast, with or without firing, with or without a jump at the start
-    // (a one-tick crouch, let go on the next tick).
+    // run or coast, with or without firing, with or without a jump (a crouch
+    // of FIRST_TICKS, as short as a tap of the key, let go on the next tick).
     static const int SEGMENT = 10;
+    static const int FIRST_TICKS = 4;
     struct Pattern {
-        const char* first; // keys of the first tick
+        const char* first; // keys of the first FIRST_TICKS ticks
         const char* rest;  // keys of the other ticks
     };
     static constexpr Pattern PATTERNS[] = {{"R", "R"},  {"", ""},  {"RF", "RF"}, {"F", "F"},
@@ -74,7 +78,7 @@ class Search {
     // The shortest winning script the beam finds that leaves at least the
     // needed time; empty (with `error` set) when there is none.
     Moves Find() {
-        Replayer replayer(level);
+        Replayer replayer(level, settings.seed);
         Outcome start = replayer.Result();
         const int limit = (start.time_limit - start.TimeNeeded() + 1) * 60;
         std::vector<Node> beam = {Node{Snapshot(replayer), -1, 0}};
@@ -99,8 +103,8 @@ class Search {
             }
             if (settings.verbose && next.empty() && !beam.empty()) {
                 const Snapshot& s = beam.front().state;
-                std::fprintf(stderr, "the last best at x %.1f y %.1f left alive:", s.me.pos.mx,
-                             s.me.pos.my);
+                std::fprintf(stderr, "no candidate left; the last best, at x %.1f y %.1f, left:",
+                             s.me.pos.mx, s.me.pos.my);
                 for (const Target& t : s.targets) {
                     std::fprintf(stderr, " (%.0f, %.0f)", t.pos.mx, t.pos.my);
                 }
@@ -140,7 +144,7 @@ class Search {
             if (ending != NOT_YET) {
                 return ending;
             }
-            r.Step(i == 0 ? pattern.first : pattern.rest);
+            r.Step(i < FIRST_TICKS ? pattern.first : pattern.rest);
         }
         return r.run->EndTest();
     }
@@ -197,9 +201,10 @@ class Search {
         std::unordered_map<std::uint64_t, size_t> best;
         std::vector<Node> unique;
         for (Node& node : next) {
-            auto found = best.find(Key(node.state));
+            std::uint64_t key = Key(node.state);
+            auto found = best.find(key);
             if (found == best.end()) {
-                best.emplace(Key(node.state), unique.size());
+                best.emplace(key, unique.size());
                 unique.push_back(std::move(node));
             } else if (node.score > unique[found->second].score) {
                 unique[found->second] = std::move(node);
@@ -238,7 +243,7 @@ class Search {
         int tick = 0;
         for (int p : patterns) {
             for (int i = 0; i < SEGMENT && tick < ticks; ++i, ++tick) {
-                moves.Add(1, i == 0 ? PATTERNS[p].first : PATTERNS[p].rest);
+                moves.Add(1, i < FIRST_TICKS ? PATTERNS[p].first : PATTERNS[p].rest);
             }
         }
         return moves;
