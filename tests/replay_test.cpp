@@ -6,6 +6,7 @@
 #include "../tools/replay/replay.h"
 #include "support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
