@@ -1,0 +1,316 @@
+// Long play headless: the run over every shipped level for many logic steps,
+// with random input and the levels' own winning scripts, drawn as it goes.
+// The bullet and blood lists stay within what the rules allow, and the heap
+// does not grow. INFAMY_SOAK_STEPS sets the length (216000 steps are an hour
+// of game time); run it under the sanitizer build to look for memory faults.
+#include "game/play.h"
+
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iostream>
+#include <malloc.h>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count: its allocator bypasses the C library's.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+// Keys held for a number of logic ticks.
+struct Hold {
+    int ticks;
+    std::vector<int> keys;
+};
+
+const int PLAY_KEYS[] = {KEY_RIGHT, KEY_LEFT, KEY_SPACE, KEY_UP, KEY_DOWN, KEY_LCONTROL};
+
+void HoldOnly(const std::vector<int>& keys) {
+    for (int k : PLAY_KEYS) {
+        key[k] = std::find(keys.begin(), keys.end(), k) != keys.end();
+    }
+}
+
+// A level's winning script, assets/levels/levelNN.moves: lines "TICKS KEYS"
+// with R right, C crouch, F fire and "-" nothing; '#' starts a comment.
+std::vector<Hold> ReadScript(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.moves", level + 1);
+    std::string here = __FILE__;
+    std::ifstream in(here.substr(0, here.rfind('/')) + "/../assets/levels/" + name);
+    std::vector<Hold> script;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        Hold hold{0, {}};
+        std::string letters;
+        if (!(fields >> hold.ticks >> letters)) {
+            continue;
+        }
+        for (char c : letters) {
+            if (c == 'R') {
+                hold.keys.push_back(KEY_RIGHT);
+            } else if (c == 'C') {
+                hold.keys.push_back(KEY_UP);
+            } else if (c == 'F') {
+                hold.keys.push_back(KEY_SPACE);
+            }
+        }
+        script.push_back(hold);
+    }
+    return script;
+}
+
+// A player mashing keys for up to a second and a half: mostly running right
+// and firing, now and then crouching, jumping or firing backwards; or, in
+// place, only crouching and jumping.
+Hold RandomHold(std::mt19937& random, bool in_place) {
+    std::uniform_real_distribution<double> chance(0, 1);
+    const double MASHING[] = {0.6, 0.15, 0.5, 0.15, 0.05, 0.1};
+    // Crouching and jumping on the spot: no running, and no shots, whose
+    // recoil would carry him off; the clock runs out.
+    const double IN_PLACE[] = {0, 0, 0, 0.3, 0.1, 0.2};
+    const double* odds = in_place ? IN_PLACE : MASHING;
+    Hold hold{std::uniform_int_distribution<int>(1, 90)(random), {}};
+    for (int i = 0; i < 6; ++i) {
+        if (chance(random) < odds[i]) {
+            hold.keys.push_back(PLAY_KEYS[i]);
+        }
+    }
+    return hold;
+}
+
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long SoakSteps() {
+    const char* env = std::getenv("INFAMY_SOAK_STEPS");
+    return env != nullptr ? std::atol(env) : 20000;
+}
+
+// A working copy of the build's data folder: links to its files, without the
+// state files, so the run reads what ships and no play of ours leaks in.
+void LinkData(const TempDir& dir) {
+    DIR* data = opendir(DATA_DIR);
+    ASSERT_NE(nullptr, data) << DATA_DIR;
+    while (dirent* e = readdir(data)) {
+        std::string name = e->d_name;
+        if (name != "." && name != ".." && name != "highscores" && name != "gamewon") {
+            ASSERT_EQ(0,
+                      symlink((std::string(DATA_DIR) + "/" + name).c_str(), (dir / name).c_str()));
+        }
+    }
+    closedir(data);
+}
+
+// The most drops one burst can make: a sample every 5 pixels or more in each
+// direction of the largest figure image.
+int MostDropsPerBurst(const Run& run) {
+    int most = 0;
+    for (const Animation* a : {&run.child, &run.troll, &run.old}) {
+        for (int i = 0; i < a->frame_count; ++i) {
+            BITMAP* image = a->frame_array[i].image;
+            most = std::max(most, ((image->w + 4) / 5) * ((image->h + 4) / 5));
+        }
+    }
+    return most;
+}
+
+} // namespace
+
+TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
+    TempDir dir;
+    LinkData(dir);
+    // A player who has won the game before: Tab skips a level that keeps
+    // beating him, so the run goes round all of them.
+    dir.Write("gamewon", "toggle ");
+    WorkIn in(dir.path);
+    FakeScreen screen;
+    std::streambuf* trace = std::cout.rdbuf(nullptr); // the spawner's trace lines
+    anim_time = 0;
+    ::Run run;
+    ASSERT_TRUE(run.leveltoggle);
+    BITMAP* buffer = create_bitmap(800, 600);
+    ASSERT_NE(nullptr, buffer);
+    const int levels = run.levels.count;
+    ASSERT_GT(levels, 0);
+    std::vector<std::vector<Hold>> scripts;
+    for (int l = 0; l < levels; ++l) {
+        scripts.push_back(ReadScript(l));
+    }
+
+    // A shot lives 16 animation ticks and the next comes 10 ticks later at
+    // the soonest: two bullets at most. A drop outlives its burst by at most
+    // 19 + 59 ticks; bullets alive in such a window were fired over 94 ticks,
+    // at most 10 of them, each killing at most one target.
+    const std::size_t MOST_BULLETS = 2;
+    const std::size_t MOST_BLOOD = 10 * static_cast<std::size_t>(MostDropsPerBurst(run));
+    // Between attempts a picture screen is shown: the animation clock runs on
+    // with no logic step, so old shots and drops are gone by the next step.
+    // The wait ends on a multiple of every cycle length (and of the second),
+    // so a scripted attempt sees the clocks as the script was made with.
+    const int PICTURE_WAIT = 80, CLOCK_PHASE = 480;
+    // Lost attempts in a row after which the player skips the level.
+    const int GIVE_UP = 3;
+
+    const long steps = SoakSteps();
+    const long warm_up = steps / 10;
+    std::mt19937 random(7);
+    std::vector<Hold> pending;
+    enum Mode { SCRIPT, MASHING, IN_PLACE, SKIP } mode = SCRIPT;
+    long attempt = 0;
+    int lost_in_a_row = 0;
+    std::size_t most_bullets = 0, most_blood = 0;
+    long endings[4] = {0, 0, 0, 0};
+    std::vector<long> played(levels, 0), killed_off(levels, 0), skipped(levels, 0);
+    long laps = 0, script_played = 0, script_won = 0;
+    std::size_t heap_warm = 0, heap_end = 0;
+    long rss_warm = 0, rss_end = 0;
+    int logic_ticks = 0;
+    auto started = std::chrono::steady_clock::now();
+
+    auto start_attempt = [&] {
+        // Every other attempt plays the level's script, on the random
+        // sequence it was found with; the others are random, now and then
+        // one that waits for the time to run out.
+        mode = lost_in_a_row >= GIVE_UP ? SKIP
+               : attempt % 2 == 0       ? SCRIPT
+               : attempt % 16 == 7      ? IN_PLACE
+                                        : MASHING;
+        ++attempt;
+        pending.clear();
+        if (mode == SCRIPT) {
+            pending.assign(scripts[run.level].rbegin(), scripts[run.level].rend());
+            std::srand(1);
+        }
+        run.StartAttempt();
+        logic_ticks = 0;
+        played[run.level]++;
+    };
+    start_attempt();
+    int hold_left = 0;
+    bool measure = false;
+    for (long step = 0; step < steps; ++step) {
+        if (hold_left == 0) {
+            Hold hold = pending.empty() ? RandomHold(random, mode == IN_PLACE) : pending.back();
+            if (!pending.empty()) {
+                pending.pop_back();
+            }
+            HoldOnly(hold.keys);
+            hold_left = hold.ticks;
+        }
+        key[KEY_TAB] = mode == SKIP;
+        --hold_left;
+        run.LogicStep();
+        if (++logic_ticks % 2 == 0) {
+            anim_time++;
+            run.DrawFrame(buffer, font);
+        }
+        most_bullets = std::max(most_bullets, run.bullets.size());
+        most_blood = std::max(most_blood, run.blood.size());
+        // The heap is compared at the same moment of every attempt: after its
+        // first step, when the old shots and drops are gone and the lists hold
+        // just the fresh targets.
+        if (measure) {
+            measure = false;
+            EXPECT_TRUE(run.blood.empty()) << "drops outlived the picture screen";
+            std::size_t heap = HeapInUse();
+            if (heap_warm == 0) {
+                heap_warm = heap;
+                rss_warm = ResidentKiB();
+            }
+            heap_end = heap;
+            rss_end = ResidentKiB();
+        }
+        ASSERT_LE(run.bullets.size(), MOST_BULLETS) << "step " << step;
+        ASSERT_LE(run.blood.size(), MOST_BLOOD) << "step " << step;
+
+        Ending end = run.EndTest();
+        if (end == NOT_YET) {
+            continue;
+        }
+        endings[end]++;
+        script_played += mode == SCRIPT;
+        script_won += mode == SCRIPT && end == WIN;
+        lost_in_a_row = end == WIN ? 0 : lost_in_a_row + 1;
+        // As the game goes on: a won level leads to the next, after the last
+        // to the first again; a lost one is played again.
+        if (end == WIN) {
+            (run.level_skipped ? skipped : killed_off)[run.level]++;
+            run.score += run.Bonus();
+            run.level = (run.level + 1) % levels;
+            laps += run.level == 0;
+        }
+        int next = anim_time + PICTURE_WAIT;
+        anim_time = next + (CLOCK_PHASE - next % CLOCK_PHASE) % CLOCK_PHASE;
+        start_attempt();
+        hold_left = 0;
+        measure = step >= warm_up;
+    }
+    HoldOnly({});
+    key[KEY_TAB] = 0;
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    destroy_bitmap(buffer);
+    std::cout.rdbuf(trace);
+
+    std::string per_level;
+    long kills_won = 0;
+    for (int l = 0; l < levels; ++l) {
+        per_level += " " + std::to_string(killed_off[l]) + "+" + std::to_string(skipped[l]) + "/" +
+                     std::to_string(played[l]);
+        kills_won += killed_off[l];
+    }
+    std::printf("[ figures  ] %ld steps (%.1f min of game time) in %.1f s; %ld attempts: won %ld, "
+                "time up %ld, abyss %ld; scripts won %ld of %ld; %ld laps; per level "
+                "won+skipped/played:%s\n",
+                steps, steps / 3600.0, seconds, attempt, endings[WIN], endings[TIME_UP],
+                endings[ABYSS], script_won, script_played, laps, per_level.c_str());
+    std::printf("[ figures  ] most bullets %zu (bound %zu), most blood drops %zu (bound %zu); "
+                "heap after attempt starts %zu -> %zu bytes, resident %ld -> %ld KiB\n",
+                most_bullets, MOST_BULLETS, most_blood, MOST_BLOOD, heap_warm, heap_end, rss_warm,
+                rss_end);
+
+    for (int l = 0; l < levels; ++l) {
+        EXPECT_GT(played[l], 0) << "level " << l + 1 << " was never played";
+    }
+    EXPECT_GT(kills_won, 0) << "no level was won by its kills";
+    EXPECT_GT(endings[TIME_UP], 0) << "the time never ran out";
+    EXPECT_GT(endings[ABYSS], 0) << "nobody fell into the abyss";
+    // The lists are the only thing that grows with play, and they are empty
+    // but for the targets at each attempt start; a few kilobytes of slack for
+    // the library's own buffers.
+    ASSERT_GT(heap_warm, 0u) << "no attempt started after the warm-up";
+    const std::size_t HEAP_SLACK = 16 * 1024;
+    EXPECT_LE(heap_end, heap_warm + HEAP_SLACK);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed memory back for a while, so there only the heap
+    // count says anything.
+    const long RESIDENT_SLACK_KIB = 2048;
+    EXPECT_LE(rss_end, rss_warm + RESIDENT_SLACK_KIB);
+#endif
+}
