@@ -209,6 +209,13 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         }
         run.StartAttempt();
         logic_ticks = 0;
+        if (mode == SCRIPT) {
+            // The player as a fresh run has him, as the script was found: a
+            // crouch left over from the last attempt would make him jump.
+            run.me.state = STAND;
+            run.me.jumpable = false;
+            run.me.last_bul_add = anim_time;
+        }
         played[run.level]++;
     };
     start_attempt();
