@@ -5,8 +5,10 @@
 #include "core/helper.h"
 
 #include <cassert>
+#include <climits>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class Frame {
   public:
@@ -33,24 +35,40 @@ class Animation {
             Fatal("Invalid frame count in animation file!", -1,
                   file + ": the first word must be a frame count of 1 or more");
         }
-        frame_array = new Frame[frame_count];
+        // The frames are gathered as they are read, so a huge count in a short
+        // file asks for no memory before its missing frames stop the reading.
+        std::vector<Frame> read;
+        long long sum = 0;
         for (int i = 0; i < frame_count; ++i) {
             std::string name;
-            in >> name;
-            // An image name missing at the end of the file is loaded as an empty
-            // name, which the loader rejects.
-            frame_array[i].image = Bitmap(name);
-            if (!(in >> frame_array[i].tics) || frame_array[i].tics < 0) {
+            if (!(in >> name)) {
+                // The loader's own failure, but naming this file: an empty
+                // name would not tell the player where it came from.
+                set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+                Fatal("Bitmap load failed!", 1,
+                      file + ": frame " + std::to_string(i + 1) + " has no image name");
+            }
+            Frame frame;
+            frame.image = Bitmap(name);
+            if (!(in >> frame.tics) || frame.tics < 0) {
                 Fatal("Impossible tic count detected in animation file!", -1,
                       file + ": frame " + std::to_string(i + 1) +
                           " needs a duration of 0 or more ticks");
             }
-            tic_sum += frame_array[i].tics;
+            read.push_back(frame);
+            sum += frame.tics;
         }
-        // A cycle of length 0 has no frame to show at any time.
-        if (tic_sum <= 0) {
+        // A cycle of length 0 has no frame to show at any time, and one longer
+        // than the clock can count has frames it never reaches.
+        if (sum <= 0 || sum > INT_MAX) {
             Fatal("Impossible tic count detected in animation file!", -1,
-                  file + ": at least one frame needs a duration above 0");
+                  file + ": the durations must add up to 1 to " + std::to_string(INT_MAX) +
+                      " ticks");
+        }
+        tic_sum = static_cast<int>(sum);
+        frame_array = new Frame[frame_count];
+        for (int i = 0; i < frame_count; ++i) {
+            frame_array[i] = read[i];
         }
         for (int i = 0; i < frame_count; ++i) {
             MakeSprites(frame_array[i]);

@@ -102,9 +102,9 @@ ROWS=(
     "duration missing|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '1\nchild_0.bmp\n'"
     "duration not a number|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '2\nchild_0.bmp two\nchild_1.bmp 2\n'"
     "all durations 0|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '2\nchild_0.bmp 0\nchild_1.bmp 0\n'"
-    "image name missing at the end|title|1|Bitmap load failed!|image ''|put child.anim '2\nchild_0.bmp 2\n'"
-    #"frame count huge|title|1|Bitmap load failed!|child\.anim|put child.anim '2000000000\nchild_0.bmp 2\n'"
-    #"durations past the clock|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '3\nchild_0.bmp 2000000000\nchild_1.bmp 2000000000\nchild_2.bmp 2000000000\n'"
+    "image name missing at the end|title|1|Bitmap load failed!|child\.anim: frame 2|put child.anim '2\nchild_0.bmp 2\n'"
+    "frame count huge|title|1|Bitmap load failed!|child\.anim: frame 2|put child.anim '2000000000\nchild_0.bmp 2\n'"
+    "durations past the clock|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '3\nchild_0.bmp 2000000000\nchild_1.bmp 2000000000\nchild_2.bmp 2000000000\n'"
     "frame image missing|title|1|Bitmap load failed!|nosuch\.bmp|put child.anim '1\nnosuch.bmp 2\n'"
     "frame image truncated|title|1|Bitmap load failed!|troll_0\.bmp|truncated troll_0.bmp 100"
 
