@@ -32,8 +32,18 @@ OnesChanged() {
     CropOnes "$SHOTS/ones-now.png"
     ! SameCell "$SHOTS/ones-now.png" "$SHOTS/ones-$seen.png"
 }
+# A loaded machine may take screenshots so slowly that a second goes by
+# unseen; the count then starts again from the digit shown.
+NowMs() { date +%s%3N; }
+last_change=$(NowMs)
 while [ "$seen" -lt 7 ]; do
     wait_for -t 5 "the seconds to count down" OnesChanged
+    now=$(NowMs)
+    if [ "$seen" -gt 0 ] && [ $((now - last_change)) -gt 1500 ]; then
+        note "a second may have gone by unseen; counting again"
+        seen=-1
+    fi
+    last_change=$now
     seen=$((seen + 1))
     mv "$SHOTS/ones-now.png" "$SHOTS/ones-$seen.png"
 done
