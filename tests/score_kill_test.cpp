@@ -179,9 +179,13 @@ TEST(HighScoreKill, AtRandomMomentsTheFileIsOldOrNew) {
     for (int i = 0; i < kills; ++i) {
         pid_t pid = fork();
         if (pid == 0) {
+            // Each writer starts with the other table than the last one did,
+            // so neither table wins just by being written first.
+            const std::string& first = i % 2 == 0 ? new_table : OLD_TABLE;
+            const std::string& second = i % 2 == 0 ? OLD_TABLE : new_table;
             for (;;) {
-                ReplaceFile(path, new_table);
-                ReplaceFile(path, OLD_TABLE);
+                ReplaceFile(path, first);
+                ReplaceFile(path, second);
             }
         }
         usleep(delay_us(random));
