@@ -86,20 +86,22 @@ class Blood {
         if (lines == 0) {
             return true;
         }
-        uint16_t* ends[MAX_LINES + 1];
-        int last = 0;
+        const int row = top - y;
+        if (row < dest->ct || row + lines >= dest->cb) {
+            return false;
+        }
+        const int left = dest->cl, right = dest->cr;
+        int columns[MAX_LINES + 1];
         for (int k = 0; k <= lines; ++k) {
-            int column = Column(top + k, x);
-            int row = top + k - y;
-            if ((k > 0 && std::abs(column - last) > 1) || column < dest->cl || column >= dest->cr ||
-                row < dest->ct || row >= dest->cb) {
+            columns[k] = Column(top + k, x);
+            if (columns[k] < left || columns[k] >= right ||
+                (k > 0 && std::abs(columns[k] - columns[k - 1]) > 1)) {
                 return false;
             }
-            ends[k] = reinterpret_cast<uint16_t*>(dest->line[row]) + column;
-            last = column;
         }
         for (int k = 0; k <= lines; ++k) {
-            *ends[k] = static_cast<uint16_t>(colour);
+            reinterpret_cast<uint16_t*>(dest->line[row + k])[columns[k]] =
+                static_cast<uint16_t>(colour);
         }
         return true;
     }

@@ -135,9 +135,13 @@ static void Show(BITMAP* back) {
     blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
 
+// How often a waiting screen looks at the keys: far more often than a key
+// press lasts, far less often than a busy loop.
+static const int KEY_POLL_MS = 10;
+
 static void WaitForEnterUp() {
     while (key[KEY_ENTER]) {
-        rest(1);
+        rest(KEY_POLL_MS);
     }
 }
 
@@ -150,7 +154,7 @@ static char EnterLetter(BITMAP* back, FONT* f, const std::string& accepted) {
         DrawInitials(back, f, accepted, candidate);
         Show(back);
         while (!keypressed()) {
-            rest(1);
+            rest(KEY_POLL_MS);
         }
         candidate = NextLetter(candidate, readkey() >> 8);
     }
@@ -158,15 +162,14 @@ static char EnterLetter(BITMAP* back, FONT* f, const std::string& accepted) {
     return candidate;
 }
 
+// The table is shown once: nothing else draws on the screen while it waits.
 static void WaitForLeave(BITMAP* back) {
     Show(back);
     while (key[KEY_ENTER] && !key[KEY_ESC]) {
-        Show(back);
-        rest(1);
+        rest(KEY_POLL_MS);
     }
     while (!key[KEY_ENTER] && !key[KEY_ESC]) {
-        Show(back);
-        rest(1);
+        rest(KEY_POLL_MS);
     }
 }
 

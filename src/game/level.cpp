@@ -54,12 +54,16 @@ static void PlayAttempt(Run& run, BITMAP* buffer, FONT* ourfont) {
     run.StartAttempt();
     clear_to_color(buffer, makecol(255, 255, 255));
     while (!key[KEY_ESC]) {
+        // Nothing moves between two logic ticks (the animation clock ticks with
+        // every other one), so the loop sleeps until the next is due, where it
+        // used to spin giving up its time slice.
+        while (logic_pending == 0) {
+            rest(1);
+        }
         while (logic_pending != 0) {
             run.LogicStep();
             logic_pending--;
         }
-        // Gives up the rest of the time slice, as yield_timeslice() did.
-        rest(0);
         run.DrawFrame(buffer, ourfont);
         run.level_end = run.EndTest();
         if (run.level_end != NOT_YET) {

@@ -4,6 +4,9 @@
 
 // The prompt shows from the 31st animation tick of the wait on.
 static const int PROMPT_DELAY = 30;
+// How often a waiting screen looks at the keys: far more often than a key
+// press lasts, far less often than a busy loop.
+static const int KEY_POLL_MS = 10;
 
 static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int diff) {
     BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
@@ -13,21 +16,23 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
     logic_pending = 0;
     float i = 0;
     bool first = true;
+    int shown = 0;
     while (i < diff) {
-        bool counted = false;
         while (logic_pending != 0) {
             i += 0.5f;
             logic_pending--;
-            counted = true;
         }
-        // Only a pass that counted changes the picture; the others just wait.
-        if (counted || first) {
+        // Only a pass that changed the number changes the picture; the others
+        // just wait.
+        int score = oldscore + static_cast<int>(i);
+        if (first || score != shown) {
             clear_bitmap(back);
             draw_sprite(back, picture, 0, 0);
             textprintf_centre_ex(back, f, SCREEN_W / 2, SCREEN_H - 100, color, -1, "Score: %d",
-                                 oldscore + static_cast<int>(i));
+                                 score);
             blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
             first = false;
+            shown = score;
         }
         rest(1);
     }
@@ -44,16 +49,15 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff) {
     while (keypressed()) {
         readkey();
     }
-    int prompted_at = -1;
+    bool prompted = false;
     while (!key[KEY_ENTER] && !key[KEY_ESC]) {
-        int now = anim_time;
-        // Drawn once per animation tick: the prompt only ever lands on itself.
-        if (now - wait_start > PROMPT_DELAY && now != prompted_at) {
+        // Drawn once: drawn again it would only land on itself.
+        if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
             textout_centre_ex(screen, f, "Press Enter to Continue", SCREEN_W / 2, SCREEN_H - 50,
                               color, -1);
-            prompted_at = now;
+            prompted = true;
         }
-        rest(1);
+        rest(KEY_POLL_MS);
     }
     destroy_bitmap(picture);
 }
