@@ -6,6 +6,7 @@
 #include "core/vec2.h"
 #include "levels/levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -51,8 +52,17 @@ class Blood {
 
     // A red streak about 10 pixels tall that sways with the world row it is on:
     // a line from each row's swayed x to the next row's.
-    void Draw(int x, int y, BITMAP* dest) const {
+    void Draw(int x, int y, BITMAP* dest) const { Draw(x, y, makecol(255, 0, 0), dest); }
+
+    // Every drop in list order, as Draw draws it, with the colour made once.
+    static void DrawAll(const std::list<Blood>& drops, int x, int y, BITMAP* dest) {
         const int red = makecol(255, 0, 0);
+        for (const Blood& drop : drops) {
+            drop.Draw(x, y, red, dest);
+        }
+    }
+
+    void Draw(int x, int y, int red, BITMAP* dest) const {
         if (Plot(x, y, red, dest)) {
             return;
         }
@@ -76,12 +86,16 @@ class Blood {
         if (!is_memory_bitmap(dest) || (depth != 15 && depth != 16)) {
             return false;
         }
+        // The lines start on the rows from `top` while below y + 5, compared
+        // as floats: the rows up to the float's ceiling, wherever a float still
+        // holds every row exactly.
+        if (!(std::fabs(pos.my) < EXACT_ROWS)) {
+            return false;
+        }
         const int top = static_cast<int>(pos.my) - 5;
-        int lines = 0;
-        while (top + lines < pos.my + 5) {
-            if (++lines > MAX_LINES) {
-                return false;
-            }
+        const int lines = std::max(0, static_cast<int>(std::ceil(pos.my + 5)) - top);
+        if (lines > MAX_LINES) {
+            return false;
         }
         if (lines == 0) {
             return true;
@@ -121,9 +135,9 @@ class Blood {
         }
         return values;
     }();
-    // Rows from trunc(y) - 5 while below y + 5: 11 at most, unless y is so large
-    // that a float can't tell neighbouring rows apart.
+    // Rows from trunc(y) - 5 while below y + 5: 11 at most.
     static const int MAX_LINES = 11;
+    static constexpr float EXACT_ROWS = 1e6f;
 };
 
 // Tests every bullet against the visible pixels of every target; each hit removes

@@ -44,9 +44,7 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
     int y0 = ViewY(me);
     levels.Draw(x0, y0, level, targets, buffer);
     me.Draw(buffer);
-    for (Blood& drop : blood) {
-        drop.Draw(x0, y0, buffer);
-    }
+    Blood::DrawAll(blood, x0, y0, buffer);
     for (Bullet& bullet : bullets) {
         bullet.Draw(x0, y0, buffer);
     }
