@@ -187,6 +187,6 @@ TEST(LevelsDeathTest, ImageFailuresStopTheGame) {
     for (const auto& c : cases) {
         EXPECT_FATAL(Levels set(dir.Write("list", c.list)), 1, c.message) << c.list;
     }
-    // A missing list hands the loader the list's own name.
+    // A missing list fails as the loader would, naming the list.
     EXPECT_FATAL(Levels set("absent-list"), 1, "absent-list(.|\n)*Bitmap load failed!");
 }

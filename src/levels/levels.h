@@ -50,9 +50,13 @@ class Levels {
         const std::string list_name = file;
         std::ifstream in(list_name);
         // The names are read into `file`: a read that finds nothing leaves the
-        // previous name there, so a missing or empty list hands the loader the
-        // list's own name, which is no image.
-        in >> file;
+        // previous name there. A missing or empty list would hand the loader the
+        // list's own name, which is no image; it fails the same way, but says why.
+        if (!(in >> file)) {
+            set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+            Fatal("Bitmap load failed!", 1,
+                  list_name + ": the level list is missing, unreadable or empty");
+        }
         left = Bitmap(file);
         in >> file;
         middle = Bitmap(file);
