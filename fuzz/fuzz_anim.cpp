@@ -5,13 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <new>
-
-// A frame count this large makes the reader ask for gigabytes before it reads a
-// frame (reported to the reader's owner); such inputs are left out so that the
-// fuzzing goes on past it.
-static const long long MAX_FUZZED_FRAME_COUNT = 1000000;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartHeadless();
@@ -25,16 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 static const std::initializer_list<const char*> ANIM_STOPS = {
     "Invalid frame count in animation file!", "Impossible tic count detected in animation file!"};
 
-static bool CountIsHuge(const unsigned char* data, std::size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    return std::strtoll(text.c_str(), nullptr, 10) > MAX_FUZZED_FRAME_COUNT;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     EnterWorkDir();
-    if (CountIsHuge(data, size)) {
-        return 0;
-    }
     WriteFile("x.anim", data, size);
     // Built in storage of the target's own, so that the frame array of a
     // constructor that stopped can still be found and freed.
