@@ -50,10 +50,11 @@ fuzz: build
 	done
 
 # Frame and logic-step costs on scenes from the shipped data, headless, as
-# multiples of clearing and copying the back buffer (Google Benchmark).
+# multiples of clearing and copying the back buffer (Google Benchmark). The
+# repetitions are interleaved, so a busy machine weighs on all of them alike.
 bench: build
 	@test -x $(BUILD)/bench/infamy_bench || { echo "no benchmarks: Google Benchmark (libbenchmark-dev) was not found"; exit 1; }
-	$(BUILD)/bench/infamy_bench
+	$(BUILD)/bench/infamy_bench --benchmark_enable_random_interleaving=true
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
