@@ -62,6 +62,7 @@ class Blood {
         }
     }
 
+  private:
     void Draw(int x, int y, int red, BITMAP* dest) const {
         if (Plot(x, y, red, dest)) {
             return;
@@ -126,7 +127,6 @@ class Blood {
         return n >= 0 && n < SWAY_ROWS ? SWAYS[n] : 10 * std::sin(0.04 * n);
     }
 
-  private:
     static const int SWAY_ROWS = 4096;
     static inline const std::vector<double> SWAYS = [] {
         std::vector<double> values(SWAY_ROWS);
