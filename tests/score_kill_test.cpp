@@ -177,17 +177,29 @@ TEST(HighScoreKill, AtRandomMomentsTheFileIsOldOrNew) {
     const int kills = KillCount();
     int old_count = 0, new_count = 0;
     for (int i = 0; i < kills; ++i) {
+        int written[2];
+        ASSERT_EQ(0, pipe(written));
         pid_t pid = fork();
         if (pid == 0) {
             // Each writer starts with the other table than the last one did,
             // so neither table wins just by being written first.
             const std::string& first = i % 2 == 0 ? new_table : OLD_TABLE;
             const std::string& second = i % 2 == 0 ? OLD_TABLE : new_table;
+            close(written[0]);
+            ReplaceFile(path, first);
+            // On a loaded machine a write may take longer than any delay below:
+            // the clock starts once one write is through, so both tables are met.
+            ssize_t told = write(written[1], "w", 1);
+            (void)told;
             for (;;) {
-                ReplaceFile(path, first);
                 ReplaceFile(path, second);
+                ReplaceFile(path, first);
             }
         }
+        close(written[1]);
+        char seen;
+        ASSERT_EQ(1, read(written[0], &seen, 1));
+        close(written[0]);
         usleep(delay_us(random));
         kill(pid, SIGKILL);
         int status = 0;
