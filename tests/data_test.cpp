@@ -95,7 +95,7 @@ TEST(Data, AnimationsNameFramesThatLoadWithTheFeetAtTheBottomMiddle) {
     struct {
         const char* file;
         int min_frames;
-    } anims[] = {{"child.anim", 6},       {"troll.anim", 6},       {"old.anim", 2},
+    } anims[] = {{"child.anim", 6},       {"troll.anim", 6},       {"old.anim", 6},
                  {"player_slow.anim", 6}, {"Player_fast.anim", 6}, {"Player_crouch.anim", 2},
                  {"Player_shoot.anim", 2}};
     for (const auto& a : anims) {
