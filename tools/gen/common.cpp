@@ -1,7 +1,9 @@
 #include "gen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 
 void Fail(const std::string& file, int line, const std::string& what) {
@@ -28,6 +30,25 @@ std::vector<SourceLine> ReadLines(const std::string& file) {
         lines.push_back({number, text});
     }
     return lines;
+}
+
+std::vector<std::string> FilesEndingIn(const std::string& dir, const std::string& ending,
+                                       const std::string& what) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        Fail(dir, 0, "cannot open the " + what);
+    }
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > ending.size() &&
+            n.compare(n.size() - ending.size(), ending.size(), ending) == 0) {
+            names.push_back(n);
+        }
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 static bool IsComment(const std::string& text) {

@@ -3,7 +3,6 @@
 #include "gen.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <fstream>
 
 static const int MARGIN = 16;
@@ -23,19 +22,7 @@ static void Label(BITMAP* sheet, const Glyphs& glyphs, const std::string& text, 
 }
 
 void WriteContactSheet(const Glyphs& glyphs, const std::string& data, const std::string& path) {
-    DIR* d = opendir(data.c_str());
-    if (d == nullptr) {
-        Fail(data, 0, "cannot open the data folder");
-    }
-    std::vector<std::string> anims;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 5 && n.substr(n.size() - 5) == ".anim") {
-            anims.push_back(n);
-        }
-    }
-    closedir(d);
-    std::sort(anims.begin(), anims.end());
+    std::vector<std::string> anims = FilesEndingIn(data, ".anim", "data folder");
     struct Cell {
         std::string label;
         BITMAP* image;

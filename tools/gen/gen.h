@@ -22,6 +22,11 @@ struct SourceLine {
 // a file that does not open ends the generator.
 std::vector<SourceLine> ReadLines(const std::string& file);
 
+// The names of the files in `dir` that end in `ending`, sorted; `what` names
+// the folder in the error when it cannot be read.
+std::vector<std::string> FilesEndingIn(const std::string& dir, const std::string& ending,
+                                       const std::string& what);
+
 // Lines that are neither empty nor comments ('#' followed by a blank or alone).
 std::vector<SourceLine> MeaningfulLines(const std::string& file);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
 
 static const int SCREEN_W_PX = 800;
 static const int SCREEN_H_PX = 600;
@@ -307,19 +306,10 @@ static void BuildScreen(const Glyphs& glyphs, const std::string& file, const std
 }
 
 void BuildScreens(const Glyphs& glyphs, const std::string& dir, const std::string& out) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        Fail(dir, 0, "cannot open the screens folder");
-    }
     std::vector<std::string> files;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
-            files.push_back(dir + "/" + n);
-        }
+    for (const std::string& n : FilesEndingIn(dir, ".txt", "screens folder")) {
+        files.push_back(dir + "/" + n);
     }
-    closedir(d);
-    std::sort(files.begin(), files.end());
     for (const std::string& f : files) {
         BuildScreen(glyphs, f, out);
     }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 
@@ -399,19 +398,10 @@ static std::string Lower(std::string s) {
 }
 
 std::vector<std::string> BuildSprites(const std::string& dir, const std::string& out) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        Fail(dir, 0, "cannot open the sprites folder");
-    }
     std::vector<std::string> files;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") {
-            files.push_back(dir + "/" + n);
-        }
+    for (const std::string& n : FilesEndingIn(dir, ".txt", "sprites folder")) {
+        files.push_back(dir + "/" + n);
     }
-    closedir(d);
-    std::sort(files.begin(), files.end());
     std::vector<std::string> written;
     for (const std::string& file : files) {
         Figure f = LoadFigure(file);
