@@ -368,9 +368,18 @@ TEST(ImageCheck, SavedFilesLoadAsBefore) {
     }
 }
 
+// Even a well-formed LBM may be written past its image by the loader.
+TEST(ImageCheck, LbmImagesAreRefused) {
+    std::string why;
+    EXPECT_FALSE(Check("lbm", "FORM", why));
+    EXPECT_THAT(why, ::testing::HasSubstr("LBM"));
+    TempDir dir;
+    EXPECT_FALSE(ImageFileIsSound(dir.Write("tile.LBM", "FORM"), why));
+    EXPECT_THAT(why, ::testing::HasSubstr("LBM"));
+}
+
 TEST(ImageCheck, OtherFormatsAreLeftToTheLoader) {
     std::string why;
-    EXPECT_TRUE(Check("lbm", "FORM", why));
     EXPECT_TRUE(Check("png", "", why));
     TempDir dir;
     EXPECT_FALSE(ImageFileIsSound(dir / "absent.bmp", why));

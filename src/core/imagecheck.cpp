@@ -378,6 +378,12 @@ bool IsUtf8(const std::string& text) {
 
 } // namespace
 
+// The library's LBM reader writes past the image it makes even for some files
+// it reads right (widths such as 1, 2, 7, 8 or 17), so no header check makes it safe.
+static bool LbmRefused(std::string& why) {
+    return Refuse(why, "LBM images are not read: the library's LBM reader writes past its image");
+}
+
 bool ImageBytesAreSound(const std::string& extension, const unsigned char* data, std::size_t size,
                         std::string& why) {
     Bytes b{data, size};
@@ -391,6 +397,9 @@ bool ImageBytesAreSound(const std::string& extension, const unsigned char* data,
     if (strcasecmp(extension.c_str(), "pcx") == 0) {
         return PcxIsSound(b, why);
     }
+    if (strcasecmp(extension.c_str(), "lbm") == 0) {
+        return LbmRefused(why);
+    }
     return true;
 }
 
@@ -402,6 +411,9 @@ bool ImageFileIsSound(const std::string& file, std::string& why) {
     }
     // The extension as the library finds it, so the check and the loader agree on the format.
     std::string extension = get_extension(file.c_str());
+    if (strcasecmp(extension.c_str(), "lbm") == 0) {
+        return LbmRefused(why);
+    }
     if (strcasecmp(extension.c_str(), "bmp") != 0 && strcasecmp(extension.c_str(), "tga") != 0 &&
         strcasecmp(extension.c_str(), "pcx") != 0) {
         why.clear();
