@@ -82,7 +82,7 @@ class Scene {
     void Restore() {
         anim_time = clock;
         logic_pending = 0;
-        std::srand(1);
+        run->random.Seed(1);
         run->me = saved->me;
         run->targets = saved->targets;
         run->bullets = saved->bullets;
@@ -240,7 +240,6 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     scene->name = spec.name;
     scene->clock = CLOCK;
     anim_time = CLOCK;
-    std::srand(1);
     // The spawning trace would only clutter the output.
     std::streambuf* out = std::cout.rdbuf(nullptr);
     {

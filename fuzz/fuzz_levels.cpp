@@ -47,7 +47,8 @@ static void Query(const Levels& set) {
         } catch (const FatalExit& e) {
             ExpectCleanExit(e, 1, QUERY_STOPS);
         }
-        std::list<Target> targets = set.Targets(i, walk, walk, walk);
+        Random random;
+        std::list<Target> targets = set.Targets(i, walk, walk, walk, random);
         for (int step = 0; step < 3; ++step) {
             set.MoveTargets(targets, i);
         }

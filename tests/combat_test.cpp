@@ -37,6 +37,7 @@ class KillTest : public ::testing::Test {
     std::list<Bullet> bullets;
     std::list<Target> targets;
     std::list<Blood> blood;
+    Random random;
 
     void SetUp() override { anim_time = 1000; }
 
@@ -100,7 +101,7 @@ TEST_F(KillTest, HitsOnlyStrictlyInsideOnOpaquePixels) {
         AddTarget(&figure, CORNER, 1);
         AddBullet(CORNER + Vec2f(c.rx, c.ry), 1);
         Target before = targets.front();
-        EXPECT_EQ(c.hit ? 1 : 0, Kill(bullets, targets, blood));
+        EXPECT_EQ(c.hit ? 1 : 0, Kill(bullets, targets, blood, random));
         EXPECT_EQ(c.hit ? 0u : 1u, bullets.size());
         EXPECT_EQ(c.hit ? 0u : 1u, targets.size());
         EXPECT_EQ(c.hit, !blood.empty());
@@ -146,7 +147,7 @@ TEST_F(KillTest, BulletsAndTargetsPairUpInListOrder) {
         for (size_t i = 0; i < c.bullets.size(); ++i) {
             AddBullet(c.bullets[i], static_cast<int>(i) + 1);
         }
-        EXPECT_EQ(c.kills, Kill(bullets, targets, blood));
+        EXPECT_EQ(c.kills, Kill(bullets, targets, blood, random));
         EXPECT_EQ(c.targets_left, TargetIds());
         EXPECT_EQ(c.bullets_left, BulletIds());
         EXPECT_EQ(c.kills == 0, blood.empty());
@@ -170,10 +171,10 @@ TEST_F(KillTest, LeftMoverIsHitAsStoredAndBleedsAsDrawn) {
         targets.clear();
         bullets.clear();
         blood.clear();
-        std::srand(1);
+        random.Seed(1);
         AddTarget(&half, CORNER, 1, c.vx);
         AddBullet(CORNER + Vec2f(c.rx, 5), 1);
-        EXPECT_EQ(c.hit ? 1 : 0, Kill(bullets, targets, blood));
+        EXPECT_EQ(c.hit ? 1 : 0, Kill(bullets, targets, blood, random));
         EXPECT_EQ(c.hit, !blood.empty());
         for (const Blood& d : blood) {
             EXPECT_EQ(c.blood_on_right, d.pos.mx - CORNER.mx >= 10) << d.pos.mx;
@@ -181,7 +182,7 @@ TEST_F(KillTest, LeftMoverIsHitAsStoredAndBleedsAsDrawn) {
     }
 }
 
-// rand() is shared with spawning and the blood step, so the burst must draw it in
+// The random sequence is shared with spawning and the blood step, so the burst must draw it in
 // its fixed order: per sample the skip, then offset and delay; the column step
 // after each sample, the row step after each row.
 TEST_F(KillTest, BurstDrawsRandomNumbersInItsOrder) {
@@ -190,28 +191,28 @@ TEST_F(KillTest, BurstDrawsRandomNumbersInItsOrder) {
                               {{std::vector<std::string>(SIZE, std::string(SIZE, 'x')), 1}}));
     AddTarget(&solid, CORNER, 1);
     AddBullet(CORNER + Vec2f(5, 5), 1);
-    std::srand(42);
-    ASSERT_EQ(1, Kill(bullets, targets, blood));
-    int after_kill = std::rand();
+    random.Seed(42);
+    ASSERT_EQ(1, Kill(bullets, targets, blood, random));
+    int after_kill = random.Next();
 
-    std::srand(42);
+    Random replay(42);
     std::vector<Blood> expected;
     int skipped = 0;
-    for (int sy = 0; sy < SIZE; sy += 5 + std::rand() % 5) {
-        for (int sx = 0; sx < SIZE; sx += 5 + std::rand() % 5) {
-            if (std::rand() % 400 == 0) {
+    for (int sy = 0; sy < SIZE; sy += 5 + replay.Next() % 5) {
+        for (int sx = 0; sx < SIZE; sx += 5 + replay.Next() % 5) {
+            if (replay.Next() % 400 == 0) {
                 ++skipped;
                 continue;
             }
             Blood d;
             d.pos = CORNER + Vec2f(static_cast<float>(sx), static_cast<float>(sy));
-            d.offset = std::rand() % 20;
-            d.time = 1000 + std::rand() % 20;
+            d.offset = replay.Next() % 20;
+            d.time = 1000 + replay.Next() % 20;
             expected.push_back(d);
         }
     }
     EXPECT_GT(skipped, 0);
-    EXPECT_EQ(after_kill, std::rand());
+    EXPECT_EQ(after_kill, replay.Next());
     ASSERT_EQ(expected.size(), blood.size());
     auto d = blood.begin();
     for (const Blood& e : expected) {
@@ -240,11 +241,11 @@ TEST(BloodStep, DropsSinkAndExpireWithinTheirWindow) {
     std::list<Blood> blood = Drops(COUNT, T + 19);
     std::map<int, float> last_y;
     int small_steps = 0, large_steps = 0;
-    std::srand(3);
+    Random random(3);
     for (int now = T; now <= T + 79; ++now) {
         anim_time = now;
         for (int tick = 0; tick < 2; ++tick) { // two logic ticks per animation tick
-            BloodStep(blood);
+            BloodStep(blood, random);
             for (const Blood& d : blood) {
                 float step = d.pos.my - last_y[static_cast<int>(d.pos.mx)];
                 last_y[static_cast<int>(d.pos.mx)] = d.pos.my;
@@ -273,17 +274,16 @@ TEST(BloodStep, DrawsTheSinkBeforeTheExpiryForEachDrop) {
         blood.push_back(d);
     }
     std::list<Blood> replay = blood;
-    std::srand(11);
-    BloodStep(blood);
-    int after_step = std::rand();
+    Random random(11), again(11);
+    BloodStep(blood, random);
+    int after_step = random.Next();
 
-    std::srand(11);
     for (auto d = replay.begin(); d != replay.end();) {
-        d->pos.my += 0.5 + (std::rand() % 3) / 2;
-        int threshold = 40 + std::rand() % 20;
+        d->pos.my += 0.5 + (again.Next() % 3) / 2;
+        int threshold = 40 + again.Next() % 20;
         d = NOW - d->time > threshold ? replay.erase(d) : std::next(d);
     }
-    EXPECT_EQ(after_step, std::rand());
+    EXPECT_EQ(after_step, again.Next());
     ASSERT_EQ(replay.size(), blood.size());
     ASSERT_LT(blood.size(), 40u);
     ASSERT_GT(blood.size(), 0u);

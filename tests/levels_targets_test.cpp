@@ -47,9 +47,9 @@ TEST(Targets, SpawnInRowOrderAtTheTopMiddleOfTheirCell) {
         {240, 96, &kinds.child},
         {16, 160, &kinds.troll},
     };
-    srand(42);
+    Random random(42);
     testing::internal::CaptureStdout();
-    std::list<Target> targets = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old);
+    std::list<Target> targets = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
     EXPECT_EQ("Getting targets list\n"
               "Adding old man to target list\n"
               "Adding troll to target list\n"
@@ -60,7 +60,7 @@ TEST(Targets, SpawnInRowOrderAtTheTopMiddleOfTheirCell) {
     ASSERT_EQ(4u, targets.size());
     // Replay the draws: a walker takes its direction, then its offset; an old
     // man only an offset.
-    srand(42);
+    Random replay(42);
     auto t = targets.begin();
     for (const auto& e : expected) {
         SCOPED_TRACE(t->pos.mx);
@@ -69,11 +69,11 @@ TEST(Targets, SpawnInRowOrderAtTheTopMiddleOfTheirCell) {
         EXPECT_EQ(e.walk, t->walk);
         float vx = 0;
         if (e.walk != &kinds.old) {
-            vx = static_cast<float>(2 * (rand() % 2) - 1);
+            vx = static_cast<float>(2 * (replay.Next() % 2) - 1);
         }
         EXPECT_EQ(vx, t->vel.mx);
         EXPECT_EQ(0, t->vel.my);
-        EXPECT_EQ(rand() % 20, t->animoff);
+        EXPECT_EQ(replay.Next() % 20, t->animoff);
         ++t;
     }
 }
@@ -83,9 +83,10 @@ TEST(Targets, ASecondSpawnDrawsNewDirectionsAndOffsets) {
     WorkIn in(dir.path);
     Kinds kinds(dir);
     Levels set(WriteLevelSet(dir, {{std::string(40, 'T'), std::string(40, 'C')}}));
+    Random random;
     testing::internal::CaptureStdout();
-    std::list<Target> first = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old);
-    std::list<Target> second = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old);
+    std::list<Target> first = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
+    std::list<Target> second = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(80u, first.size());
     ASSERT_EQ(80u, second.size());
@@ -104,8 +105,9 @@ TEST(Targets, AMapWithoutSpawnCellsGivesNoTargets) {
     WorkIn in(dir.path);
     Kinds kinds(dir);
     Levels set(WriteLevelSet(dir, {{"S..", "###"}}));
+    Random random;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(set.Targets(0, &kinds.troll, &kinds.child, &kinds.old).empty());
+    EXPECT_TRUE(set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random).empty());
     EXPECT_EQ("Getting targets list\n", testing::internal::GetCapturedStdout());
 }
 

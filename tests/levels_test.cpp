@@ -124,6 +124,7 @@ TEST(LevelsDeathTest, EveryOperationRejectsALevelOutsideTheSet) {
     set.Verify(1);
     set.Verify(0);
     std::list<Target> none;
+    Random random;
     BITMAP* dest = create_bitmap(8, 8);
     std::function<void(int)> operations[] = {
         [&](int l) { set.Verify(l); },
@@ -133,7 +134,7 @@ TEST(LevelsDeathTest, EveryOperationRejectsALevelOutsideTheSet) {
         [&](int l) { set.TimeLimit(l); },
         [&](int l) { set.Collide(Vec2f(0, 40), l); },
         [&](int l) { set.StartPos(l); },
-        [&](int l) { set.Targets(l, nullptr, nullptr, nullptr); },
+        [&](int l) { set.Targets(l, nullptr, nullptr, nullptr, random); },
         [&](int l) { set.MoveTargets(none, l); },
         [&](int l) { set.Draw(0, 0, l, none, dest); },
     };

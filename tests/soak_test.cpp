@@ -205,7 +205,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         pending.clear();
         if (mode == SCRIPT) {
             pending.assign(scripts[run.level].rbegin(), scripts[run.level].rend());
-            std::srand(1);
+            run.random.Seed(1);
         }
         run.StartAttempt();
         logic_ticks = 0;

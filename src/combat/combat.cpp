@@ -1,7 +1,5 @@
 #include "combat/combat.h"
 
-#include <cstdlib>
-
 namespace {
 
 // About one drop every 7 pixels in each direction.
@@ -17,23 +15,24 @@ bool Hits(const Bullet& b, BITMAP* image, Vec2f corner, int mask) {
            getpixel(image, static_cast<int>(rx), static_cast<int>(ry)) != mask;
 }
 
-// Samples the figure as drawn, mirrored for a target that moves left. rand() is
-// shared with spawning and the blood step, so the order of its calls is fixed:
+// Samples the figure as drawn, mirrored for a target that moves left. The random
+// sequence is shared with spawning and the blood step, so the order of its draws is fixed:
 // per sample the skip, then offset, then delay; the column step after the
 // sample, the row step after the row.
-void Burst(const Target& t, BITMAP* image, Vec2f corner, int mask, std::list<Blood>& blood) {
+void Burst(const Target& t, BITMAP* image, Vec2f corner, int mask, std::list<Blood>& blood,
+           Random& random) {
     const int w = image->w, h = image->h;
-    for (int sy = 0; sy < h; sy += BURST_STEP + std::rand() % BURST_STEP_SPREAD) {
-        for (int sx = 0; sx < w; sx += BURST_STEP + std::rand() % BURST_STEP_SPREAD) {
+    for (int sy = 0; sy < h; sy += BURST_STEP + random.Next() % BURST_STEP_SPREAD) {
+        for (int sx = 0; sx < w; sx += BURST_STEP + random.Next() % BURST_STEP_SPREAD) {
             int ex = t.vel.mx < 0 ? w - 1 - sx : sx;
-            if (std::rand() % BURST_SKIP == 0) {
+            if (random.Next() % BURST_SKIP == 0) {
                 continue;
             }
             if (getpixel(image, ex, sy) != mask) {
                 Blood drop;
                 drop.pos = corner + Vec2f(static_cast<float>(sx), static_cast<float>(sy));
-                drop.offset = std::rand() % DROP_OFFSETS;
-                drop.time = anim_time + std::rand() % DROP_DELAYS;
+                drop.offset = random.Next() % DROP_OFFSETS;
+                drop.time = anim_time + random.Next() % DROP_DELAYS;
                 blood.push_back(drop);
             }
         }
@@ -42,7 +41,8 @@ void Burst(const Target& t, BITMAP* image, Vec2f corner, int mask, std::list<Blo
 
 } // namespace
 
-int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood) {
+int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood,
+         Random& random) {
     // The library's mask colour: transparent in sprites, and for hits too.
     const int mask = makecol(255, 0, 255);
     int killcount = 0;
@@ -61,7 +61,7 @@ int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood
             ++t;
             continue;
         }
-        Burst(*t, image, corner, mask, blood);
+        Burst(*t, image, corner, mask, blood, random);
         ++killcount;
         bullets.erase(b);
         t = targets.erase(t);
@@ -69,11 +69,11 @@ int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood
     return killcount;
 }
 
-void BloodStep(std::list<Blood>& blood) {
+void BloodStep(std::list<Blood>& blood, Random& random) {
     for (auto d = blood.begin(); d != blood.end();) {
-        // Sinks 0.5 or 1.5 pixels; the sink's rand() comes before the expiry's.
-        d->pos.my += 0.5 + (std::rand() % 3) / 2;
-        int lifetime = DROP_LIFETIME + std::rand() % DROP_LIFETIME_SPREAD;
+        // Sinks 0.5 or 1.5 pixels; the sink's draw comes before the expiry's.
+        d->pos.my += 0.5 + (random.Next() % 3) / 2;
+        int lifetime = DROP_LIFETIME + random.Next() % DROP_LIFETIME_SPREAD;
         if (anim_time - d->time > lifetime) {
             d = blood.erase(d);
         } else {

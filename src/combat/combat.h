@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/helper.h"
+#include "core/random.h"
 #include "core/vec2.h"
 #include "levels/levels.h"
 
@@ -141,8 +142,11 @@ class Blood {
 };
 
 // Tests every bullet against the visible pixels of every target; each hit removes
-// the bullet and the target and bursts the target into blood. Returns the kills.
-int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood);
+// the bullet and the target and bursts the target into blood, drawing on
+// `random`. Returns the kills.
+int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood,
+         Random& random);
 
-// One logic tick of every drop: it sinks, and expires once old enough.
-void BloodStep(std::list<Blood>& blood);
+// One logic tick of every drop: it sinks, and expires once old enough, by
+// draws from `random`.
+void BloodStep(std::list<Blood>& blood, Random& random);

@@ -24,7 +24,7 @@ void Run::StartAttempt() {
     level_end = NOT_YET;
     killcount = 0;
     start_time = anim_time;
-    targets = levels.Targets(level, &troll, &child, &old);
+    targets = levels.Targets(level, &troll, &child, &old, random);
     me.pos = levels.StartPos(level);
     me.vel = Vec2f(0, 0);
     logic_pending = 0;
@@ -35,8 +35,8 @@ void Run::LogicStep() {
     me.Control(bullets, levels, level);
     me.Collide(levels, level);
     levels.MoveTargets(targets, level);
-    killcount += Kill(bullets, targets, blood);
-    BloodStep(blood);
+    killcount += Kill(bullets, targets, blood, random);
+    BloodStep(blood, random);
 }
 
 void Run::DrawFrame(BITMAP* buffer, FONT* font) {

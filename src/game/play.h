@@ -27,6 +27,9 @@ class Run {
     std::list<Bullet> bullets;
     std::list<Blood> blood;
     bool leveltoggle;
+    // The one random sequence of the game, as an unseeded rand() gives it:
+    // spawning, bursts and the blood step draw from it in their fixed order.
+    Random random;
     int score = 0;
     int level = 0;
 

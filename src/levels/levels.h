@@ -4,6 +4,7 @@
 
 #include "anim/anim.h"
 #include "core/helper.h"
+#include "core/random.h"
 #include "core/vec2.h"
 
 #include <algorithm>
@@ -181,7 +182,8 @@ class Levels {
     // The map's spawn cells in row order. The random draws (direction, then
     // offset for walkers; offset only for old men) come from the one sequence
     // that the blood also uses, so their order must not change.
-    std::list<Target> Targets(int level, Animation* troll, Animation* child, Animation* old) const {
+    std::list<Target> Targets(int level, Animation* troll, Animation* child, Animation* old,
+                              Random& random) const {
         Verify(level);
         std::cout << "Getting targets list" << std::endl;
         const int ANIM_OFFSETS = 20;
@@ -213,9 +215,9 @@ class Levels {
                 t.pos = Vec2f(static_cast<float>(cx * TileWidth() + TileWidth() / 2),
                               static_cast<float>(cy * TileHeight()));
                 if (pix != old_colour) {
-                    t.vel = Vec2f(static_cast<float>(2 * (rand() % 2) - 1), 0);
+                    t.vel = Vec2f(static_cast<float>(2 * (random.Next() % 2) - 1), 0);
                 }
-                t.animoff = rand() % ANIM_OFFSETS;
+                t.animoff = random.Next() % ANIM_OFFSETS;
                 t.walk = walk;
                 targets.push_back(t);
                 std::cout << trace << std::endl;

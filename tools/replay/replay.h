@@ -162,7 +162,7 @@ class Replayer {
     explicit Replayer(int level, unsigned seed = 1) {
         anim_time = 0;
         run = std::make_unique<Run>();
-        std::srand(seed);
+        run->random.Seed(seed);
         run->level = level;
         // The spawner's trace lines are of no interest here.
         std::streambuf* out = std::cout.rdbuf(nullptr);

@@ -1,0 +1,53 @@
+// The game's random sequence is the C library's: the same values as rand()
+// after srand() with the same seed, for long stretches and for seeds at the
+// edges of the signed and unsigned ranges.
+#include "core/random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+TEST(Random, GivesTheValuesOfTheLibrarysRandForTheSameSeed) {
+    const unsigned seeds[] = {1, 0, 2, 42, 12345, 127773, 2147483646, 2147483647,
+                              2147483648u, 3000000000u, 4294967295u};
+    const int DRAWS = 5000;
+    for (unsigned seed : seeds) {
+        SCOPED_TRACE(seed);
+        Random ours(seed);
+        std::srand(seed);
+        int first_difference = -1;
+        for (int i = 0; i < DRAWS && first_difference < 0; ++i) {
+            if (ours.Next() != std::rand()) {
+                first_difference = i;
+            }
+        }
+        EXPECT_EQ(-1, first_difference) << "draw " << first_difference << " differs";
+    }
+}
+
+TEST(Random, AnUnseededProgramsSequenceIsSeedOnes) {
+    Random unseeded, reseeded(99);
+    reseeded.Seed(1);
+    std::srand(1);
+    for (int i = 0; i < 100; ++i) {
+        int expected = std::rand();
+        EXPECT_EQ(expected, unseeded.Next());
+        EXPECT_EQ(expected, reseeded.Next());
+    }
+}
+
+// The play state is copied to be replayed from: the copy must go on as the
+// original does, and drawing from one must leave the other alone.
+TEST(Random, ACopyGoesOnWithTheSameValues) {
+    Random original(7);
+    for (int i = 0; i < 45; ++i) { // past the end of the register once
+        original.Next();
+    }
+    Random copy = original;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(original.Next(), copy.Next());
+    }
+    Random kept = copy;
+    copy.Next();
+    EXPECT_EQ(original.Next(), kept.Next());
+}
