@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 static const char* const TABLE_FILE = "highscores";
 // The table keeps rows 0 to 6.
@@ -75,24 +74,6 @@ std::string TableText(const std::vector<TableRow>& rows) {
         text += row.name + " " + std::to_string(row.score) + " \n";
     }
     return text;
-}
-
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    // Beside the target, so the rename stays within one file system.
-    std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
-    FILE* out = std::fopen(temp.c_str(), "w");
-    if (out == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    written = std::fflush(out) == 0 && written;
-    written = fsync(fileno(out)) == 0 && written;
-    written = std::fclose(out) == 0 && written;
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 char NextLetter(char candidate, int scancode) {

@@ -2,6 +2,8 @@
 // the `highscores` file, who gets in, and the initials and table screens.
 #pragma once
 
+#include "core/files.h"
+
 #include <allegro.h>
 
 #include <istream>
@@ -38,11 +40,6 @@ std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string
 
 // The file text of `rows`: "NAME SCORE " and a line end per row.
 std::string TableText(const std::vector<TableRow>& rows);
-
-// Replaces `path` with `text` all at once: a temporary file beside it is
-// written, flushed to disk and renamed over it. On any failure the temporary
-// file is removed, `path` keeps its old contents and the result is false.
-bool ReplaceFile(const std::string& path, const std::string& text);
 
 // The candidate letter after the key with `scancode`: up goes forward, down
 // goes back, both wrapping between A and Z; other keys change nothing.
