@@ -1,0 +1,143 @@
+#include "settings/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#ifndef INFAMY_VERSION
+#define INFAMY_VERSION "unknown"
+#endif
+
+static const int EXIT_USAGE = 2;
+static const int EXIT_NOT_PRINTED = 1;
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        {"--help", nullptr, "print this help and exit",
+         [](Options& o, const std::string&) { return o.help = true; }},
+        {"--version", nullptr, "print the name and version and exit",
+         [](Options& o, const std::string&) { return o.version = true; }},
+        {"--fullscreen", nullptr, "play fullscreen, on the whole desktop",
+         [](Options& o, const std::string&) { return o.settings.fullscreen = true; }},
+        {"--windowed", nullptr, "play in a window",
+         [](Options& o, const std::string&) {
+             o.settings.fullscreen = false;
+             return true;
+         }},
+        {"--scale", "N", "make the window N times 800 x 600 (1 to 4)",
+         [](Options& o, const std::string& v) { return ReadInteger(v, 1, 4, o.settings.scale); }},
+    };
+    return flags;
+}
+
+const std::vector<KeyHelp>& KeysHelp() {
+    static const std::vector<KeyHelp> keys = {
+        {"Right arrow", "run"},
+        {"Up, Down, left Ctrl", "crouch; let go to jump"},
+        {"Space, left arrow", "fire"},
+        {"Esc", "quit the run"},
+        {"Tab", "skip a level, once the whole game is won"},
+        {"Enter or Esc", "leave a picture screen"},
+        {"Up, Down, Enter", "pick and accept the letters of your initials"},
+    };
+    return keys;
+}
+
+static const Flag* FindFlag(const std::string& name) {
+    for (const Flag& flag : Flags()) {
+        if (name == flag.name) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, Options& options,
+                      std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string::size_type equals = arg.find('=');
+        std::string name = arg.substr(0, equals);
+        const Flag* flag = arg.compare(0, 2, "--") == 0 ? FindFlag(name) : nullptr;
+        if (flag == nullptr) {
+            error = arg.compare(0, 1, "-") == 0 ? "unknown option '" + arg + "'"
+                                                : "unexpected argument '" + arg + "'";
+            return false;
+        }
+        std::string value;
+        if (flag->value == nullptr) {
+            if (equals != std::string::npos) {
+                error = std::string(flag->name) + " takes no value";
+                return false;
+            }
+        } else if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = std::string(flag->name) + " needs a value (" + flag->value + ")";
+            return false;
+        }
+        if (!flag->apply(options, value)) {
+            error = "bad value '" + value + "' for " + flag->name;
+            return false;
+        }
+    }
+    return true;
+}
+
+static std::string Column(const std::string& text, std::size_t width) {
+    return "  " + text + std::string(text.size() < width ? width - text.size() : 1, ' ');
+}
+
+std::string Usage(const std::string& settings_path) {
+    const std::size_t WIDTH = 22;
+    std::string text = "Usage: infamy [OPTION]...\n"
+                       "A side-scrolling shooter: win each level's kills before its time runs out.\n"
+                       "\nOptions:\n";
+    for (const Flag& flag : Flags()) {
+        std::string name = flag.name;
+        if (flag.value != nullptr) {
+            name += std::string(" ") + flag.value;
+        }
+        text += Column(name, WIDTH) + flag.help + "\n";
+    }
+    text += "\nKeys:\n";
+    for (const KeyHelp& key : KeysHelp()) {
+        text += Column(key.keys, WIDTH) + key.action + "\n";
+    }
+    text += "\nFiles:\n";
+    text += Column("settings", WIDTH) +
+            (settings_path.empty() ? "none (neither XDG_CONFIG_HOME nor HOME is an absolute path)"
+                                   : settings_path) +
+            "\n";
+    text += Column("data", WIDTH) +
+            "the data/ folder beside the executable, with the high-score table\n" +
+            std::string(WIDTH + 2, ' ') + "(highscores) and the unlock of level skipping (gamewon)\n";
+    return text;
+}
+
+std::string VersionText() {
+    return std::string("infamy ") + INFAMY_VERSION + "\n";
+}
+
+Options ReadOptions(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string path = SettingsPath();
+    Options checked;
+    std::string error;
+    if (!ParseCommandLine(args, checked, error)) {
+        std::fprintf(stderr, "infamy: %s\n\n%s", error.c_str(), Usage(path).c_str());
+        std::exit(EXIT_USAGE);
+    }
+    if (checked.help || checked.version) {
+        std::fputs((checked.help ? Usage(path) : VersionText()).c_str(), stdout);
+        // Text that never arrived (a full disk, a closed pipe) is no success.
+        std::exit(std::fflush(stdout) == 0 ? 0 : EXIT_NOT_PRINTED);
+    }
+    Options options;
+    LoadSettings(path, options.saved, std::cerr);
+    options.settings = options.saved;
+    ParseCommandLine(args, options, error);
+    return options;
+}

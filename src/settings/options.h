@@ -1,0 +1,59 @@
+// How the game was started: the command line's flags read over the settings
+// file's choices, and the usage and version texts they print.
+#pragma once
+
+#include "settings/settings.h"
+
+#include <string>
+#include <vector>
+
+// Everything the command line can say.
+struct Options {
+    // The settings of this run: the file's, with the flags' choices on top.
+    Settings settings;
+    // The settings file's own choices: a choice made while playing is stored
+    // over these, so a flag holds for its run only.
+    Settings saved;
+    bool help = false;
+    bool version = false;
+};
+
+// One flag of the command line, as --help lists it.
+struct Flag {
+    const char* name;
+    // What follows the flag, as the usage names it ("N"); null for a flag that
+    // takes no value. The value may also be joined on: --scale=2.
+    const char* value;
+    const char* help;
+    // Takes the flag (and its value) into `options`; false when the value is bad.
+    bool (*apply)(Options& options, const std::string& value);
+};
+
+// The flags, in the order --help lists them.
+const std::vector<Flag>& Flags();
+
+// One line of the keys part of the usage.
+struct KeyHelp {
+    const char* keys;
+    const char* action;
+};
+const std::vector<KeyHelp>& KeysHelp();
+
+// Reads `args` (the arguments after the program's name) into `options`. False,
+// with `error` saying what was wrong, at the first unknown flag, missing or bad
+// value, or argument that is no flag.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& options,
+                      std::string& error);
+
+// The usage: every flag, the keys, and where the game keeps its files.
+std::string Usage(const std::string& settings_path);
+// "infamy" and the version.
+std::string VersionText();
+
+// The options of this run, from the command line of `main` and the settings
+// file. The command line is checked first: --help and --version print to
+// standard output and end the process with 0, a bad command line prints what
+// was wrong and the usage to standard error and ends it with 2. Then the
+// settings file is read (its complaints go to standard error) and the flags
+// are laid over it.
+Options ReadOptions(int argc, char** argv);

@@ -1,0 +1,251 @@
+#include "settings/settings.h"
+
+#include "core/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+static const int MAX_SCALE = 4;
+// A settings file is a few lines; anything this large is not one, and
+// reading on (a device, say) could take for ever.
+static const long MAX_FILE_BYTES = 1 << 20;
+
+bool ReadYesNo(const std::string& value, bool& out) {
+    static const char* const YES[] = {"yes", "true", "on", "1"};
+    static const char* const NO[] = {"no", "false", "off", "0"};
+    for (const char* word : YES) {
+        if (value == word) {
+            out = true;
+            return true;
+        }
+    }
+    for (const char* word : NO) {
+        if (value == word) {
+            out = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadInteger(const std::string& value, int low, int high, int& out) {
+    if (value.empty() || value.size() > 9 ||
+        value.find_first_not_of("0123456789", value[0] == '-' ? 1 : 0) != std::string::npos ||
+        value == "-") {
+        return false;
+    }
+    int number = std::atoi(value.c_str());
+    if (number < low || number > high) {
+        return false;
+    }
+    out = number;
+    return true;
+}
+
+std::string YesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+const std::vector<SettingName>& SettingNames() {
+    static const std::vector<SettingName> names = {
+        {"fullscreen",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadYesNo(v, s.fullscreen);
+         },
+         [](const Settings& s, SettingLines& lines) {
+             lines.push_back({"fullscreen", YesNo(s.fullscreen)});
+         },
+         "yes or no"},
+        {"scale",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadInteger(v, 1, MAX_SCALE, s.scale);
+         },
+         [](const Settings& s, SettingLines& lines) {
+             lines.push_back({"scale", std::to_string(s.scale)});
+         },
+         "a whole number from 1 to 4"},
+    };
+    return names;
+}
+
+static const SettingName* FindName(const std::string& name) {
+    for (const SettingName& entry : SettingNames()) {
+        std::string pattern = entry.name;
+        bool prefix = !pattern.empty() && pattern.back() == '.';
+        if (prefix ? name.size() > pattern.size() && name.compare(0, pattern.size(), pattern) == 0
+                   : name == pattern) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+static std::string Trim(const std::string& text) {
+    const char* const SPACE = " \t\r\f\v";
+    std::string::size_type first = text.find_first_not_of(SPACE);
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
+}
+
+// One line of the file taken apart; `kind` says what it holds.
+struct SettingLine {
+    enum Kind { NOTHING, ENTRY, MALFORMED } kind;
+    std::string name;
+    std::string value;
+};
+
+static SettingLine ParseLine(const std::string& line) {
+    std::string text = Trim(line);
+    if (text.empty() || text[0] == '#') {
+        return {SettingLine::NOTHING, "", ""};
+    }
+    std::string::size_type equals = text.find('=');
+    if (equals == std::string::npos || Trim(text.substr(0, equals)).empty()) {
+        return {SettingLine::MALFORMED, "", ""};
+    }
+    return {SettingLine::ENTRY, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+}
+
+void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
+                  std::ostream& complaints) {
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        SettingLine parsed = ParseLine(line);
+        std::string where = "infamy: " + file + ":" + std::to_string(number) + ": ";
+        if (parsed.kind == SettingLine::MALFORMED) {
+            complaints << where << "expected 'name = value', found '" << Trim(line) << "'\n";
+            continue;
+        }
+        if (parsed.kind == SettingLine::NOTHING) {
+            continue;
+        }
+        const SettingName* entry = FindName(parsed.name);
+        if (entry == nullptr) {
+            complaints << where << "unknown setting '" << parsed.name << "'\n";
+            continue;
+        }
+        // A bad value must not leave half of itself behind.
+        Settings taken = settings;
+        if (entry->read(taken, parsed.name, parsed.value)) {
+            settings = taken;
+        } else {
+            complaints << where << "bad value '" << parsed.value << "' for " << parsed.name
+                       << " (expected " << entry->expected << ")\n";
+        }
+    }
+}
+
+std::string SettingsPath(const char* xdg_config_home, const char* home) {
+    // Relative folders are to be ignored, as the base directory rules say.
+    if (xdg_config_home != nullptr && xdg_config_home[0] == '/') {
+        return std::string(xdg_config_home) + "/infamy/settings.cfg";
+    }
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.config/infamy/settings.cfg";
+    }
+    return "";
+}
+
+std::string SettingsPath() {
+    return SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+// The whole of the file at `path` in `text`. False with `error` set when it
+// could not be read; a missing file leaves `error` empty.
+static bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    error.clear();
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        if (errno != ENOENT) {
+            error = std::strerror(errno);
+        }
+        return false;
+    }
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        text.append(chunk, got);
+        if (static_cast<long>(text.size()) > MAX_FILE_BYTES) {
+            error = "larger than a settings file can be";
+            break;
+        }
+    }
+    if (error.empty() && std::ferror(in)) {
+        error = std::strerror(errno);
+    }
+    std::fclose(in);
+    return error.empty();
+}
+
+void LoadSettings(const std::string& path, Settings& settings, std::ostream& complaints) {
+    if (path.empty()) {
+        return;
+    }
+    std::string text;
+    std::string error;
+    if (!ReadWholeFile(path, text, error)) {
+        if (!error.empty()) {
+            complaints << "infamy: cannot read " << path << ": " << error
+                       << "; playing with the default settings\n";
+        }
+        return;
+    }
+    std::istringstream in(text);
+    ReadSettings(in, path, settings, complaints);
+}
+
+std::string SettingsText(const std::string& old_text, const Settings& settings) {
+    SettingLines lines;
+    for (const SettingName& entry : SettingNames()) {
+        entry.write(settings, lines);
+    }
+    std::string text;
+    if (old_text.empty()) {
+        text = "# infamy's settings, one 'name = value' a line.\n";
+    }
+    std::set<std::string> written;
+    std::istringstream in(old_text);
+    std::string line;
+    while (std::getline(in, line)) {
+        SettingLine parsed = ParseLine(line);
+        if (parsed.kind != SettingLine::ENTRY || FindName(parsed.name) == nullptr) {
+            text += line + "\n";
+            continue;
+        }
+        // A known name keeps its place with the value it has now; a second line
+        // of the same name, or one no longer chosen, goes.
+        for (const auto& [name, value] : lines) {
+            if (name == parsed.name && written.insert(name).second) {
+                text += name + " = " + value + "\n";
+            }
+        }
+    }
+    for (const auto& [name, value] : lines) {
+        if (written.insert(name).second) {
+            text += name + " = " + value + "\n";
+        }
+    }
+    return text;
+}
+
+bool SaveSettings(const std::string& path, const Settings& settings) {
+    std::string::size_type slash = path.find_last_of('/');
+    if (path.empty() || slash == std::string::npos || !MakeFolders(path.substr(0, slash))) {
+        return false;
+    }
+    std::string old_text;
+    std::string error;
+    ReadWholeFile(path, old_text, error);
+    // A file that could not be read is not written over blindly either.
+    if (!error.empty()) {
+        return false;
+    }
+    return ReplaceFile(path, SettingsText(old_text, settings));
+}

@@ -1,0 +1,67 @@
+// What the player chose, kept between runs: the settings file's names and
+// values, reading it with line-numbered complaints and writing it atomically.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Every choice the settings file can hold; the defaults are the game as it
+// plays with no file at all.
+struct Settings {
+    bool fullscreen = false;
+    // The window is 800 x 600 times this, or the largest that fits the desktop.
+    int scale = 1;
+};
+
+// The lines one name of the file reads and writes.
+using SettingLines = std::vector<std::pair<std::string, std::string>>;
+
+// One name the settings file may hold. A name ending in '.' stands for every
+// name that starts with it ("bind." takes "bind.fire").
+struct SettingName {
+    const char* name;
+    // Takes `value` of the line named `name` into `settings`; false when the
+    // value is bad, which leaves `settings` as it was.
+    bool (*read)(Settings& settings, const std::string& name, const std::string& value);
+    // Adds the lines that store `settings`' choice for this name.
+    void (*write)(const Settings& settings, SettingLines& lines);
+    // What the value may be, for the complaint about a bad one.
+    const char* expected;
+};
+
+// The names the file may hold, in the order a fresh file lists them.
+const std::vector<SettingName>& SettingNames();
+
+// Helpers for the names' read and write functions.
+bool ReadYesNo(const std::string& value, bool& out);
+bool ReadInteger(const std::string& value, int low, int high, int& out);
+std::string YesNo(bool value);
+
+// The settings file: "$XDG_CONFIG_HOME/infamy/settings.cfg", or under
+// "$HOME/.config" when that is unset, empty or relative; empty when neither
+// gives an absolute folder.
+std::string SettingsPath(const char* xdg_config_home, const char* home);
+// The same from the environment.
+std::string SettingsPath();
+
+// Reads `name = value` lines from `in` into `settings`; blank lines and lines
+// starting with '#' are skipped, a later line wins over an earlier one. Each
+// line that cannot be taken gets one complaint naming `file` and the line
+// number, and leaves its setting as it was.
+void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
+                  std::ostream& complaints);
+// The file at `path` into `settings`: nothing happens when it is missing, and
+// an unreadable one is one complaint. Never fatal.
+void LoadSettings(const std::string& path, Settings& settings, std::ostream& complaints);
+
+// The text of a settings file holding `settings`, made from the file's old
+// text: each name's line gets the new value where it stands, comments and
+// lines the game does not know stay as the player wrote them, and names the
+// old text lacks are added at the end.
+std::string SettingsText(const std::string& old_text, const Settings& settings);
+// Stores `settings` at `path`, making its folder when needed, replacing the
+// file all at once. False when it could not be written; the old file stays.
+bool SaveSettings(const std::string& path, const Settings& settings);

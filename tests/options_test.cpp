@@ -1,0 +1,100 @@
+#include "settings/options.h"
+
+#include "support.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+TEST(CommandLine, FlagsLieOverTheSettings) {
+    struct {
+        std::vector<std::string> args;
+        bool parsed;
+        bool fullscreen;
+        int scale;
+        const char* error;
+    } cases[] = {
+        {{}, true, false, 2, ""},
+        {{"--fullscreen"}, true, true, 2, ""},
+        {{"--fullscreen", "--windowed"}, true, false, 2, ""},
+        {{"--windowed", "--fullscreen"}, true, true, 2, ""},
+        {{"--scale", "3"}, true, false, 3, ""},
+        {{"--scale=4", "--fullscreen"}, true, true, 4, ""},
+        {{"--scale", "1", "--scale", "3"}, true, false, 3, ""},
+        {{"--scale", "5"}, false, false, 2, "bad value '5' for --scale"},
+        {{"--scale", "0"}, false, false, 2, "bad value '0' for --scale"},
+        {{"--scale", "two"}, false, false, 2, "bad value 'two' for --scale"},
+        {{"--scale="}, false, false, 2, "bad value '' for --scale"},
+        {{"--scale"}, false, false, 2, "--scale needs a value (N)"},
+        {{"--fullscreen=yes"}, false, true, 2, "--fullscreen takes no value"},
+        {{"--full"}, false, false, 2, "unknown option '--full'"},
+        {{"-h"}, false, false, 2, "unknown option '-h'"},
+        {{"level3"}, false, false, 2, "unexpected argument 'level3'"},
+        {{"--windowed", "--bogus", "--fullscreen"}, false, false, 2, "unknown option '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) {
+            joined += a + " ";
+        }
+        SCOPED_TRACE(joined);
+        Options o;
+        o.settings.scale = 2;
+        std::string error;
+        EXPECT_EQ(c.parsed, ParseCommandLine(c.args, o, error));
+        EXPECT_EQ(c.error, error);
+        if (c.parsed) {
+            EXPECT_EQ(c.fullscreen, o.settings.fullscreen);
+            EXPECT_EQ(c.scale, o.settings.scale);
+        }
+    }
+}
+
+TEST(CommandLine, TheUsageListsEveryFlagKeyAndFile) {
+    std::string usage = Usage("/conf/infamy/settings.cfg");
+    for (const Flag& flag : Flags()) {
+        EXPECT_NE(std::string::npos, usage.find(std::string("  ") + flag.name + " "))
+            << flag.name;
+        EXPECT_NE(std::string::npos, usage.find(flag.help)) << flag.name;
+    }
+    for (const KeyHelp& key : KeysHelp()) {
+        EXPECT_NE(std::string::npos, usage.find(key.keys)) << key.keys;
+    }
+    EXPECT_NE(std::string::npos, usage.find("/conf/infamy/settings.cfg"));
+    EXPECT_EQ(0u, VersionText().find("infamy 1."));
+}
+
+// The real command line: help and version print and end the process before
+// anything else; a bad one ends it with 2 and the usage on standard error.
+TEST(CommandLine, EndsTheProcessForHelpVersionAndMistakes) {
+    char name[] = "infamy";
+    char help[] = "--help";
+    char version[] = "--version";
+    char bad[] = "--bogus";
+    char* help_args[] = {name, help, nullptr};
+    char* version_args[] = {name, version, nullptr};
+    char* bad_args[] = {name, bad, nullptr};
+    EXPECT_EXIT((dup2(2, 1), ReadOptions(2, help_args)), ::testing::ExitedWithCode(0),
+                "Usage: infamy");
+    EXPECT_EXIT((dup2(2, 1), ReadOptions(2, version_args)), ::testing::ExitedWithCode(0),
+                "infamy 1");
+    EXPECT_EXIT((close(1), ReadOptions(2, bad_args)), ::testing::ExitedWithCode(2),
+                "unknown option '--bogus'(.|\n)*Usage: infamy");
+}
+
+TEST(CommandLine, FlagsHoldForTheRunAndTheFileKeepsItsOwn) {
+    TempDir dir;
+    mkdir((dir / "infamy").c_str(), 0700);
+    dir.Write("infamy/settings.cfg", "scale = 2\nfullscreen = yes\n");
+    const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string restore = saved_xdg ? saved_xdg : "";
+    setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+    char name[] = "infamy";
+    char windowed[] = "--windowed";
+    char* args[] = {name, windowed, nullptr};
+    Options o = ReadOptions(2, args);
+    saved_xdg ? setenv("XDG_CONFIG_HOME", restore.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    EXPECT_FALSE(o.settings.fullscreen);
+    EXPECT_EQ(2, o.settings.scale);
+    EXPECT_TRUE(o.saved.fullscreen);
+    EXPECT_EQ(2, o.saved.scale);
+}

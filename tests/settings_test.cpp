@@ -1,0 +1,179 @@
+#include "settings/settings.h"
+
+#include "support.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+static std::string Describe(const Settings& s) {
+    return std::string("fullscreen=") + YesNo(s.fullscreen) + " scale=" + std::to_string(s.scale);
+}
+
+TEST(SettingsFile, ReadsNamesAndValuesAndComplainsByLine) {
+    struct {
+        const char* what;
+        std::string text;
+        const char* settings;
+        const char* complaints;
+    } cases[] = {
+        {"empty", "", "fullscreen=no scale=1", ""},
+        {"both names", "fullscreen = yes\nscale = 3\n", "fullscreen=yes scale=3", ""},
+        {"no spaces, tabs, CRLF, no last line end", "fullscreen=on\r\n\tscale\t=\t2",
+         "fullscreen=yes scale=2", ""},
+        {"every spelling of yes and no", "fullscreen = true\nfullscreen = 0\nfullscreen = 1",
+         "fullscreen=yes scale=1", ""},
+        {"comments and blank lines", "# scale = 4\n\n   \n  # fullscreen = yes\nscale = 2\n",
+         "fullscreen=no scale=2", ""},
+        {"a later line wins", "scale = 2\nscale = 4\n", "fullscreen=no scale=4", ""},
+        {"unknown name", "scale = 2\nvolume = 11\n", "fullscreen=no scale=2",
+         "infamy: F:2: unknown setting 'volume'\n"},
+        {"a name is matched whole", "full = yes\nscale2 = 1\n", "fullscreen=no scale=1",
+         "infamy: F:1: unknown setting 'full'\ninfamy: F:2: unknown setting 'scale2'\n"},
+        {"names are case-sensitive", "Scale = 2\n", "fullscreen=no scale=1",
+         "infamy: F:1: unknown setting 'Scale'\n"},
+        {"bad values keep what was there",
+         "scale = 3\nscale = 0\nscale = 5\nscale = 2.5\nscale = \nscale = -1\n"
+         "scale = 99999999999\nfullscreen = maybe\nfullscreen = YES\n",
+         "fullscreen=no scale=3",
+         "infamy: F:2: bad value '0' for scale (expected a whole number from 1 to 4)\n"
+         "infamy: F:3: bad value '5' for scale (expected a whole number from 1 to 4)\n"
+         "infamy: F:4: bad value '2.5' for scale (expected a whole number from 1 to 4)\n"
+         "infamy: F:5: bad value '' for scale (expected a whole number from 1 to 4)\n"
+         "infamy: F:6: bad value '-1' for scale (expected a whole number from 1 to 4)\n"
+         "infamy: F:7: bad value '99999999999' for scale (expected a whole number from 1 to 4)\n"
+         "infamy: F:8: bad value 'maybe' for fullscreen (expected yes or no)\n"
+         "infamy: F:9: bad value 'YES' for fullscreen (expected yes or no)\n"},
+        {"lines that are no setting", "scale 2\n= 3\nfullscreen = yes\n",
+         "fullscreen=yes scale=1",
+         "infamy: F:1: expected 'name = value', found 'scale 2'\n"
+         "infamy: F:2: expected 'name = value', found '= 3'\n"},
+        {"a value may hold '='", "scale = 2 = 3\n", "fullscreen=no scale=1",
+         "infamy: F:1: bad value '2 = 3' for scale (expected a whole number from 1 to 4)\n"},
+        {"binary junk", "\x01\xff=\x7f\n\x80scale=2", "fullscreen=no scale=1",
+         "infamy: F:1: unknown setting '\x01\xff'\ninfamy: F:2: unknown setting '\x80scale'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        std::ostringstream complaints;
+        Settings s;
+        ReadSettings(in, "F", s, complaints);
+        EXPECT_EQ(c.settings, Describe(s));
+        EXPECT_EQ(c.complaints, complaints.str());
+    }
+}
+
+TEST(SettingsFile, LivesInTheConfigFolderOfAnAbsolutePath) {
+    struct {
+        const char* xdg;
+        const char* home;
+        const char* path;
+    } cases[] = {
+        {"/x/conf", "/home/p", "/x/conf/infamy/settings.cfg"},
+        {nullptr, "/home/p", "/home/p/.config/infamy/settings.cfg"},
+        {"", "/home/p", "/home/p/.config/infamy/settings.cfg"},
+        {"relative/conf", "/home/p", "/home/p/.config/infamy/settings.cfg"},
+        {"./conf", nullptr, ""},
+        {nullptr, "", ""},
+        {nullptr, "home/p", ""},
+        {"/x", "relative", "/x/infamy/settings.cfg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + ", " + (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(c.path, SettingsPath(c.xdg, c.home));
+    }
+}
+
+TEST(SettingsFile, WritingKeepsWhatThePlayerWrote) {
+    Settings chosen;
+    chosen.fullscreen = true;
+    chosen.scale = 2;
+    struct {
+        const char* what;
+        const char* old_text;
+        const char* text;
+    } cases[] = {
+        {"a fresh file", "",
+         "# infamy's settings, one 'name = value' a line.\nfullscreen = yes\nscale = 2\n"},
+        {"values replaced where they stand", "# mine\nscale=4\n\nfullscreen = no # off\n",
+         "# mine\nscale = 2\n\nfullscreen = yes\n"},
+        {"unknown and broken lines stay, a repeated name goes",
+         "colour = blue\nscale = 1\nnonsense\nscale = 3\n",
+         "colour = blue\nscale = 2\nnonsense\nfullscreen = yes\n"},
+        {"missing names are added", "# only a comment\n",
+         "# only a comment\nfullscreen = yes\nscale = 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = SettingsText(c.old_text, chosen);
+        EXPECT_EQ(c.text, text);
+        // What is written reads back as what was chosen.
+        std::istringstream in(text);
+        std::ostringstream complaints;
+        Settings back;
+        ReadSettings(in, "F", back, complaints);
+        EXPECT_EQ(Describe(chosen), Describe(back));
+    }
+}
+
+static std::string Contents(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SettingsFile, SavingMakesTheFolderAndReplacesTheFile) {
+    TempDir dir;
+    std::string path = dir / "conf/infamy/settings.cfg";
+    Settings chosen;
+    chosen.scale = 3;
+    ASSERT_TRUE(SaveSettings(path, chosen));
+    struct stat st;
+    ASSERT_EQ(0, stat((dir / "conf/infamy").c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777u) << "a new per-user folder is the user's own";
+    chosen.fullscreen = true;
+    ASSERT_TRUE(SaveSettings(path, chosen));
+    std::ostringstream complaints;
+    Settings back;
+    LoadSettings(path, back, complaints);
+    EXPECT_EQ("fullscreen=yes scale=3", Describe(back));
+    EXPECT_EQ("", complaints.str());
+    EXPECT_EQ(std::string::npos, Contents(path).find("scale = 3\nscale")) << Contents(path);
+}
+
+TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
+    TempDir dir;
+    Settings s;
+    std::ostringstream missing;
+    LoadSettings(dir / "none/settings.cfg", s, missing);
+    EXPECT_EQ("", missing.str()) << "a missing file is just the defaults";
+    LoadSettings("", s, missing);
+    EXPECT_EQ("", missing.str());
+
+    // A folder where the file should be: it can be opened but not read.
+    mkdir((dir / "settings.cfg").c_str(), 0700);
+    std::ostringstream folder;
+    LoadSettings(dir / "settings.cfg", s, folder);
+    EXPECT_EQ("infamy: cannot read " + dir / "settings.cfg" +
+                  ": Is a directory; playing with the default settings\n",
+              folder.str());
+    EXPECT_FALSE(SaveSettings(dir / "settings.cfg", s));
+
+    // A file standing where the folder should be.
+    dir.Write("infamy", "not a folder");
+    EXPECT_FALSE(SaveSettings(dir / "infamy/settings.cfg", s));
+    EXPECT_EQ("not a folder", Contents(dir / "infamy"));
+    EXPECT_EQ("fullscreen=no scale=1", Describe(s));
+}
+
+TEST(SettingsFile, AFileTooLargeToBeSettingsIsNotReadOn) {
+    TempDir dir;
+    std::string path = dir.Write("settings.cfg", "scale = 2\n" + std::string(2 << 20, '#'));
+    Settings s;
+    std::ostringstream complaints;
+    LoadSettings(path, s, complaints);
+    EXPECT_EQ("fullscreen=no scale=1", Describe(s));
+    EXPECT_NE(std::string::npos, complaints.str().find("larger than a settings file can be"));
+}
