@@ -1,5 +1,7 @@
 #include "game/highscores.h"
 
+#include "core/close.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
@@ -121,35 +123,40 @@ static void Show(BITMAP* back) {
 static const int KEY_POLL_MS = 10;
 
 static void WaitForEnterUp() {
-    while (key[KEY_ENTER]) {
+    while (key[KEY_ENTER] && !close_requested) {
         rest(KEY_POLL_MS);
     }
 }
 
 // Enter is seen only through the key state, after each key from the buffer;
-// the arrows only through the buffer.
-static char EnterLetter(BITMAP* back, FONT* f, const std::string& accepted) {
+// the arrows only through the buffer. False when the game was asked to close
+// before the letter was accepted.
+static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, char& letter) {
     char candidate = 'A';
     WaitForEnterUp();
-    while (!key[KEY_ENTER]) {
+    while (!key[KEY_ENTER] && !close_requested) {
         DrawInitials(back, f, accepted, candidate);
         Show(back);
-        while (!keypressed()) {
+        while (!keypressed() && !close_requested) {
             rest(KEY_POLL_MS);
+        }
+        if (close_requested) {
+            return false;
         }
         candidate = NextLetter(candidate, readkey() >> 8);
     }
     WaitForEnterUp();
-    return candidate;
+    letter = candidate;
+    return !close_requested;
 }
 
 // The table is shown once: nothing else draws on the screen while it waits.
 static void WaitForLeave(BITMAP* back) {
     Show(back);
-    while (key[KEY_ENTER] && !key[KEY_ESC]) {
+    while (key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
         rest(KEY_POLL_MS);
     }
-    while (!key[KEY_ENTER] && !key[KEY_ESC]) {
+    while (!key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
         rest(KEY_POLL_MS);
     }
 }
@@ -157,7 +164,7 @@ static void WaitForLeave(BITMAP* back) {
 void HighScores(int score, FONT* ourfont) {
     const int INITIALS = 3;
     std::list<Score> table = LoadScores(TABLE_FILE);
-    if (!Qualifies(table, score)) {
+    if (!Qualifies(table, score) || close_requested) {
         return;
     }
     BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
@@ -167,7 +174,13 @@ void HighScores(int score, FONT* ourfont) {
     }
     std::string initials;
     for (int i = 0; i < INITIALS; ++i) {
-        initials += EnterLetter(back, ourfont, initials);
+        char letter;
+        // Closed half-way, the entry stores nothing, as Escape from a level does.
+        if (!EnterLetter(back, ourfont, initials, letter)) {
+            destroy_bitmap(back);
+            return;
+        }
+        initials += letter;
     }
     std::vector<TableRow> rows = TableRows(table, initials, score);
     DrawTable(back, ourfont, rows);

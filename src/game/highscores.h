@@ -52,5 +52,6 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows);
 
 // Offers `score` to the table in the working directory. A qualifying score
 // asks for three initials, stores the new table and shows it until Enter or
-// Esc; any other returns at once with no screen and the file untouched.
+// Esc; any other returns at once with no screen and the file untouched. A
+// close request ends the screens; during the initials it stores nothing.
 void HighScores(int score, FONT* ourfont);

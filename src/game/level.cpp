@@ -1,8 +1,10 @@
 // The game's entry point: start-up, the run over the levels, shut-down.
+#include "core/close.h"
 #include "core/helper.h"
 #include "game/gamewon.h"
 #include "game/play.h"
 #include "game/splash.h"
+#include "settings/options.h"
 
 #include <allegro.h>
 
@@ -25,6 +27,8 @@ static void SetGraphicsMode() {
         }
     }
     set_window_title("Infamy");
+    // Without it the library ignores the window's close button.
+    set_close_button_callback(RequestClose);
 }
 
 // The data directory lies beside the executable's real location, so the game
@@ -49,11 +53,11 @@ static FONT* LoadFont() {
 }
 
 // Plays one attempt at the run's current level until an end condition holds;
-// Escape leaves it NOT_YET.
+// Escape or a close request leaves it NOT_YET.
 static void PlayAttempt(Run& run, BITMAP* buffer, FONT* ourfont) {
     run.StartAttempt();
     clear_to_color(buffer, makecol(255, 255, 255));
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !close_requested) {
         // Nothing moves between two logic ticks (the animation clock ticks with
         // every other one), so the loop sleeps until the next is due, where it
         // used to spin giving up its time slice.
@@ -76,7 +80,7 @@ static void PlayAttempt(Run& run, BITMAP* buffer, FONT* ourfont) {
 }
 
 // The levels in order; a lost attempt is played again. Returns false when the
-// player left with Escape.
+// player left with Escape or the game was asked to close.
 static bool PlayLevels(Run& run, BITMAP* buffer, FONT* ourfont) {
     while (run.level < run.levels.count) {
         PlayAttempt(run, buffer, ourfont);
@@ -103,7 +107,9 @@ static bool PlayLevels(Run& run, BITMAP* buffer, FONT* ourfont) {
     return true;
 }
 
-int main() {
+int main(int argc, char** argv) {
+    // Before any window: a bad command line must not flash one.
+    ReadOptions(argc, argv);
     // Without a display Allegro cannot start, and nothing after it may run.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         Fatal("Couldn't set graphics mode!", 1, "the graphics system did not start (no display?)");
@@ -121,6 +127,9 @@ int main() {
     }
     clear_to_color(buffer, makecol(255, 255, 255));
     Splash("splash.bmp", ourfont, 0, -1, 0);
+    if (close_requested) {
+        return 0;
+    }
     {
         Run run;
         if (PlayLevels(run, buffer, ourfont)) {

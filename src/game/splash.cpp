@@ -1,5 +1,6 @@
 #include "game/splash.h"
 
+#include "core/close.h"
 #include "core/helper.h"
 
 // The prompt shows from the 31st animation tick of the wait on.
@@ -17,7 +18,7 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
     float i = 0;
     bool first = true;
     int shown = 0;
-    while (i < diff) {
+    while (i < diff && !close_requested) {
         while (logic_pending != 0) {
             i += 0.5f;
             logic_pending--;
@@ -50,7 +51,7 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff) {
         readkey();
     }
     bool prompted = false;
-    while (!key[KEY_ENTER] && !key[KEY_ESC]) {
+    while (!key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
         // Drawn once: drawn again it would only land on itself.
         if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
             textout_centre_ex(screen, f, "Press Enter to Continue", SCREEN_W / 2, SCREEN_H - 50,

@@ -6,6 +6,6 @@
 
 #include <string>
 
-// Shows `file` until Enter or Esc is held. With `oldscore` of 0 or more the
+// Shows `file` until Enter or Esc is held, or the game is asked to close. With `oldscore` of 0 or more the
 // score line counts from `oldscore` up by `diff` at 30 points a second.
 void Splash(std::string file, FONT* f, int color, int oldscore, int diff);

@@ -55,6 +55,9 @@ LAST_SHOT=
 SHOT_COUNT=0
 E2E_START=$SECONDS
 mkdir -p "$ELSEWHERE" "$SHOTS" "$WORK/bin"
+# The game's settings file is the scenario's own, never the developer's.
+export XDG_CONFIG_HOME=$WORK/config
+SETTINGS_FILE=$XDG_CONFIG_HOME/infamy/settings.cfg
 : >"$XMESSAGE_LOG"
 
 # ---------------------------------------------------------------- reporting
@@ -150,12 +153,13 @@ wait_file() {
 
 # ------------------------------------------------------------------ display
 
-# Starts Xvfb on the first free display number (the server picks it itself,
-# so parallel scenarios never race for one) and exports DISPLAY.
+# start_display [WxH]: starts Xvfb with a screen of WxH (default 1024x768)
+# on the first free display number (the server picks it itself, so parallel
+# scenarios never race for one) and exports DISPLAY.
 start_display() {
-    local numfile=$WORK/display
+    local numfile=$WORK/display size=${1:-1024x768}
     : >"$numfile"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
         3>"$numfile" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local deadline=$((SECONDS + WAIT_LIMIT))
@@ -327,15 +331,20 @@ make_game_folder() {
 
 # ------------------------------------------------------------ game process
 
-# start_game [PATH]: starts the game in the background from $ELSEWHERE,
-# never from its own folder. PATH defaults to $GAME_DIR/infamy; give a
+# start_game [PATH] [ARG...]: starts the game in the background from
+# $ELSEWHERE, never from its own folder, with the ARGs on its command line.
+# PATH (a first argument with a '/') defaults to $GAME_DIR/infamy; give a
 # symlink to check the game finds its data through it.
 start_game() {
-    local exe=${1:-$GAME_DIR/infamy}
+    local exe=$GAME_DIR/infamy
+    if [ $# -gt 0 ] && [[ $1 == */* ]]; then
+        exe=$1
+        shift
+    fi
     rm -f "$GAME_STATUS_FILE" "$GAME_PID_FILE"
     (
         cd "$ELSEWHERE"
-        "$exe" </dev/null >"$GAME_OUT" 2>"$GAME_ERR" &
+        "$exe" "$@" </dev/null >"$GAME_OUT" 2>"$GAME_ERR" &
         echo $! >"$GAME_PID_FILE"
         status=0
         wait $! || status=$?
@@ -346,7 +355,7 @@ start_game() {
     GAME_STARTED=1
     GAME_WINDOW=
     while [ ! -s "$GAME_PID_FILE" ]; do sleep 0.01; done
-    note "game started ($exe, pid $(cat "$GAME_PID_FILE"))"
+    note "game started ($exe${*:+ $*}, pid $(cat "$GAME_PID_FILE"))"
 }
 
 game_running() { [ ! -e "$GAME_STATUS_FILE" ]; }
@@ -382,6 +391,20 @@ expect_exit() {
     [ "$status" = "$expected" ] || fail "the game exited with status $status, expected $expected"
     GAME_STARTED=0
     note "game exited with status $status"
+}
+
+# close_to_exit: presses the window's close button (a WM_DELETE_WINDOW
+# request, as a window manager sends it) and expects the game to end with
+# status 0; CLOSE_MS is how long it took, from the request to the exit.
+close_to_exit() {
+    [ -n "$GAME_WINDOW" ] || fail "close_to_exit before wait_window"
+    local helper=$INFAMY_BUILD/tests/infamy-close-request started
+    [ -x "$helper" ] || fail "no $helper (build first)"
+    started=$(date +%s%3N)
+    "$helper" "$GAME_WINDOW" || fail "could not send the close request to window $GAME_WINDOW"
+    expect_exit 0
+    CLOSE_MS=$(($(date +%s%3N) - started))
+    note "closed in $CLOSE_MS ms"
 }
 
 # escape_to_exit [STATUS]: holds Escape until the game ends and checks its
