@@ -1,6 +1,6 @@
 // Writes the seed files of the fuzz targets into OUT/<target>/: the library's
 // own image files at every depth, hand-made run-length images that use every
-// code, and texts of the readers, good and bad.
+// code, small font datafiles, and texts of the readers, good and bad.
 #include <allegro.h>
 
 #include <cerrno>
@@ -159,6 +159,24 @@ static void Texts() {
     Seed("gamewon", "unset", "  Toggle\n");
 }
 
+static std::string Be32(unsigned v) {
+    return Raw({static_cast<int>(v >> 24 & 0xff), static_cast<int>(v >> 16 & 0xff),
+                static_cast<int>(v >> 8 & 0xff), static_cast<int>(v & 0xff)});
+}
+
+// Small font datafiles: two ranges of small glyphs, a named font followed by a
+// plain data object.
+static void Fonts() {
+    std::string font = Raw({0, 0, 0, 2});
+    font += Raw({1}) + Be32('A') + Be32('B') + Raw({0, 3, 0, 2, 0xa0, 0x40, 0, 9, 0, 1, 0xff, 0x80});
+    font += Raw({1}) + Be32(0xe9) + Be32(0xe9) + Raw({0, 1, 0, 1, 0x80});
+    std::string object = "FONT" + Be32(font.size()) + Be32(font.size()) + font;
+    Seed("font", "two-ranges.dat", "slh.ALL." + Be32(1) + object);
+    std::string name = "prop" + std::string("NAME") + Be32(4) + "TEXT";
+    Seed("font", "named.dat",
+         "slh.ALL." + Be32(2) + name + object + "DATA" + Be32(3) + Be32(3) + "abc");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
@@ -172,5 +190,6 @@ int main(int argc, char** argv) {
     SavedImages();
     HandMadeImages();
     Texts();
+    Fonts();
     return 0;
 }

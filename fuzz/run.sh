@@ -29,6 +29,7 @@ case $target in
   bmp | pcx | tga) copy_data -iname "*.$target" ;;
   anim) copy_data -name "*.anim" ;;
   levels) copy_data -name levels ;;
+  font) copy_data -name "*.dat" ;;
 esac
 
 exec "$bin/fuzz_$target" "$corpus" -max_len=$max_len -timeout=10 -rss_limit_mb=4096 \

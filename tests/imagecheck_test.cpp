@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -408,4 +409,21 @@ TEST(ImageCheckDeathTest, MalformedFileEndsInBitmapLoadFailed) {
                  "line\n(.|\n)*Bitmap load failed!");
     std::string absent = dir / "absent.bmp";
     EXPECT_FATAL(Bitmap(absent), 1, "infamy: cannot load image '.*/absent.bmp'(.|\n)*Bitmap load");
+}
+
+// The library would open "a.dat#b.bmp" as an object inside a datafile, past the
+// check; a FIFO would block the loader for good.
+TEST(ImageCheck, RefusesNamesWithHashAndFilesThatAreNoFiles) {
+    TempDir dir;
+    std::string why;
+    EXPECT_FALSE(ImageFileIsSound(SaveSolid(dir / "a#b.bmp", 2, 2, 'b'), why));
+    EXPECT_THAT(why, ::testing::HasSubstr("'#'"));
+    EXPECT_FALSE(ImageFileIsSound(DATA_DIR "/font.dat#FONT_BMP.bmp", why));
+    EXPECT_THAT(why, ::testing::HasSubstr("'#'"));
+    std::string fifo = dir / "pipe.bmp";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    EXPECT_FALSE(ImageFileIsSound(fifo, why));
+    EXPECT_EQ(why, "the file is not a regular file");
+    EXPECT_FALSE(ImageFileIsSound(dir / (std::string(5000, 'n') + ".bmp"), why));
+    EXPECT_THAT(why, ::testing::HasSubstr("longer than 4096 bytes"));
 }

@@ -1,10 +1,11 @@
 #include "core/imagecheck.h"
 
+#include "core/fileread.h"
+
 #include <allegro.h>
 
 #include <cstdint>
 #include <strings.h>
-#include <vector>
 
 namespace {
 
@@ -345,37 +346,6 @@ bool PcxIsSound(const Bytes& b, std::string& why) {
     return true;
 }
 
-// Strict UTF-8: no stray or missing continuation bytes, overlong forms,
-// surrogates or code points past U+10FFFF.
-bool IsUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t n = c < 0x80             ? 0
-                        : (c & 0xe0) == 0xc0 ? 1
-                        : (c & 0xf0) == 0xe0 ? 2
-                        : (c & 0xf8) == 0xf0 ? 3
-                                             : 4;
-        if (n == 4 || text.size() - i - 1 < n) {
-            return false;
-        }
-        std::uint32_t code = n == 0 ? c : c & (0x3f >> n);
-        for (std::size_t k = 1; k <= n; ++k) {
-            unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xc0) != 0x80) {
-                return false;
-            }
-            code = code << 6 | (d & 0x3f);
-        }
-        const std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
-            return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 // The library's LBM reader writes past the image it makes even for some files
@@ -409,6 +379,14 @@ bool ImageFileIsSound(const std::string& file, std::string& why) {
     if (!IsUtf8(file)) {
         return Refuse(why, "its name is not valid UTF-8");
     }
+    // The library reads "a.dat#b.bmp" as the object b.bmp inside the datafile
+    // a.dat, which no check here could follow.
+    if (file.find('#') != std::string::npos) {
+        return Refuse(why, "its name holds '#', which the library reads as an object in a datafile");
+    }
+    if (file.size() > MAX_IMAGE_NAME_BYTES) {
+        return Refuse(why, "its name is longer than " + Num(MAX_IMAGE_NAME_BYTES) + " bytes");
+    }
     // The extension as the library finds it, so the check and the loader agree on the format.
     std::string extension = get_extension(file.c_str());
     if (strcasecmp(extension.c_str(), "lbm") == 0) {
@@ -419,25 +397,11 @@ bool ImageFileIsSound(const std::string& file, std::string& why) {
         why.clear();
         return true;
     }
-    PACKFILE* f = pack_fopen(file.c_str(), F_READ);
-    if (f == nullptr) {
-        return Refuse(why, "the file cannot be opened");
+    std::string data;
+    std::string reason;
+    if (!ReadWholeFile(file, MAX_IMAGE_FILE_BYTES, data, reason)) {
+        return Refuse(why, "the file " + reason);
     }
-    std::vector<unsigned char> data;
-    const std::size_t CHUNK = 64 * 1024;
-    for (;;) {
-        std::size_t used = data.size();
-        if (used > static_cast<std::size_t>(MAX_IMAGE_FILE_BYTES)) {
-            pack_fclose(f);
-            return Refuse(why, "the file is larger than " + Num(MAX_IMAGE_FILE_BYTES) + " bytes");
-        }
-        data.resize(used + CHUNK);
-        long got = pack_fread(data.data() + used, CHUNK, f);
-        data.resize(used + (got > 0 ? got : 0));
-        if (got < static_cast<long>(CHUNK)) {
-            break;
-        }
-    }
-    pack_fclose(f);
-    return ImageBytesAreSound(extension, data.data(), data.size(), why);
+    return ImageBytesAreSound(extension, reinterpret_cast<const unsigned char*>(data.data()),
+                              data.size(), why);
 }

@@ -11,6 +11,8 @@ constexpr long MAX_IMAGE_SIDE = 16384;
 constexpr long MAX_IMAGE_PIXELS = 16L * 1024 * 1024;
 // A file is read whole for the check; anything larger is refused.
 constexpr long MAX_IMAGE_FILE_BYTES = 128L * 1024 * 1024;
+// Longer names are no path the system takes.
+constexpr long MAX_IMAGE_NAME_BYTES = 4096;
 
 // True when `data`, a whole file, is safe to hand to the loader that the library
 // picks for the file name extension `extension` (without the dot, any case).

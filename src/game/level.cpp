@@ -1,5 +1,6 @@
 // The game's entry point: start-up, the run over the levels, shut-down.
 #include "core/close.h"
+#include "core/fontcheck.h"
 #include "core/helper.h"
 #include "game/gamewon.h"
 #include "game/play.h"
@@ -45,9 +46,11 @@ static void EnterDataDirectory() {
 }
 
 static FONT* LoadFont() {
-    DATAFILE* fontdat = load_datafile("font.dat");
-    if (fontdat == nullptr || fontdat[0].type != DAT_FONT) {
-        Fatal("Font load failed!", 1, "font.dat is missing or its first object is not a font");
+    const char* const FONT_FILE = "font.dat";
+    std::string why;
+    DATAFILE* fontdat = LoadFontDatafile(FONT_FILE, why);
+    if (fontdat == nullptr) {
+        Fatal("Font load failed!", 1, std::string(FONT_FILE) + ": " + why);
     }
     return static_cast<FONT*>(fontdat[0].dat);
 }

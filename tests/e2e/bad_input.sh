@@ -71,6 +71,15 @@ data_not_font() {
     rm -f "$1"
     (cd "$WORK" && dat -a -t DATA "$GAME_DATA/$1" note.txt >/dev/null)
 }
+# The font datafile re-stored by the library's tool with compression: -c2
+# packs the whole file, -c1 each object.
+compressed_font() { dat "$GAME_DATA/font.dat" "$1" >/dev/null; }
+# poke FILE OFFSET BYTE...: overwrites bytes of FILE in place.
+poke() {
+    local file=$1 offset=$2
+    shift 2
+    bytes "$@" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
 TILES="left.bmp middle.bmp right.bmp"
 
 # ----------------------------------------------------------------- the rows
@@ -90,6 +99,15 @@ ROWS=(
     "font.dat empty|start|1|Font load failed!|font\.dat|: >font.dat"
     "font.dat garbage|start|1|Font load failed!|font\.dat|garbage font.dat"
     "font.dat holds no font|start|1|Font load failed!|font\.dat|data_not_font font.dat"
+    "font.dat cut after the title's glyphs|start|1|Font load failed!|font\.dat: the file ends inside object 1 \(4193 bytes\)|truncated font.dat 61"
+    "font.dat object count bumped|start|1|Font load failed!|font\.dat: the file ends inside object 2|poke font.dat 11 2"
+    "font.dat with no glyph ranges|start|1|Font load failed!|font\.dat: object 1 has 0 glyph ranges|poke font.dat 46 0 0"
+    "font.dat range of 2^31 glyphs|start|1|Font load failed!|font\.dat: .* to 2147483647|poke font.dat 49 0 0 0 0 127 255 255 255"
+    "font.dat huge first glyph|start|1|Font load failed!|font\.dat: object 1's glyph 32 is 65535 x 65535|poke font.dat 57 255 255 255 255"
+    "font.dat nested datafile|start|1|Font load failed!|font\.dat: object 2 is a nested datafile|poke font.dat 11 2; { printf FILE; bytes 0 0 0 4 0 0 0 4 0 0 0 0; } >>font.dat"
+    "font.dat packed|start|1|Font load failed!|font\.dat: it is packed|compressed_font -c2"
+    "font.dat objects compressed|start|1|Font load failed!|font\.dat: object 1 is compressed|compressed_font -c1"
+    "font.dat a FIFO|start|1|Font load failed!|font\.dat: the file is not a regular file|rm font.dat; mkfifo font.dat"
 
     "animation missing|title|255|Invalid frame count in animation file!|child\.anim|rm child.anim"
     "animation empty|title|255|Invalid frame count in animation file!|child\.anim|: >child.anim"
@@ -107,6 +125,9 @@ ROWS=(
     "durations past the clock|title|255|Impossible tic count detected in animation file!|child\.anim|put child.anim '3\nchild_0.bmp 2000000000\nchild_1.bmp 2000000000\nchild_2.bmp 2000000000\n'"
     "frame image missing|title|1|Bitmap load failed!|nosuch\.bmp|put child.anim '1\nnosuch.bmp 2\n'"
     "frame image truncated|title|1|Bitmap load failed!|troll_0\.bmp|truncated troll_0.bmp 100"
+    "frame image inside a datafile|title|1|Bitmap load failed!|font\.dat#FONT_BMP\.bmp': its name holds '#'|put child.anim '1\nfont.dat#FONT_BMP.bmp 2\n'"
+    "frame image a FIFO|title|1|Bitmap load failed!|fifo\.bmp': the file is not a regular file|mkfifo fifo.bmp; put child.anim '1\nfifo.bmp 2\n'"
+    "splash a FIFO|start|1|Bitmap load failed!|splash\.bmp': the file is not a regular file|rm splash.bmp; mkfifo splash.bmp"
 
     "level list missing|title|1|Bitmap load failed!|levels|rm levels"
     "level list empty|title|1|Bitmap load failed!|levels|: >levels"
@@ -234,8 +255,10 @@ make_map "$PRISTINE/nostart.bmp" \
 write_levels floor.bmp 1 1
 GAME_DATA=$GAME_DIR/data
 
+# BAD_INPUT_ROWS, a regular expression, runs only the rows whose names match it.
 for row in "${ROWS[@]}"; do
     IFS='|' read -r ROW when status message stderr setup check <<<"$row"
+    [[ $ROW =~ ${BAD_INPUT_ROWS:-.} ]] || continue
     RunRow "$when" "$status" "$message" "$stderr" "$setup" "$check"
     note "ok: $ROW${message:+: $(grep -a '^infamy:' "$GAME_ERR" | head -c 150)}"
 done

@@ -1,22 +1,20 @@
 // The font, the picture screens and the two state files the game writes itself.
 #include "checks.h"
 
+#include "core/fontcheck.h"
+
 void CheckFont(Report& report) {
     const char* const FONT_FILE = "font.dat";
     if (!IsFile(FONT_FILE)) {
         report.Error(FONT_FILE, 0, "is missing: the game draws all its text with this font");
         return;
     }
-    DATAFILE* data = load_datafile(FONT_FILE);
+    // The game's own check: a file it refuses, the checker refuses with its reason.
+    std::string why;
+    DATAFILE* data = LoadFontDatafile(FONT_FILE, why);
     if (data == nullptr) {
-        report.Error(FONT_FILE, 0, "cannot be read as a datafile");
+        report.Error(FONT_FILE, 0, "cannot be read as the game's font: " + why);
         return;
-    }
-    if (data[0].type == DAT_END) {
-        report.Error(FONT_FILE, 0,
-                     "holds no objects, but its first object must be the game's font");
-    } else if (data[0].type != DAT_FONT) {
-        report.Error(FONT_FILE, 0, "its first object is not a font");
     }
     unload_datafile(data);
 }

@@ -1,0 +1,24 @@
+// Reading the game's data and state files whole: only regular files, opened
+// without blocking, and never more than a limit, so a FIFO, a device or a huge
+// file in place of one can neither hang the game nor fill its memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The most any text file of the game (the level list, an animation) may hold.
+constexpr std::size_t MAX_TEXT_FILE_BYTES = 1024 * 1024;
+
+// Reads all of `path` into `bytes`. False, with `why` saying what is wrong,
+// when it cannot be opened, is not a regular file or is larger than `limit`.
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& bytes,
+                   std::string& why);
+
+// Reads the first `limit` bytes of `path` at most (all of a shorter file): for a
+// file of which only a bounded start is ever used.
+bool ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes,
+                   std::string& why);
+
+// Strict UTF-8: no stray or missing continuation bytes, overlong forms,
+// surrogates or code points past U+10FFFF.
+bool IsUtf8(const std::string& text);
