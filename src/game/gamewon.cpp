@@ -2,6 +2,7 @@
 
 #include "game/highscores.h"
 #include "game/splash.h"
+#include "paths/paths.h"
 
 #include <fstream>
 #include <string>
@@ -9,14 +10,14 @@
 static const char* const MARKER_FILE = "gamewon";
 
 bool LevelToggle() {
-    std::ifstream in(MARKER_FILE);
+    std::ifstream in(StateFile(MARKER_FILE));
     std::string word;
     in >> word;
     return word == "toggle";
 }
 
 bool MarkGameWon() {
-    return ReplaceFile(MARKER_FILE, "toggle ");
+    return MakeStateFolder() && ReplaceFile(StateFile(MARKER_FILE), "toggle ");
 }
 
 void GameWon(int score, FONT* ourfont) {

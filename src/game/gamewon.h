@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-// Whether `gamewon` in the working directory unlocks level skipping: its first
+// Whether `gamewon` in the state folder unlocks level skipping: its first
 // word is exactly "toggle".
 bool LevelToggle();
 

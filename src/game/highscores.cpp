@@ -1,6 +1,7 @@
 #include "game/highscores.h"
 
 #include "core/close.h"
+#include "paths/paths.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -163,7 +164,7 @@ static void WaitForLeave(BITMAP* back) {
 
 void HighScores(int score, FONT* ourfont) {
     const int INITIALS = 3;
-    std::list<Score> table = LoadScores(TABLE_FILE);
+    std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
     if (!Qualifies(table, score) || close_requested) {
         return;
     }
@@ -186,7 +187,9 @@ void HighScores(int score, FONT* ourfont) {
     DrawTable(back, ourfont, rows);
     // Stored before the wait, so leaving the game from the table keeps it; a
     // table that cannot be stored just isn't.
-    ReplaceFile(TABLE_FILE, TableText(rows));
+    if (MakeStateFolder()) {
+        ReplaceFile(StateFile(TABLE_FILE), TableText(rows));
+    }
     WaitForLeave(back);
     destroy_bitmap(back);
 }

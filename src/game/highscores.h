@@ -50,7 +50,7 @@ void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candi
 // The table screen: the heading and the rows, the new one in red.
 void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows);
 
-// Offers `score` to the table in the working directory. A qualifying score
+// Offers `score` to the table in the state folder. A qualifying score
 // asks for three initials, stores the new table and shows it until Enter or
 // Esc; any other returns at once with no screen and the file untouched. A
 // close request ends the screens; during the initials it stores nothing.

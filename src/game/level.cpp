@@ -5,12 +5,13 @@
 #include "game/gamewon.h"
 #include "game/play.h"
 #include "game/splash.h"
+#include "paths/paths.h"
 #include "settings/options.h"
 
 #include <allegro.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -32,17 +33,17 @@ static void SetGraphicsMode() {
     set_close_button_callback(RequestClose);
 }
 
-// The data directory lies beside the executable's real location, so the game
-// finds it from any working directory and through symlinks.
-static void EnterDataDirectory() {
-    char buf[1024];
-    get_executable_name(buf, sizeof buf - 14);
-    char real[PATH_MAX];
-    std::string path = realpath(buf, real) != nullptr ? real : buf;
-    path = path.substr(0, get_filename(path.c_str()) - path.c_str()) + "data/";
-    if (chdir(path.c_str()) != 0) {
-        Fatal("Data directory not found!", 1, "cannot enter '" + path + "'");
+// The game works inside its data folder, so every data file is opened by its
+// plain name; the player's own files are kept in the state folder.
+static void EnterDataDirectory(const Places& places) {
+    if (chdir(places.data.c_str()) != 0) {
+        Fatal("Data directory not found!", 1, "cannot enter '" + places.data + "'");
     }
+    if (places.state.empty()) {
+        std::fprintf(stderr, "infamy: neither XDG_DATA_HOME nor HOME is an absolute folder: "
+                             "the high scores and the unlock are not kept\n");
+    }
+    UseStateFolder(places.state);
 }
 
 static FONT* LoadFont() {
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     install_mouse();
     install_keyboard();
     SetGraphicsMode();
-    EnterDataDirectory();
+    EnterDataDirectory(FindPlaces(""));
     FONT* ourfont = LoadFont();
     InstallClocks();
     BITMAP* buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
