@@ -50,7 +50,7 @@ TEST(CommandLine, FlagsLieOverTheSettings) {
 }
 
 TEST(CommandLine, TheUsageListsEveryFlagKeyAndFile) {
-    std::string usage = Usage("/conf/infamy/settings.cfg");
+    std::string usage = Usage("/conf/infamy/settings.cfg", {"/games/infamy/", "/p/.local/share/infamy"});
     for (const Flag& flag : Flags()) {
         EXPECT_NE(std::string::npos, usage.find(std::string("  ") + flag.name + " "))
             << flag.name;
@@ -59,7 +59,11 @@ TEST(CommandLine, TheUsageListsEveryFlagKeyAndFile) {
     for (const KeyHelp& key : KeysHelp()) {
         EXPECT_NE(std::string::npos, usage.find(key.keys)) << key.keys;
     }
-    EXPECT_NE(std::string::npos, usage.find("/conf/infamy/settings.cfg"));
+    for (const char* file : {"/conf/infamy/settings.cfg", "/games/infamy/\n",
+                             "/p/.local/share/infamy/\n", "highscores", "gamewon"}) {
+        EXPECT_NE(std::string::npos, usage.find(file)) << file;
+    }
+    EXPECT_NE(std::string::npos, Usage("", {"/games/infamy/", ""}).find("not kept"));
     EXPECT_EQ(0u, VersionText().find("infamy 1."));
 }
 
@@ -97,4 +101,27 @@ TEST(CommandLine, FlagsHoldForTheRunAndTheFileKeepsItsOwn) {
     EXPECT_EQ(2, o.settings.scale);
     EXPECT_TRUE(o.saved.fullscreen);
     EXPECT_EQ(2, o.saved.scale);
+}
+
+TEST(CommandLine, DataDirNamesAnotherDataFolder) {
+    struct {
+        std::vector<std::string> args;
+        const char* data_dir;
+        const char* error;
+    } cases[] = {
+        {{}, "", ""},
+        {{"--data-dir", "mods/dark"}, "mods/dark", ""},
+        {{"--data-dir=/srv/é data"}, "/srv/é data", ""},
+        {{"--data-dir", "a", "--data-dir", "b"}, "b", ""},
+        {{"--data-dir"}, "", "--data-dir needs a value (DIR)"},
+        {{"--data-dir="}, "", "bad value '' for --data-dir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no flags" : c.args.back());
+        Options o;
+        std::string error;
+        EXPECT_EQ(*c.error == '\0', ParseCommandLine(c.args, o, error));
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(c.data_dir, o.data_dir);
+    }
 }

@@ -113,7 +113,7 @@ static bool PlayLevels(Run& run, BITMAP* buffer, FONT* ourfont) {
 
 int main(int argc, char** argv) {
     // Before any window: a bad command line must not flash one.
-    ReadOptions(argc, argv);
+    Options options = ReadOptions(argc, argv);
     // Without a display Allegro cannot start, and nothing after it may run.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         Fatal("Couldn't set graphics mode!", 1, "the graphics system did not start (no display?)");
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     install_mouse();
     install_keyboard();
     SetGraphicsMode();
-    EnterDataDirectory(FindPlaces(""));
+    EnterDataDirectory(FindPlaces(options.data_dir));
     FONT* ourfont = LoadFont();
     InstallClocks();
     BITMAP* buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);

@@ -1,12 +1,12 @@
-#include "paths.h"
+#include "paths/paths.h"
+
+#include "core/files.h"
 
 #include <allegro.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,21 +113,6 @@ std::string StateFile(const char* name) {
         return "";
     }
     return state_folder + (state_folder.back() == '/' ? "" : "/") + name;
-}
-
-// Per-user folders are private: new ones are made with mode 0700.
-static bool MakeFolders(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode);
-    }
-    std::size_t slash = path.find_last_not_of('/');
-    slash = slash == std::string::npos ? slash : path.rfind('/', slash);
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash))) {
-        return false;
-    }
-    return mkdir(path.c_str(), 0700) == 0 ||
-           (errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 bool MakeStateFolder() {

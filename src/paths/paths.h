@@ -52,5 +52,6 @@ void UseStateFolder(const std::string& folder);
 // The path of the state file `name`; empty when the run keeps no state.
 std::string StateFile(const char* name);
 // Makes the state folder, and folders above it that are missing, with mode
-// 0700; true when it exists afterwards. Called before a state file is written.
+// 0700; true when it exists afterwards. Called before a state file is written;
+// false when the run keeps no state.
 bool MakeStateFolder();

@@ -26,6 +26,11 @@ const std::vector<Flag>& Flags() {
          }},
         {"--scale", "N", "make the window N times 800 x 600 (1 to 4)",
          [](Options& o, const std::string& v) { return ReadInteger(v, 1, 4, o.settings.scale); }},
+        {"--data-dir", "DIR", "read the game's data from DIR (as INFAMY_DATA_DIR does)",
+         [](Options& o, const std::string& v) {
+             o.data_dir = v;
+             return !v.empty();
+         }},
     };
     return flags;
 }
@@ -90,7 +95,7 @@ static std::string Column(const std::string& text, std::size_t width) {
     return "  " + text + std::string(text.size() < width ? width - text.size() : 1, ' ');
 }
 
-std::string Usage(const std::string& settings_path) {
+std::string Usage(const std::string& settings_path, const Places& places) {
     const std::size_t WIDTH = 22;
     std::string text = "Usage: infamy [OPTION]...\n"
                        "A side-scrolling shooter: win each level's kills before its time runs out.\n"
@@ -111,9 +116,15 @@ std::string Usage(const std::string& settings_path) {
             (settings_path.empty() ? "none (neither XDG_CONFIG_HOME nor HOME is an absolute path)"
                                    : settings_path) +
             "\n";
-    text += Column("data", WIDTH) +
-            "the data/ folder beside the executable, with the high-score table\n" +
-            std::string(WIDTH + 2, ' ') + "(highscores) and the unlock of level skipping (gamewon)\n";
+    text += Column("data", WIDTH) + places.data + "\n";
+    text += Column("scores", WIDTH) +
+            (places.state.empty()
+                 ? std::string("not kept (neither XDG_DATA_HOME nor HOME is an absolute path)")
+                 : places.state + (places.state.back() == '/' ? "" : "/")) +
+            "\n";
+    text += std::string(WIDTH + 2, ' ') +
+            "holds the high-score table (highscores) and the unlock of level\n" +
+            std::string(WIDTH + 2, ' ') + "skipping (gamewon)\n";
     return text;
 }
 
@@ -127,11 +138,14 @@ Options ReadOptions(int argc, char** argv) {
     Options checked;
     std::string error;
     if (!ParseCommandLine(args, checked, error)) {
-        std::fprintf(stderr, "infamy: %s\n\n%s", error.c_str(), Usage(path).c_str());
+        std::fprintf(stderr, "infamy: %s\n\n%s", error.c_str(),
+                     Usage(path, FindPlaces(checked.data_dir)).c_str());
         std::exit(EXIT_USAGE);
     }
     if (checked.help || checked.version) {
-        std::fputs((checked.help ? Usage(path) : VersionText()).c_str(), stdout);
+        std::fputs(
+            (checked.help ? Usage(path, FindPlaces(checked.data_dir)) : VersionText()).c_str(),
+            stdout);
         // Text that never arrived (a full disk, a closed pipe) is no success.
         std::exit(std::fflush(stdout) == 0 ? 0 : EXIT_NOT_PRINTED);
     }

@@ -2,6 +2,7 @@
 // file's choices, and the usage and version texts they print.
 #pragma once
 
+#include "paths/paths.h"
 #include "settings/settings.h"
 
 #include <string>
@@ -14,6 +15,8 @@ struct Options {
     // The settings file's own choices: a choice made while playing is stored
     // over these, so a flag holds for its run only.
     Settings saved;
+    // --data-dir: another data folder for this run; empty for the usual one.
+    std::string data_dir;
     bool help = false;
     bool version = false;
 };
@@ -46,7 +49,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options,
                       std::string& error);
 
 // The usage: every flag, the keys, and where the game keeps its files.
-std::string Usage(const std::string& settings_path);
+std::string Usage(const std::string& settings_path, const Places& places);
 // "infamy" and the version.
 std::string VersionText();
 

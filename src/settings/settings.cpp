@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core/files.h"
+#include "paths/paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -142,14 +143,8 @@ void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
 }
 
 std::string SettingsPath(const char* xdg_config_home, const char* home) {
-    // Relative folders are to be ignored, as the base directory rules say.
-    if (xdg_config_home != nullptr && xdg_config_home[0] == '/') {
-        return std::string(xdg_config_home) + "/infamy/settings.cfg";
-    }
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.config/infamy/settings.cfg";
-    }
-    return "";
+    std::string base = XdgFolder(xdg_config_home, home, "/.config");
+    return base.empty() ? base : base + "/infamy/settings.cfg";
 }
 
 std::string SettingsPath() {
