@@ -1,6 +1,6 @@
 // The data generator: compiles the text sources under assets/ into the files
 // the game reads from its data folder (font grid, picture screens, sprites,
-// animations, tiles, level maps and the level list).
+// animations, tiles, level maps, the level list and the sounds).
 #pragma once
 
 #include <allegro.h>

@@ -6,7 +6,10 @@
 // maps it names) into DATA; a quick check of level sources.
 // infamy-gen --icons ICON.txt FOLDER: draws the application icon in every
 // size into FOLDER as infamy-<size>.bmp, magenta where it is see-through.
+// infamy-gen --sound SOURCE.txt OUT.wav: renders one sound source and prints
+// its length and peak; a quick way to listen to a change.
 #include "gen.h"
+#include "synth.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,16 +26,23 @@ int main(int argc, char** argv) {
     bool sheet = argc == 5 && std::string(argv[1]) == "--contact-sheet";
     bool levels_only = argc == 4 && std::string(argv[1]) == "--levels";
     bool icons = argc == 4 && std::string(argv[1]) == "--icons";
+    bool sound = argc == 4 && std::string(argv[1]) == "--sound";
     if (argc != 4 && !sheet) {
         std::fprintf(stderr, "usage: infamy-gen ASSETS DATA WORK\n"
                              "       infamy-gen --contact-sheet ASSETS DATA SHEET.bmp\n"
                              "       infamy-gen --levels LIST DATA\n"
-                             "       infamy-gen --icons ICON.txt FOLDER\n");
+                             "       infamy-gen --icons ICON.txt FOLDER\n"
+                             "       infamy-gen --sound SOURCE.txt OUT.wav\n");
         return 2;
     }
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         std::fprintf(stderr, "infamy-gen: cannot initialise Allegro\n");
         return 1;
+    }
+    if (sound) {
+        float peak = BuildSound(argv[2], argv[3]);
+        std::printf("%s: peak %.2f\n", argv[3], peak);
+        return 0;
     }
     set_color_depth(24);
     if (sheet) {
@@ -58,5 +68,6 @@ int main(int argc, char** argv) {
     BuildSprites(assets + "/sprites", data);
     BuildTiles(assets + "/tiles", data);
     BuildLevels(assets + "/levels/levels.txt", data);
+    BuildSounds(assets + "/sounds", data);
     return 0;
 }
