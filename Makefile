@@ -39,7 +39,7 @@ test-sanitize: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 2
-FUZZ_TARGETS ?= bmp pcx tga font levels anim highscores gamewon
+FUZZ_TARGETS ?= bmp pcx tga wav font levels anim highscores gamewon
 fuzz: build
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DINFAMY_FUZZ_DATA=$(abspath $(BUILD))/data

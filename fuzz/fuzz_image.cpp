@@ -1,7 +1,9 @@
-// Image files of one format (FUZZ_EXTENSION) through the check, and those that
-// pass it through the library's loader: nothing that passes may crash the
-// loader, write past one of its heap blocks or take longer than LOAD_LIMIT_MS.
+// Image or sound files of one format (FUZZ_EXTENSION) through the check, and
+// those that pass it through the library's loader: nothing that passes may
+// crash the loader, write past one of its heap blocks or take longer than
+// LOAD_LIMIT_MS.
 #include "core/imagecheck.h"
+#include "core/wavcheck.h"
 #include "guard_alloc.h"
 
 #include <allegro.h>
@@ -51,14 +53,20 @@ static double ThreadMs() {
 
 // Loads the input file with every heap block of the loader guarded; returns the
 // processor time it took.
+static const bool WAV = std::string(FUZZ_EXTENSION) == "wav";
+
 static double GuardedLoad() {
     double start = ThreadMs();
     GuardAllocations(true);
-    BITMAP* image = load_bitmap(input_path.c_str(), nullptr);
+    BITMAP* image = WAV ? nullptr : load_bitmap(input_path.c_str(), nullptr);
+    SAMPLE* sample = WAV ? load_wav(input_path.c_str()) : nullptr;
     GuardAllocations(false);
     double took = ThreadMs() - start;
     if (image != nullptr) {
         destroy_bitmap(image);
+    }
+    if (sample != nullptr) {
+        destroy_sample(sample);
     }
     return took;
 }
@@ -67,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     // The check reads a copy that ends at a guard page, so a read past the file traps.
     unsigned char* copy = GuardedCopy(data, size);
     std::string why;
-    bool sound = ImageBytesAreSound(FUZZ_EXTENSION, copy, size, why);
+    bool sound = WAV ? WavBytesAreSound(copy, size, why)
+                     : ImageBytesAreSound(FUZZ_EXTENSION, copy, size, why);
     std::free(copy);
     if (!sound) {
         return 0;

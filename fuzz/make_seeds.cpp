@@ -1,6 +1,7 @@
 // Writes the seed files of the fuzz targets into OUT/<target>/: the library's
 // own image files at every depth, hand-made run-length images that use every
-// code, small font datafiles, and texts of the readers, good and bad.
+// code, small font datafiles, WAV files of every layout, and texts of the
+// readers, good and bad.
 #include <allegro.h>
 
 #include <cerrno>
@@ -177,6 +178,34 @@ static void Fonts() {
          "slh.ALL." + Be32(2) + name + object + "DATA" + Be32(3) + Be32(3) + "abc");
 }
 
+static std::string Wav(unsigned channels, unsigned bits, unsigned rate, const std::string& extra,
+                       unsigned samples) {
+    std::string fmt = "fmt ";
+    Put32(fmt, 16);
+    Put16(fmt, 1);
+    Put16(fmt, channels);
+    Put32(fmt, rate);
+    Put32(fmt, rate * channels * bits / 8);
+    Put16(fmt, channels * bits / 8);
+    Put16(fmt, bits);
+    std::string data = "data";
+    unsigned bytes = samples * channels * bits / 8;
+    Put32(data, bytes);
+    for (unsigned i = 0; i < bytes; ++i) {
+        data += static_cast<char>(i * 37);
+    }
+    std::string s = "RIFF";
+    Put32(s, 4 + extra.size() + fmt.size() + data.size());
+    return s + "WAVE" + extra + fmt + data;
+}
+
+// WAV files of every layout the reader knows, one with a chunk it skips.
+static void Sounds() {
+    Seed("wav", "mono16.wav", Wav(1, 16, 22050, "", 16));
+    Seed("wav", "stereo8.wav", Wav(2, 8, 11025, "", 16));
+    Seed("wav", "stereo16-list.wav", Wav(2, 16, 44100, Raw({'L', 'I', 'S', 'T', 4, 0, 0, 0, 'i', 'n', 'f', 'o'}), 8));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
@@ -191,5 +220,6 @@ int main(int argc, char** argv) {
     HandMadeImages();
     Texts();
     Fonts();
+    Sounds();
     return 0;
 }

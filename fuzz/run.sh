@@ -26,7 +26,7 @@ copy_data() {
   find "$data" -maxdepth 1 -type f -size -${max_len}c "$@" -exec cp -n {} "$corpus"/ \;
 }
 case $target in
-  bmp | pcx | tga) copy_data -iname "*.$target" ;;
+  bmp | pcx | tga | wav) copy_data -iname "*.$target" ;;
   anim) copy_data -name "*.anim" ;;
   levels) copy_data -name levels ;;
   font) copy_data -name "*.dat" ;;

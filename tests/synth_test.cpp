@@ -1,6 +1,7 @@
 // The generator's synthesiser and score renderer: pitches, envelope lengths,
 // loops that meet themselves, repeatable renders, the WAV it writes, and the
 // sound sources' complaints.
+#include "core/wavcheck.h"
 #include "support.h"
 #include "synth.h"
 
@@ -178,6 +179,8 @@ TEST(Synth, TheWavFileHoldsTheSamplesAsTheLibraryReadsThem) {
     ASSERT_EQ(bytes.size(), 44 + 2 * samples.size());
     EXPECT_EQ(U32(bytes, 4), bytes.size() - 8);
     EXPECT_EQ(U32(bytes, 40), 2 * samples.size());
+    std::string why;
+    EXPECT_TRUE(WavBytesAreSound(bytes.data(), bytes.size(), why)) << why;
     TempDir dir;
     std::string file = dir / "s.wav";
     std::ofstream(file, std::ios::binary)

@@ -373,7 +373,7 @@ bool ImageBytesAreSound(const std::string& extension, const unsigned char* data,
     return true;
 }
 
-bool ImageFileIsSound(const std::string& file, std::string& why) {
+bool FileNameIsSound(const std::string& file, std::string& why) {
     // The library takes names as UTF-8, and some malformed sequences crash its
     // name handling (in pack_fopen, before any loader runs).
     if (!IsUtf8(file)) {
@@ -386,6 +386,13 @@ bool ImageFileIsSound(const std::string& file, std::string& why) {
     }
     if (file.size() > MAX_IMAGE_NAME_BYTES) {
         return Refuse(why, "its name is longer than " + Num(MAX_IMAGE_NAME_BYTES) + " bytes");
+    }
+    return true;
+}
+
+bool ImageFileIsSound(const std::string& file, std::string& why) {
+    if (!FileNameIsSound(file, why)) {
+        return false;
     }
     // The extension as the library finds it, so the check and the loader agree on the format.
     std::string extension = get_extension(file.c_str());

@@ -23,3 +23,8 @@ bool ImageBytesAreSound(const std::string& extension, const unsigned char* data,
 
 // The same for the file `file`, read as the library's loader reads it.
 bool ImageFileIsSound(const std::string& file, std::string& why);
+
+// The checks of a file's name that every loader of the library needs before
+// it opens the file (images, sounds): false, with `why`, for a name it would
+// mishandle.
+bool FileNameIsSound(const std::string& file, std::string& why);
