@@ -225,3 +225,133 @@ TEST_F(PlayFixture, ALevelThatNeedsNoKillsIsWonAtOnce) {
     EXPECT_EQ(90, run.Bonus());
     EXPECT_TRUE(run.LastLevel());
 }
+
+namespace {
+
+// Hooks that count what the attempt loop asks of them; a headless clock owes
+// `owed` logic ticks at every wait.
+class CountingHooks {
+  public:
+    int owed = 1;
+    int waits = 0, samples = 0, steps = 0, presents = 0, attempts = 0;
+    // What each hook saw, in order: w wait, i input, s step, p present.
+    std::string order;
+    std::vector<Settled> settled;
+    int passes_left = 1000;
+
+    PassHooks Hooks() {
+        PassHooks hooks;
+        hooks.wait_for_tick = [this] {
+            ++waits;
+            order += 'w';
+            logic_pending = owed;
+        };
+        hooks.sample_input = [this] {
+            ++samples;
+            order += 'i';
+        };
+        hooks.after_step = [this](Run&) {
+            ++steps;
+            order += 's';
+            if (steps % 2 == 0) {
+                anim_time++;
+            }
+        };
+        hooks.present = [this](BITMAP*) {
+            ++presents;
+            order += 'p';
+        };
+        hooks.leave = [this] { return passes_left-- == 0; };
+        hooks.before_attempt = [this](Run&) { ++attempts; };
+        hooks.show_ending = [this](const Settled& s) { settled.push_back(s); };
+        return hooks;
+    }
+};
+
+} // namespace
+
+TEST_F(PlayFixture, APassRunsTheOwedStepsWithinItsBoundThenDrawsAndPresents) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 5, 90);
+    BITMAP* buffer = create_bitmap(800, 600);
+    struct {
+        int owed, most_steps, steps;
+        const char* order;
+    } cases[] = {{1, 0, 1, "wisp"}, {3, 0, 3, "wisisisp"}, {5, 2, 2, "wisisp"}, {0, 0, 0, "wp"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.owed);
+        ::Run run;
+        run.StartAttempt();
+        CountingHooks counting;
+        counting.owed = c.owed;
+        PassHooks hooks = counting.Hooks();
+        hooks.most_steps = c.most_steps;
+        EXPECT_EQ(NOT_YET, run.Pass(buffer, font, hooks));
+        EXPECT_EQ(c.order, counting.order);
+        EXPECT_EQ(0, logic_pending);
+        // The frame was drawn over a white buffer.
+        EXPECT_TRUE(PixelIs(buffer, 400, 10, '.'));
+    }
+    destroy_bitmap(buffer);
+    logic_pending = 0;
+}
+
+TEST_F(PlayFixture, TheEndIsTestedAfterTheStepsAndItsFrameIsNotPresented) {
+    WorkIn in(dir.path);
+    WriteLevels({NO_FLOOR}, 0, 90);
+    BITMAP* buffer = create_bitmap(800, 600);
+    anim_time = 0;
+    ::Run run;
+    CountingHooks counting;
+    EXPECT_EQ(WIN, run.PlayAttempt(buffer, font, counting.Hooks()));
+    EXPECT_EQ(WIN, run.level_end);
+    // A level that needs no kills is won after one pass of one step.
+    EXPECT_EQ("wis", counting.order);
+    destroy_bitmap(buffer);
+}
+
+TEST_F(PlayFixture, TheLevelsAreSettledInOrderAndALostAttemptIsPlayedAgain) {
+    WorkIn in(dir.path);
+    WriteLevels({NO_FLOOR, NO_FLOOR}, 0, 90);
+    anim_time = 0;
+    {
+        ::Run run;
+        CountingHooks counting;
+        EXPECT_TRUE(run.PlayLevels(nullptr, font, counting.Hooks()));
+        ASSERT_EQ(2u, counting.settled.size());
+        struct {
+            int level;
+            bool last;
+            int old_score, bonus;
+        } expected[] = {{0, false, 0, 90}, {1, true, 90, 90}};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(WIN, counting.settled[i].ending);
+            EXPECT_EQ(expected[i].level, counting.settled[i].level);
+            EXPECT_EQ(expected[i].last, counting.settled[i].last);
+            EXPECT_EQ(expected[i].old_score, counting.settled[i].old_score);
+            EXPECT_EQ(expected[i].bonus, counting.settled[i].bonus);
+        }
+        EXPECT_EQ(180, run.score);
+        EXPECT_EQ(2, run.level);
+        EXPECT_EQ(2, counting.attempts);
+    }
+    // With a kill to make and no floor, every attempt ends in the abyss and
+    // the level is played again, until the player leaves.
+    WriteLevels({NO_FLOOR}, 1, 90);
+    ::Run run;
+    run.score = 7;
+    CountingHooks counting;
+    counting.passes_left = 300;
+    EXPECT_FALSE(run.PlayLevels(nullptr, font, counting.Hooks()));
+    EXPECT_EQ(NOT_YET, run.level_end);
+    ASSERT_GE(counting.settled.size(), 2u);
+    for (const Settled& s : counting.settled) {
+        EXPECT_EQ(ABYSS, s.ending);
+        EXPECT_EQ(0, s.level);
+        EXPECT_EQ(0, s.bonus);
+    }
+    EXPECT_EQ(counting.settled.size() + 1, static_cast<size_t>(counting.attempts));
+    EXPECT_EQ(0, run.level);
+    EXPECT_EQ(7, run.score);
+}

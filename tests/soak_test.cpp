@@ -193,7 +193,11 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     int logic_ticks = 0;
     auto started = std::chrono::steady_clock::now();
 
-    auto start_attempt = [&] {
+    long step = 0;
+    int hold_left = 0;
+    bool measure = false, broken = false;
+    PassHooks hooks;
+    hooks.before_attempt = [&](::Run& r) {
         // Every other attempt plays the level's script, on the random
         // sequence it was found with; the others are random, now and then
         // one that waits for the time to run out.
@@ -204,24 +208,22 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         ++attempt;
         pending.clear();
         if (mode == SCRIPT) {
-            pending.assign(scripts[run.level].rbegin(), scripts[run.level].rend());
-            run.random.Seed(1);
-        }
-        run.StartAttempt();
-        logic_ticks = 0;
-        if (mode == SCRIPT) {
+            pending.assign(scripts[r.level].rbegin(), scripts[r.level].rend());
+            r.random.Seed(1);
             // The player as a fresh run has him, as the script was found: a
             // crouch left over from the last attempt would make him jump.
-            run.me.state = STAND;
-            run.me.jumpable = false;
-            run.me.last_bul_add = anim_time;
+            r.me.state = STAND;
+            r.me.jumpable = false;
+            r.me.last_bul_add = anim_time;
         }
-        played[run.level]++;
+        logic_ticks = 0;
+        hold_left = 0;
+        played[r.level]++;
     };
-    start_attempt();
-    int hold_left = 0;
-    bool measure = false;
-    for (long step = 0; step < steps; ++step) {
+    // Two logic steps a pass, as the game takes them when a frame is slow: a
+    // frame is drawn on every animation tick.
+    hooks.wait_for_tick = [] { logic_pending = 2; };
+    hooks.sample_input = [&] {
         if (hold_left == 0) {
             Hold hold = pending.empty() ? RandomHold(random, mode == IN_PLACE) : pending.back();
             if (!pending.empty()) {
@@ -232,19 +234,19 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         }
         key[KEY_TAB] = mode == SKIP;
         --hold_left;
-        run.LogicStep();
+    };
+    hooks.after_step = [&](::Run& r) {
         if (++logic_ticks % 2 == 0) {
             anim_time++;
-            run.DrawFrame(buffer, font);
         }
-        most_bullets = std::max(most_bullets, run.bullets.size());
-        most_blood = std::max(most_blood, run.blood.size());
+        most_bullets = std::max(most_bullets, r.bullets.size());
+        most_blood = std::max(most_blood, r.blood.size());
         // The heap is compared at the same moment of every attempt: after its
         // first step, when the old shots and drops are gone and the lists hold
         // just the fresh targets.
         if (measure) {
             measure = false;
-            EXPECT_TRUE(run.blood.empty()) << "drops outlived the picture screen";
+            EXPECT_TRUE(r.blood.empty()) << "drops outlived the picture screen";
             std::size_t heap = HeapInUse();
             if (heap_warm == 0) {
                 heap_warm = heap;
@@ -253,30 +255,31 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
             heap_end = heap;
             rss_end = ResidentKiB();
         }
-        ASSERT_LE(run.bullets.size(), MOST_BULLETS) << "step " << step;
-        ASSERT_LE(run.blood.size(), MOST_BLOOD) << "step " << step;
-
-        Ending end = run.EndTest();
-        if (end == NOT_YET) {
-            continue;
+        if (r.bullets.size() > MOST_BULLETS || r.blood.size() > MOST_BLOOD) {
+            ADD_FAILURE() << "step " << step << ": " << r.bullets.size() << " bullets (bound "
+                          << MOST_BULLETS << "), " << r.blood.size() << " drops (bound "
+                          << MOST_BLOOD << ")";
+            broken = true;
         }
-        endings[end]++;
+        ++step;
+    };
+    hooks.leave = [&] { return step >= steps || broken; };
+    hooks.show_ending = [&](const Settled& settled) {
+        endings[settled.ending]++;
         script_played += mode == SCRIPT;
-        script_won += mode == SCRIPT && end == WIN;
-        lost_in_a_row = end == WIN ? 0 : lost_in_a_row + 1;
-        // As the game goes on: a won level leads to the next, after the last
-        // to the first again; a lost one is played again.
-        if (end == WIN) {
-            (run.level_skipped ? skipped : killed_off)[run.level]++;
-            run.score += run.Bonus();
-            run.level = (run.level + 1) % levels;
-            laps += run.level == 0;
+        script_won += mode == SCRIPT && settled.ending == WIN;
+        lost_in_a_row = settled.ending == WIN ? 0 : lost_in_a_row + 1;
+        if (settled.ending == WIN) {
+            (run.level_skipped ? skipped : killed_off)[settled.level]++;
         }
         int next = anim_time + PICTURE_WAIT;
         anim_time = next + (CLOCK_PHASE - next % CLOCK_PHASE) % CLOCK_PHASE;
-        start_attempt();
-        hold_left = 0;
         measure = step >= warm_up;
+    };
+    // As the game goes on, but after the last level the first comes again.
+    while (run.PlayLevels(buffer, font, hooks)) {
+        run.level = 0;
+        ++laps;
     }
     HoldOnly({});
     key[KEY_TAB] = 0;

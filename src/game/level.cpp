@@ -56,59 +56,24 @@ static FONT* LoadFont() {
     return static_cast<FONT*>(fontdat[0].dat);
 }
 
-// Plays one attempt at the run's current level until an end condition holds;
-// Escape or a close request leaves it NOT_YET.
-static void PlayAttempt(Run& run, BITMAP* buffer, FONT* ourfont) {
-    run.StartAttempt();
-    clear_to_color(buffer, makecol(255, 255, 255));
-    while (!key[KEY_ESC] && !close_requested) {
-        // Nothing moves between two logic ticks (the animation clock ticks with
-        // every other one), so the loop sleeps until the next is due, where it
-        // used to spin giving up its time slice.
+// The real clocks, keyboard and window: Escape or a close request leaves the
+// game.
+static PassHooks WindowHooks(FONT* ourfont) {
+    PassHooks hooks;
+    hooks.wait_for_tick = [] {
+        // Nothing moves between two logic ticks (the animation clock ticks
+        // with every other one), so the loop sleeps until the next is due.
         while (logic_pending == 0) {
             rest(1);
         }
-        while (logic_pending != 0) {
-            run.LogicStep();
-            logic_pending--;
-        }
-        run.DrawFrame(buffer, ourfont);
-        run.level_end = run.EndTest();
-        if (run.level_end != NOT_YET) {
-            return;
-        }
+    };
+    hooks.present = [](BITMAP* buffer) {
         vsync();
         blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-        clear_to_color(buffer, makecol(255, 255, 255));
-    }
-}
-
-// The levels in order; a lost attempt is played again. Returns false when the
-// player left with Escape or the game was asked to close.
-static bool PlayLevels(Run& run, BITMAP* buffer, FONT* ourfont) {
-    while (run.level < run.levels.count) {
-        PlayAttempt(run, buffer, ourfont);
-        switch (run.level_end) {
-        case NOT_YET:
-            return false;
-        case TIME_UP:
-            Splash("time.bmp", ourfont, 0, -1, 0);
-            break;
-        case ABYSS:
-            Splash("abyss.bmp", ourfont, makecol(255, 0, 0), -1, 0);
-            break;
-        case WIN: {
-            int bonus = run.Bonus();
-            if (!run.LastLevel()) {
-                Splash("win.bmp", ourfont, makecol(0, 0, 0), run.score, bonus);
-            }
-            run.score += bonus;
-            run.level++;
-            break;
-        }
-        }
-    }
-    return true;
+    };
+    hooks.leave = [] { return key[KEY_ESC] || close_requested; };
+    hooks.show_ending = [ourfont](const Settled& settled) { ShowEnding(settled, ourfont); };
+    return hooks;
 }
 
 int main(int argc, char** argv) {
@@ -136,7 +101,7 @@ int main(int argc, char** argv) {
     }
     {
         Run run;
-        if (PlayLevels(run, buffer, ourfont)) {
+        if (run.PlayLevels(buffer, ourfont, WindowHooks(ourfont))) {
             GameWon(run.score, ourfont);
         }
     }

@@ -20,6 +20,86 @@ Run::Run(const std::string& level_list)
       fast("Player_fast.anim"), crouch("Player_crouch.anim"), shoot("Player_shoot.anim"),
       me(&slow, &fast, &crouch, &shoot), levels(level_list), leveltoggle(LevelToggle()) {}
 
+bool Run::PlayLevels(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
+    while (level < levels.count) {
+        Ending ending = PlayAttempt(buffer, font, hooks);
+        if (ending == NOT_YET) {
+            return false;
+        }
+        Settled settled = Settle(ending);
+        if (hooks.show_ending) {
+            hooks.show_ending(settled);
+        }
+    }
+    return true;
+}
+
+Ending Run::PlayAttempt(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
+    if (hooks.before_attempt) {
+        hooks.before_attempt(*this);
+    }
+    StartAttempt();
+    return PlayOn(buffer, font, hooks);
+}
+
+Ending Run::PlayOn(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
+    for (;;) {
+        if (hooks.pause) {
+            hooks.pause(*this);
+        }
+        if (hooks.leave && hooks.leave()) {
+            level_end = NOT_YET;
+            return level_end;
+        }
+        if (Pass(buffer, font, hooks) != NOT_YET) {
+            return level_end;
+        }
+    }
+}
+
+Ending Run::Pass(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
+    if (hooks.wait_for_tick) {
+        hooks.wait_for_tick();
+    }
+    if (hooks.most_steps > 0 && logic_pending > hooks.most_steps) {
+        logic_pending = hooks.most_steps;
+    }
+    while (logic_pending != 0) {
+        if (hooks.sample_input) {
+            hooks.sample_input();
+        }
+        LogicStep();
+        logic_pending--;
+        if (hooks.after_step) {
+            hooks.after_step(*this);
+        }
+    }
+    if (buffer != nullptr) {
+        clear_to_color(buffer, makecol(255, 255, 255));
+        DrawFrame(buffer, font);
+    }
+    // The end is tested on the frame just drawn, which is then not shown.
+    level_end = EndTest();
+    if (level_end == NOT_YET && buffer != nullptr && hooks.present) {
+        hooks.present(buffer);
+    }
+    return level_end;
+}
+
+Settled Run::Settle(Ending ending) {
+    Settled settled;
+    settled.ending = ending;
+    settled.level = level;
+    settled.last = LastLevel();
+    settled.old_score = score;
+    if (ending == WIN) {
+        settled.bonus = Bonus();
+        score += settled.bonus;
+        level++;
+    }
+    return settled;
+}
+
 void Run::StartAttempt() {
     level_end = NOT_YET;
     killcount = 0;

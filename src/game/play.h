@@ -1,5 +1,6 @@
-// The run over the levels: the objects it is played with, one attempt at a
-// level, its 60 Hz logic step, the drawing of one frame and the end tests.
+// The run over the levels: the objects it is played with, the attempt loop
+// (its 60 Hz logic step, the drawing of one frame, the end tests) and the step
+// from one level to the next.
 #pragma once
 
 #include "anim/anim.h"
@@ -7,10 +8,58 @@
 #include "levels/levels.h"
 #include "player/player.h"
 
+#include <functional>
 #include <list>
 #include <string>
 
 enum Ending { NOT_YET, WIN, TIME_UP, ABYSS };
+
+class Run;
+
+// How an attempt just ended, as the step to the next attempt settled it.
+class Settled {
+  public:
+    Ending ending = NOT_YET;
+    // The level the attempt was played at, and whether it was the last.
+    int level = 0;
+    bool last = false;
+    // The score before the attempt and what a win added to it.
+    int old_score = 0;
+    int bonus = 0;
+};
+
+// What the attempt loop asks of whoever runs it: the clocks, the input, the
+// window. Every hook may be left empty, which does nothing (and never leaves).
+// The game fills them from the real timers, keyboard and screen; the replay
+// tool and the tests from scripts and stepped clocks, with no window.
+class PassHooks {
+  public:
+    // Returns once a logic tick is due (logic_pending above 0). The game
+    // sleeps on the 60 Hz timer; headless callers add to logic_pending.
+    std::function<void()> wait_for_tick;
+    // Called once before every logic step: the input that step reads.
+    std::function<void()> sample_input;
+    // Called after every logic step: observers of what it changed (sound
+    // events, demo recording, traces, stepped clocks).
+    std::function<void(Run&)> after_step;
+    // Shows the frame the pass drew into the back buffer. Not called for the
+    // frame on which the attempt ends.
+    std::function<void(BITMAP* buffer)> present;
+    // Called before every pass: may hold the game (a pause) until play goes
+    // on, keeping the run's clocks as it sees fit.
+    std::function<void(Run&)> pause;
+    // Tested before every pass, after `pause`: true leaves the attempt
+    // unfinished (NOT_YET).
+    std::function<bool()> leave;
+    // Called before every attempt starts, with the run at its level.
+    std::function<void(Run&)> before_attempt;
+    // Shows how an attempt ended, once the run has settled it (the picture
+    // between two attempts).
+    std::function<void(const Settled&)> show_ending;
+    // The most logic steps one pass takes; the ticks owed beyond it are
+    // dropped. 0 takes every one.
+    int most_steps = 0;
+};
 
 class Run {
   public:
@@ -41,6 +90,22 @@ class Run {
     bool level_skipped = false;
 
     explicit Run(const std::string& level_list = "levels");
+
+    // Plays the levels in order from `level` until the last is won (true) or
+    // an attempt is left unfinished (false); a lost attempt is played again.
+    bool PlayLevels(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    // Starts an attempt at `level` and plays it until an end condition holds,
+    // or `hooks.leave` says so (NOT_YET).
+    Ending PlayAttempt(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    // Plays passes from where the attempt stands, as PlayAttempt does.
+    Ending PlayOn(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    // One pass of the attempt loop: waits for a logic tick, runs the logic
+    // steps owed, draws the frame, tests the end and, while the attempt goes
+    // on, presents the frame. With no buffer nothing is drawn or presented.
+    Ending Pass(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    // The step from an ended attempt to the next: a win adds the bonus to the
+    // score and moves on to the next level; a loss stays for another attempt.
+    Settled Settle(Ending ending);
 
     // Fresh targets, the player at the start, the full time; the bullets, the
     // blood and the score carry over.

@@ -62,3 +62,21 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff) {
     }
     destroy_bitmap(picture);
 }
+
+void ShowEnding(const Settled& settled, FONT* f) {
+    switch (settled.ending) {
+    case NOT_YET:
+        break;
+    case TIME_UP:
+        Splash("time.bmp", f, 0, -1, 0);
+        break;
+    case ABYSS:
+        Splash("abyss.bmp", f, makecol(255, 0, 0), -1, 0);
+        break;
+    case WIN:
+        if (!settled.last) {
+            Splash("win.bmp", f, makecol(0, 0, 0), settled.old_score, settled.bonus);
+        }
+        break;
+    }
+}

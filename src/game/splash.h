@@ -2,6 +2,8 @@
 // and the end of the game, with an optional score counted up on top.
 #pragma once
 
+#include "game/play.h"
+
 #include <allegro.h>
 
 #include <string>
@@ -9,3 +11,7 @@
 // Shows `file` until Enter or Esc is held, or the game is asked to close. With `oldscore` of 0 or more the
 // score line counts from `oldscore` up by `diff` at 30 points a second.
 void Splash(std::string file, FONT* f, int color, int oldscore, int diff);
+
+// The picture of how an attempt ended: the time is up, the abyss, or a won
+// level with its bonus counted onto the score (none after the last level).
+void ShowEnding(const Settled& settled, FONT* f);

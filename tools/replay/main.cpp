@@ -104,9 +104,9 @@ void Write(std::ostream& out, int level, const Moves& moves, const SearchSetting
     std::vector<std::string> notes;
     for (const Hold& hold : moves.holds) {
         int before = replayer.run->killcount;
-        for (int i = 0; i < hold.ticks; ++i) {
-            replayer.Step(hold.keys);
-        }
+        Moves line;
+        line.Add(hold.ticks, hold.keys);
+        replayer.Play(line);
         int after = replayer.run->killcount;
         std::string note;
         if (after != before) {

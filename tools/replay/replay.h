@@ -172,14 +172,6 @@ class Replayer {
 
     ~Replayer() { HoldKeys(""); }
 
-    void Step(const std::string& keys) {
-        HoldKeys(keys);
-        run->LogicStep();
-        if (++tick % 2 == 0) {
-            anim_time++;
-        }
-    }
-
     Outcome Result() {
         Outcome o;
         o.ending = run->EndTest();
@@ -191,20 +183,34 @@ class Replayer {
         return o;
     }
 
-    // Plays the script from the current tick until the attempt ends or the
-    // script does; `after_tick` sees every step.
+    // Plays the script from the current tick through the game's attempt loop,
+    // one logic step a pass, until the attempt ends or the script does;
+    // `after_tick` sees every step.
     Outcome Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick = nullptr) {
-        for (const Hold& hold : moves.holds) {
-            for (int i = 0; i < hold.ticks; ++i) {
-                if (run->EndTest() != NOT_YET) {
-                    return Result();
-                }
-                Step(hold.keys);
-                if (after_tick) {
-                    after_tick(*this);
-                }
+        size_t hold = 0;
+        int held = 0;
+        PassHooks hooks;
+        hooks.wait_for_tick = [] { logic_pending = 1; };
+        hooks.leave = [&] {
+            while (hold < moves.holds.size() && held == moves.holds[hold].ticks) {
+                ++hold;
+                held = 0;
             }
-        }
+            return hold == moves.holds.size();
+        };
+        hooks.sample_input = [&] {
+            HoldKeys(moves.holds[hold].keys);
+            ++held;
+        };
+        hooks.after_step = [&](Run&) {
+            if (++tick % 2 == 0) {
+                anim_time++;
+            }
+            if (after_tick) {
+                after_tick(*this);
+            }
+        };
+        run->PlayOn(nullptr, nullptr, hooks);
         return Result();
     }
 };

@@ -139,14 +139,10 @@ class Search {
     }
 
     static Ending Extend(Replayer& r, const Pattern& pattern) {
-        for (int i = 0; i < SEGMENT; ++i) {
-            Ending ending = r.run->EndTest();
-            if (ending != NOT_YET) {
-                return ending;
-            }
-            r.Step(i < FIRST_TICKS ? pattern.first : pattern.rest);
-        }
-        return r.run->EndTest();
+        Moves moves;
+        moves.Add(FIRST_TICKS, pattern.first);
+        moves.Add(SEGMENT - FIRST_TICKS, pattern.rest);
+        return r.Play(moves).ending;
     }
 
     // A target this far behind the player's feet can no longer be shot.
