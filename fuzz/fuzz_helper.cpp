@@ -1,28 +1,13 @@
-// The helper unit as the fuzz targets build it, in place of src/core/helper.cpp:
-// the same clocks and loader, but a Fatal that returns to the target.
+// The fuzz build's own fatal unit, in place of src/core/fatal.cpp, and the
+// targets' common start-up and fixtures.
 #include "fuzz_helper.h"
 
-#include "core/helper.h"
-#include "core/imagecheck.h"
+#include "core/fatal.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
-
-std::atomic<int> logic_pending(0);
-std::atomic<int> anim_time(0);
-
-void logic_counter() {
-    logic_pending++;
-}
-
-void anim_counter() {
-    anim_time++;
-}
-
-// There is no timer thread without a system driver; the targets set the clocks.
-void InstallClocks() {}
 
 void Fatal(const std::string& message, int status, const std::string& detail) {
     throw FatalExit{message, status, detail};
@@ -30,14 +15,14 @@ void Fatal(const std::string& message, int status, const std::string& detail) {
 
 std::vector<BITMAP*> loaded_bitmaps;
 
-BITMAP* Bitmap(std::string file) {
-    std::string why;
-    BITMAP* image = ImageFileIsSound(file, why) ? load_bitmap(file.c_str(), nullptr) : nullptr;
-    if (image == nullptr) {
-        Fatal("Bitmap load failed!", 1,
-              "cannot load image '" + file + "'" + (why.empty() ? "" : ": " + why));
+// The fuzz build links with --wrap=load_bitmap, so every image the game's
+// units load passes through here on its way from the library.
+extern "C" BITMAP* __real_load_bitmap(const char* filename, RGB* pal);
+extern "C" BITMAP* __wrap_load_bitmap(const char* filename, RGB* pal) {
+    BITMAP* image = __real_load_bitmap(filename, pal);
+    if (image != nullptr) {
+        loaded_bitmaps.push_back(image);
     }
-    loaded_bitmaps.push_back(image);
     return image;
 }
 

@@ -1,7 +1,7 @@
-// What the fuzz build's helper unit adds: Fatal throws a FatalExit instead of
+// What the fuzz build changes and adds: Fatal throws a FatalExit instead of
 // ending the process, so that a reader's fatal path comes back to the fuzz
-// target, and Bitmap keeps a list of what it loaded, so that the target can free
-// what a reader left behind when it stopped.
+// target, and the image loader keeps a list of what it loaded, so that the
+// target can free what a reader left behind when it stopped.
 #pragma once
 
 #include <allegro.h>
@@ -15,7 +15,7 @@ struct FatalExit {
     std::string detail;
 };
 
-// Every bitmap that Bitmap() returned since the list was last cleared.
+// Every image the library loaded since the list was last cleared.
 extern std::vector<BITMAP*> loaded_bitmaps;
 // Frees and forgets them: for a reader that stopped before it owned them.
 void FreeLoadedBitmaps();

@@ -2,9 +2,6 @@
 
 #include "core/imagecheck.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 std::atomic<int> logic_pending(0);
 std::atomic<int> anim_time(0);
 
@@ -19,14 +16,6 @@ void anim_counter() {
 void InstallClocks() {
     install_int_ex(logic_counter, BPS_TO_TIMER(60));
     install_int_ex(anim_counter, BPS_TO_TIMER(30));
-}
-
-void Fatal(const std::string& message, int status, const std::string& detail) {
-    std::fprintf(stderr, "infamy: %s\n", detail.c_str());
-    std::fflush(stderr);
-    allegro_message("%s", message.c_str());
-    std::fflush(stdout);
-    std::exit(status);
 }
 
 BITMAP* Bitmap(std::string file) {

@@ -1,6 +1,8 @@
-// The two clocks that pace the game, the one image loader, and the way a fatal
-// error ends the game.
+// The two clocks that pace the game and the one image loader, which ends the
+// game through Fatal when a file does not load.
 #pragma once
+
+#include "core/fatal.h"
 
 #include <allegro.h>
 
@@ -17,10 +19,6 @@ void anim_counter();
 
 // Installs the 60 Hz logic clock, then the 30 Hz animation clock.
 void InstallClocks();
-
-// Shows `message` through allegro_message and ends the process with `status`,
-// after one line on standard error that names what went wrong (`detail`).
-[[noreturn]] void Fatal(const std::string& message, int status, const std::string& detail);
 
 // Loads an image relative to the working directory; never returns null: a file
 // that does not load ends the game with "Bitmap load failed!".
