@@ -22,11 +22,11 @@ namespace {
 const int WIDTH = 800, HEIGHT = 600;
 
 // Frames drawn this way are compared with the floor, and must stay within these.
-struct Target {
+struct RatioLimit {
     const char* benchmark;
     double at_most; // times the floor
 };
-const Target TARGETS[] = {
+const RatioLimit LIMITS[] = {
     {"frame/typical", 5},
     {"frame/heavy", 8},
     {"logic/heavy", 1},
@@ -85,7 +85,7 @@ class Collector : public benchmark::ConsoleReporter {
 };
 
 double Limit(const std::string& name) {
-    for (const Target& t : TARGETS) {
+    for (const RatioLimit& t : LIMITS) {
         if (name == t.benchmark) {
             return t.at_most;
         }

@@ -2,6 +2,7 @@
 // blood drops a killed target bursts into.
 #pragma once
 
+#include "anim/anim.h"
 #include "core/helper.h"
 #include "core/random.h"
 #include "core/vec2.h"

@@ -17,6 +17,10 @@ extern std::atomic<int> anim_time;
 void logic_counter();
 void anim_counter();
 
+// How often a waiting screen looks at the keys: far more often than a key
+// press lasts, far less often than a busy loop.
+const int KEY_POLL_MS = 10;
+
 // Installs the 60 Hz logic clock, then the 30 Hz animation clock.
 void InstallClocks();
 

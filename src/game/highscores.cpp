@@ -1,6 +1,7 @@
 #include "game/highscores.h"
 
 #include "core/close.h"
+#include "core/helper.h"
 #include "paths/paths.h"
 
 #include <cstddef>
@@ -118,10 +119,6 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows) {
 static void Show(BITMAP* back) {
     blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
-
-// How often a waiting screen looks at the keys: far more often than a key
-// press lasts, far less often than a busy loop.
-static const int KEY_POLL_MS = 10;
 
 static void WaitForEnterUp() {
     while (key[KEY_ENTER] && !close_requested) {

@@ -5,10 +5,6 @@
 
 // The prompt shows from the 31st animation tick of the wait on.
 static const int PROMPT_DELAY = 30;
-// How often a waiting screen looks at the keys: far more often than a key
-// press lasts, far less often than a busy loop.
-static const int KEY_POLL_MS = 10;
-
 static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int diff) {
     BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
     if (back == nullptr) {

@@ -31,7 +31,7 @@ class Player {
         : last_bul_add(anim_time), slow(slow), fast(fast), crouch(crouch), shoot(shoot) {}
 
     // One logic tick. Nothing but recoil slows the player down: there is no friction.
-    void Control(std::list<Bullet>& bullets, Levels& levels, int l) {
+    void Control(std::list<Bullet>& bullets, Levels& levels, int level) {
         const double ACCELERATION = 0.2;
         const double GRAVITY = 0.3;
         const float FALL_LIMIT = 15, RIGHT_LIMIT = 10, LEFT_LIMIT = -7;
@@ -66,15 +66,15 @@ class Player {
             vel.mx = RIGHT_LIMIT;
         }
         pos += vel;
-        MoveBullets(bullets, levels, l, now);
+        MoveBullets(bullets, levels, level, now);
     }
 
     // The ground under the feet: a line 100 pixels wide, sampled left to right at
     // steps one pixel shorter than a tile, so no tile between samples is missed.
-    bool CollideTest(Levels& levels, Vec2f p, int l) {
+    bool CollideTest(Levels& levels, Vec2f p, int level) {
         const float HALF_SPAN = 50;
         for (float x = p.mx - HALF_SPAN; x < p.mx + HALF_SPAN; x += levels.TileWidth() - 1) {
-            if (levels.Collide(Vec2f(x, p.my), l)) {
+            if (levels.Collide(Vec2f(x, p.my), level)) {
                 return true;
             }
         }
@@ -84,12 +84,12 @@ class Player {
     // Feet sunk into a solid row are lifted onto its top, which never tests solid,
     // so one lift ends the loop. The remainder of a truncating division keeps the
     // fraction of y and is negative for a negative y.
-    void Collide(Levels& levels, int l) {
-        while (CollideTest(levels, pos, l)) {
+    void Collide(Levels& levels, int level) {
+        while (CollideTest(levels, pos, level)) {
             pos.my -= static_cast<int>(pos.my) % levels.TileHeight();
             vel.my = 0;
         }
-        jumpable = CollideTest(levels, pos + Vec2f(0, 1), l);
+        jumpable = CollideTest(levels, pos + Vec2f(0, 1), level);
     }
 
     // The player always faces right, at the fixed point the view keeps it on. All
@@ -126,13 +126,13 @@ class Player {
     }
 
     // Bullets pass through walls; they only age out or leave the level.
-    void MoveBullets(std::list<Bullet>& bullets, Levels& levels, int l, int now) {
+    void MoveBullets(std::list<Bullet>& bullets, Levels& levels, int level, int now) {
         const int BULLET_LIFETIME = 15;
         for (Bullet& b : bullets) {
             b.pos += b.vel;
         }
         for (auto b = bullets.begin(); b != bullets.end();) {
-            if (now - b->time > BULLET_LIFETIME || b->pos.mx > levels.Width(l)) {
+            if (now - b->time > BULLET_LIFETIME || b->pos.mx > levels.Width(level)) {
                 b = bullets.erase(b);
             } else {
                 ++b;
