@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps configure build play test test-sanitize fuzz bench install uninstall clean
+.PHONY: all deps configure build play test test-sanitize fuzz bench install uninstall deb clean
 
 all: build
 
@@ -61,6 +61,11 @@ install: build
 
 uninstall:
 	scripts/uninstall $(BUILD)/install_manifest.txt
+
+# The Debian package, built with dpkg-buildpackage from a clean copy of this
+# tree: $(BUILD)/deb/infamy_<version>_<arch>.deb (install it with dpkg -i).
+deb: deps
+	scripts/build-deb $(BUILD)/deb
 
 clean:
 	rm -rf $(BUILD)

@@ -3,6 +3,8 @@
 #include "support.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 TEST(CommandLine, FlagsLieOverTheSettings) {
@@ -123,5 +125,22 @@ TEST(CommandLine, DataDirNamesAnotherDataFolder) {
         EXPECT_EQ(*c.error == '\0', ParseCommandLine(c.args, o, error));
         EXPECT_EQ(c.error, error);
         EXPECT_EQ(c.data_dir, o.data_dir);
+    }
+}
+
+// The manual page documents every flag of the command line.
+TEST(CommandLine, TheManualPageListsEveryFlag) {
+    std::ifstream in(SOURCE_DIR "/dist/infamy.6.in");
+    ASSERT_TRUE(in) << "no dist/infamy.6.in";
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    // In the page's source a minus is written "\-".
+    for (std::string::size_type at; (at = page.find("\\-")) != std::string::npos;) {
+        page.erase(at, 1);
+    }
+    for (const Flag& flag : Flags()) {
+        std::string name = flag.name;
+        EXPECT_TRUE(page.find("\n.B " + name + "\n") != std::string::npos ||
+                    page.find("\n.BI " + name + " ") != std::string::npos)
+            << name;
     }
 }

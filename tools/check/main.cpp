@@ -5,10 +5,11 @@
 // sound (warnings and notes allowed), 1 when it has errors, 2 for bad usage.
 #include "checks.h"
 
+#include "paths/paths.h"
+
 #include <allegro.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,13 +20,6 @@ static const char* const USAGE =
     "Checks the game's data folder (default: data/ beside the checker)\n"
     "and reports every problem as FILE:LINE: severity: message.\n"
     "Exit status: 0 sound, 1 problems found, 2 bad usage.\n";
-
-// Through symlinks, as the game finds its own folder.
-static std::string DefaultDataDir() {
-    char real[PATH_MAX];
-    std::string path = realpath("/proc/self/exe", real) != nullptr ? real : "";
-    return path.substr(0, path.find_last_of('/') + 1) + "data";
-}
 
 int main(int argc, char** argv) {
     std::string dir;
@@ -43,11 +37,12 @@ int main(int argc, char** argv) {
             std::fputs(USAGE, stderr);
             return 2;
         }
-        while (dir.size() > 1 && dir.back() == '/') {
-            dir.pop_back();
-        }
     } else {
-        dir = DefaultDataDir();
+        // The folder the game beside the checker plays, found the same way.
+        dir = ChooseDataFolder("", nullptr, BuiltInDataFolder(), ExecutablePath());
+    }
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
     }
     if (chdir(dir.c_str()) != 0) {
         std::fprintf(stderr, "infamy-check: cannot enter the data folder '%s'\n", dir.c_str());
