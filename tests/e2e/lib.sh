@@ -95,11 +95,22 @@ DumpDiagnostics() {
     fi
 }
 
+# skip REASON: ends the scenario as skipped (CTest's status 77), on a
+# machine that cannot run it.
+E2E_SKIPPED=0
+skip() {
+    echo "SKIPPED: $SCENARIO: $*" >&2
+    E2E_SKIPPED=1
+    exit 77
+}
+
 on_exit() {
     local status=$1
     stop_game
     stop_display
-    if [ "$status" -ne 0 ]; then
+    if [ "$E2E_SKIPPED" = 1 ]; then
+        :
+    elif [ "$status" -ne 0 ]; then
         DumpDiagnostics
         echo "FAILED: $SCENARIO after $((SECONDS - E2E_START)) s (status $status)" >&2
     else
@@ -462,6 +473,20 @@ key_hold() {
 
 # A press long enough for the game's polling to see it.
 key_tap() { key_hold "$1" "$KEY_HOLD_MS"; }
+
+# tap_and_wait_change KEY REGION: taps KEY, then waits until REGION (WxH+X+Y)
+# of the window shows something else than before the tap.
+tap_and_wait_change() {
+    local key=$1 region=$2 before
+    screenshot before
+    before=$LAST_SHOT
+    key_tap "$key"
+    RegionChanged() {
+        screenshot
+        [ "$(differing_pixels "$before" "$LAST_SHOT" "$region")" -gt 0 ]
+    }
+    wait_for "$region to change after $key" RegionChanged
+}
 
 # -------------------------------------------------------------- screenshots
 

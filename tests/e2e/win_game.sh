@@ -42,20 +42,10 @@ LETTERS=800x40+0+245
 wait_for "the initials screen" region_has_colour 800x30+0+30 0,0,0 100
 wait_for "the first candidate letter" region_has_colour "$LETTERS" 255,0,0 20
 # Each key changes what the red line shows: wait for that before the next one.
-TypeAndWait() {
-    screenshot before
-    local before=$LAST_SHOT
-    key_tap "$1"
-    LettersChanged() {
-        screenshot
-        [ "$(differing_pixels "$before" "$LAST_SHOT" "$LETTERS")" -gt 0 ]
-    }
-    wait_for "the initials to change after $1" LettersChanged
-}
-TypeAndWait Return # A
-TypeAndWait Down   # Z
-TypeAndWait Return
-TypeAndWait Up # B
+tap_and_wait_change Return "$LETTERS" # A
+tap_and_wait_change Down "$LETTERS"   # Z
+tap_and_wait_change Return "$LETTERS"
+tap_and_wait_change Up "$LETTERS" # B
 key_tap Return
 
 # The table: its title in black and the only row, the new one, in red.
