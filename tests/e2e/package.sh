@@ -51,8 +51,11 @@ trap 'exit 143' TERM INT HUP
 
 # ------------------------------------------------------------ the package
 
+# On as many cores as CTest sets aside for this test (PROCESSORS), so the
+# scenarios beside it are not starved.
 note "building the package"
-"$INFAMY_SOURCE/scripts/build-deb" "$WORK/deb" >"$WORK/build.log" 2>&1 ||
+DEB_BUILD_OPTIONS="parallel=${E2E_PACKAGE_JOBS:-4}" \
+    "$INFAMY_SOURCE/scripts/build-deb" "$WORK/deb" >"$WORK/build.log" 2>&1 ||
     fail "the package did not build: $(tail -20 "$WORK/build.log")"
 version=$(sed -n '1s/^infamy (\([^)]*\)).*/\1/p' "$INFAMY_SOURCE/debian/changelog")
 deb=$(echo "$WORK/deb/${PACKAGE}_${version}_"*.deb)

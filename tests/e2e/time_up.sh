@@ -1,13 +1,13 @@
-# A level with a three-second limit runs out of time: the time-up picture is
-# shown, and Enter plays the same level again from its start.
-# (Three seconds, so that a loaded machine still takes a screenshot of the
-# level before its time is up.)
+# A level with an eight-second limit runs out of time: the time-up picture is
+# shown, and Enter plays the same level again from its start. (Eight seconds,
+# so that a heavily loaded machine still takes a screenshot of the level
+# before its time is up.)
 source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
 make_floor_map "$GAME_DATA/short.bmp"
-write_levels short.bmp 5 3
+write_levels short.bmp 5 8
 start_game
 wait_window
 key_tap Return
