@@ -144,3 +144,25 @@ TEST(CommandLine, TheManualPageListsEveryFlag) {
             << name;
     }
 }
+
+TEST(CommandLine, NoSoundSilencesThisRunOnly) {
+    struct {
+        std::vector<std::string> args;
+        bool sound;
+        const char* error;
+    } cases[] = {
+        {{}, true, ""},
+        {{"--nosound"}, false, ""},
+        {{"--nosound", "--scale", "2"}, false, ""},
+        {{"--nosound=yes"}, true, "--nosound takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no flags" : c.args.back());
+        Options o;
+        std::string error;
+        EXPECT_EQ(*c.error == '\0', ParseCommandLine(c.args, o, error));
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(c.sound, o.settings.sound);
+        EXPECT_TRUE(o.saved.sound) << "the flag is not the file's choice";
+    }
+}

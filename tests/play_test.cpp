@@ -1,8 +1,10 @@
+#include "game/heard.h"
 #include "game/play.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -354,4 +356,187 @@ TEST_F(PlayFixture, TheLevelsAreSettledInOrderAndALostAttemptIsPlayedAgain) {
     EXPECT_EQ(counting.settled.size() + 1, static_cast<size_t>(counting.attempts));
     EXPECT_EQ(0, run.level);
     EXPECT_EQ(7, run.score);
+}
+
+// What a player hears of a level is read from the run after each step.
+namespace {
+
+const std::vector<std::string> LEDGE_OVER_DROP(int rows) {
+    const std::string air(40, '.');
+    std::vector<std::string> map = {"..S" + air.substr(3), "####" + air.substr(4)};
+    for (int i = 0; i < rows - 1; ++i) {
+        map.push_back(air);
+    }
+    map.push_back(std::string(40, '#'));
+    return map;
+}
+
+// Steps the run, adding up what each step sounded like.
+struct Heard {
+    int shots = 0, troll = 0, child = 0, old = 0, jumps = 0, landings = 0, ticks = 0;
+    std::vector<int> shot_steps;
+};
+void Listen(Run& run, StepListener& listener, int steps, Heard& heard, int first_step = 0) {
+    for (int i = 0; i < steps; ++i) {
+        Ticks(run, 1);
+        StepSounds s = listener.Heard(run);
+        if (s.shot) {
+            heard.shots++;
+            heard.shot_steps.push_back(first_step + i);
+        }
+        heard.troll += s.troll_bursts;
+        heard.child += s.child_bursts;
+        heard.old += s.old_bursts;
+        heard.jumps += s.jump;
+        heard.landings += s.landing;
+        heard.ticks += s.tick;
+    }
+}
+
+}  // namespace
+
+TEST_F(PlayFixture, EveryShotAndEveryBurstIsHeardOnce) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 2, 90);
+    anim_time = 1000;
+    ::Run run;
+    run.StartAttempt();
+    StepListener listener;
+    listener.Start(run);
+    key[KEY_SPACE] = 1;
+    Heard heard;
+    std::set<int> fired;  // the bullets' firing times, one per shot
+    for (int i = 0; i < 600 && run.killcount < 2; ++i) {
+        Listen(run, listener, 1, heard);
+        for (const Bullet& b : run.bullets) {
+            fired.insert(b.time);
+        }
+    }
+    ASSERT_EQ(2, run.killcount);
+    EXPECT_EQ(static_cast<int>(fired.size()), heard.shots);
+    EXPECT_GE(heard.shots, 2);
+    EXPECT_EQ(2, heard.old);
+    EXPECT_EQ(0, heard.troll + heard.child);
+    EXPECT_EQ(0, heard.jumps + heard.landings + heard.ticks);
+}
+
+TEST_F(PlayFixture, BurstsAreHeardByTheKindOfTarget) {
+    WorkIn in(dir.path);
+    WriteLevels({{"..S..T.C.O.T..", "##############"}}, 5, 90);
+    ::Run run;
+    run.StartAttempt();
+    StepListener listener;
+    listener.Start(run);
+    // Two trolls and the child go in one step, as a volley can take them.
+    auto t = run.targets.begin();
+    while (t != run.targets.end()) {
+        t = t->walk != &run.old ? run.targets.erase(t) : std::next(t);
+    }
+    StepSounds s = listener.Heard(run);
+    EXPECT_EQ(2, s.troll_bursts);
+    EXPECT_EQ(1, s.child_bursts);
+    EXPECT_EQ(0, s.old_bursts);
+    EXPECT_EQ(0, listener.Heard(run).troll_bursts) << "a burst is heard once";
+}
+
+TEST_F(PlayFixture, LettingGoOfTheCrouchOnAFloorIsHeardAsAJump) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 2, 90);
+    ::Run run;
+    run.StartAttempt();
+    StepListener listener;
+    listener.Start(run);
+    Heard heard;
+    Listen(run, listener, 30, heard);  // settle onto the floor
+    key[KEY_DOWN] = 1;
+    Listen(run, listener, 20, heard);
+    EXPECT_EQ(0, heard.jumps) << "crouching is no jump";
+    key[KEY_DOWN] = 0;
+    StepSounds release = listener.Heard(run);
+    EXPECT_FALSE(release.jump) << "nothing has stepped yet";
+    Ticks(run, 1);
+    release = listener.Heard(run);
+    EXPECT_TRUE(release.jump);
+    EXPECT_LT(run.me.vel.my, 0) << "the player does leave the floor";
+    Listen(run, listener, 120, heard);
+    EXPECT_EQ(0, heard.jumps) << "one jump, heard once";
+    EXPECT_EQ(0, heard.landings) << "coming down on the same floor is no fall";
+}
+
+TEST_F(PlayFixture, ALandingIsHeardAfterAFallOfMoreThanThreeRows) {
+    struct {
+        int rows;
+        int landings;
+    } cases[] = {{2, 0}, {3, 0}, {4, 1}, {8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows down");
+        WorkIn in(dir.path);
+        WriteLevels({LEDGE_OVER_DROP(c.rows)}, 1, 90);
+        ::Run run;
+        run.StartAttempt();
+        StepListener listener;
+        listener.Start(run);
+        Heard heard;
+        Listen(run, listener, 30, heard);
+        EXPECT_EQ(0, heard.landings) << "settling at the start";
+        key[KEY_RIGHT] = 1;
+        for (int i = 0; i < 300 && run.me.pos.mx < 7 * 32; ++i) {
+            Listen(run, listener, 1, heard);
+        }
+        key[KEY_RIGHT] = 0;
+        Listen(run, listener, 60, heard);
+        ASSERT_TRUE(run.me.jumpable) << "the player ends on the lower floor";
+        EXPECT_EQ(c.landings, heard.landings);
+    }
+}
+
+TEST_F(PlayFixture, TheClockTicksInEachOfTheLastTenSeconds) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 2, 14);
+    anim_time = 0;
+    ::Run run;
+    run.StartAttempt();
+    StepListener listener;
+    listener.Start(run);
+    Heard heard;
+    Listen(run, listener, 4 * 60, heard);
+    EXPECT_EQ(0, heard.ticks) << "ten seconds and more are left";
+    while (run.EndTest() == NOT_YET) {
+        Listen(run, listener, 1, heard);
+    }
+    EXPECT_EQ(TIME_UP, run.EndTest());
+    EXPECT_EQ(10, heard.ticks);
+}
+
+TEST_F(PlayFixture, PlayIsHeardFromEachAttemptsOwnStart) {
+    // A fall into the abyss past three old men, then a level with nobody in
+    // it: the second attempt must not hear them as bursts, nor its start on
+    // a floor as a landing from the first one's fall.
+    WorkIn in(dir.path);
+    WriteLevels({{"..S...........", "..............", "......OOO.....", ".............."},
+                 LEDGE_OVER_DROP(6)},
+                1, 90);
+    ::Run run;
+    CountingHooks counting;
+    counting.passes_left = 400;
+    PassHooks hooks = counting.Hooks();
+    StepListener listener;
+    Heard heard;
+    HearPlay(hooks, listener, [&heard](const StepSounds& s) {
+        heard.old += s.old_bursts;
+        heard.landings += s.landing;
+    });
+    // The first attempt falls until it is lost; the level is skipped for the second.
+    hooks.show_ending = [&run, show = hooks.show_ending](const Settled& s) {
+        show(s);
+        run.level = 1;
+    };
+    EXPECT_FALSE(run.PlayLevels(nullptr, font, hooks));
+    ASSERT_GE(counting.settled.size(), 1u);
+    EXPECT_EQ(ABYSS, counting.settled[0].ending);
+    EXPECT_EQ(1, run.level);
+    EXPECT_EQ(0, heard.old);
+    EXPECT_EQ(0, heard.landings);
+    EXPECT_EQ(counting.steps, counting.samples) << "the hooks it was given still run";
+    EXPECT_GE(counting.attempts, 2);
 }

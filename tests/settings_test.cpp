@@ -89,20 +89,23 @@ TEST(SettingsFile, WritingKeepsWhatThePlayerWrote) {
     Settings chosen;
     chosen.fullscreen = true;
     chosen.scale = 2;
+    // The names a text without them gets at its end.
+    const std::string SOUND = "sound = on\neffects_volume = 100\nmusic_volume = 100\nmuted = no\n";
     struct {
         const char* what;
         const char* old_text;
-        const char* text;
+        std::string text;
     } cases[] = {
         {"a fresh file", "",
-         "# infamy's settings, one 'name = value' a line.\nfullscreen = yes\nscale = 2\n"},
+         "# infamy's settings, one 'name = value' a line.\nfullscreen = yes\nscale = 2\n" +
+             SOUND},
         {"values replaced where they stand", "# mine\nscale=4\n\nfullscreen = no # off\n",
-         "# mine\nscale = 2\n\nfullscreen = yes\n"},
+         "# mine\nscale = 2\n\nfullscreen = yes\n" + SOUND},
         {"unknown and broken lines stay, a repeated name goes",
          "colour = blue\nscale = 1\nnonsense\nscale = 3\n",
-         "colour = blue\nscale = 2\nnonsense\nfullscreen = yes\n"},
+         "colour = blue\nscale = 2\nnonsense\nfullscreen = yes\n" + SOUND},
         {"missing names are added", "# only a comment\n",
-         "# only a comment\nfullscreen = yes\nscale = 2\n"},
+         "# only a comment\nfullscreen = yes\nscale = 2\n" + SOUND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +117,42 @@ TEST(SettingsFile, WritingKeepsWhatThePlayerWrote) {
         Settings back;
         ReadSettings(in, "F", back, complaints);
         EXPECT_EQ(Describe(chosen), Describe(back));
+    }
+}
+
+static std::string DescribeSound(const Settings& s) {
+    return std::string("sound=") + YesNo(s.sound) + " effects=" + std::to_string(s.effects_volume) +
+           " music=" + std::to_string(s.music_volume) + " muted=" + YesNo(s.muted);
+}
+
+TEST(SettingsFile, SoundNamesReadTheirValuesAndWriteThemBack) {
+    struct {
+        const char* text;
+        const char* settings;
+        const char* complaints;
+    } cases[] = {
+        {"", "sound=yes effects=100 music=100 muted=no", ""},
+        {"sound = off\nmuted = yes\n", "sound=no effects=100 music=100 muted=yes", ""},
+        {"effects_volume = 0\nmusic_volume = 35\n", "sound=yes effects=0 music=35 muted=no", ""},
+        {"sound = quiet\neffects_volume = 101\nmusic_volume = -1\nmuted = perhaps\n",
+         "sound=yes effects=100 music=100 muted=no",
+         "infamy: F:1: bad value 'quiet' for sound (expected on or off)\n"
+         "infamy: F:2: bad value '101' for effects_volume (expected a whole number from 0 to 100)\n"
+         "infamy: F:3: bad value '-1' for music_volume (expected a whole number from 0 to 100)\n"
+         "infamy: F:4: bad value 'perhaps' for muted (expected yes or no)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        std::ostringstream complaints;
+        Settings s;
+        ReadSettings(in, "F", s, complaints);
+        EXPECT_EQ(c.settings, DescribeSound(s));
+        EXPECT_EQ(c.complaints, complaints.str());
+        std::istringstream again(SettingsText("", s));
+        Settings back;
+        ReadSettings(again, "F", back, complaints);
+        EXPECT_EQ(DescribeSound(s), DescribeSound(back));
     }
 }
 

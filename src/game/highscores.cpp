@@ -3,6 +3,7 @@
 #include "core/close.h"
 #include "core/helper.h"
 #include "paths/paths.h"
+#include "sound/sound.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -120,8 +121,12 @@ static void Show(BITMAP* back) {
     blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }
 
+// Moving through the letters blips lower than choosing one.
+static const int BROWSE_PITCH = 800;
+
 static void WaitForEnterUp() {
     while (key[KEY_ENTER] && !close_requested) {
+        PollSoundKeys();
         rest(KEY_POLL_MS);
     }
 }
@@ -136,12 +141,17 @@ static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, char
         DrawInitials(back, f, accepted, candidate);
         Show(back);
         while (!keypressed() && !close_requested) {
+            PollSoundKeys();
             rest(KEY_POLL_MS);
         }
         if (close_requested) {
             return false;
         }
-        candidate = NextLetter(candidate, readkey() >> 8);
+        char next = NextLetter(candidate, readkey() >> 8);
+        if (next != candidate) {
+            PlayEffect(Effect::LETTER, BROWSE_PITCH);
+        }
+        candidate = next;
     }
     WaitForEnterUp();
     letter = candidate;
@@ -152,9 +162,11 @@ static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, char
 static void WaitForLeave(BITMAP* back) {
     Show(back);
     while (key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
+        PollSoundKeys();
         rest(KEY_POLL_MS);
     }
     while (!key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
+        PollSoundKeys();
         rest(KEY_POLL_MS);
     }
 }
@@ -179,6 +191,7 @@ void HighScores(int score, FONT* ourfont) {
             return;
         }
         initials += letter;
+        PlayEffect(i + 1 < INITIALS ? Effect::LETTER : Effect::ACCEPT);
     }
     std::vector<TableRow> rows = TableRows(table, initials, score);
     DrawTable(back, ourfont, rows);

@@ -3,10 +3,13 @@
 #include "core/fontcheck.h"
 #include "core/helper.h"
 #include "game/gamewon.h"
+#include "game/heard.h"
 #include "game/play.h"
 #include "game/splash.h"
 #include "paths/paths.h"
 #include "settings/options.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
 
 #include <allegro.h>
 
@@ -76,6 +79,15 @@ static PassHooks WindowHooks(FONT* ourfont) {
     return hooks;
 }
 
+static SoundChoices SoundChoicesOf(const Settings& s) {
+    SoundChoices c;
+    c.enabled = s.sound;
+    c.effects_volume = s.effects_volume;
+    c.music_volume = s.music_volume;
+    c.muted = s.muted;
+    return c;
+}
+
 int main(int argc, char** argv) {
     // Before any window: a bad command line must not flash one.
     Options options = ReadOptions(argc, argv);
@@ -89,19 +101,29 @@ int main(int argc, char** argv) {
     SetGraphicsMode();
     EnterDataDirectory(FindPlaces(options.data_dir));
     FONT* ourfont = LoadFont();
+    StartSound(SoundChoicesOf(options.settings), [&options](bool muted) {
+        // Kept for the next run, over the file's own choices, not this run's flags.
+        options.saved.muted = muted;
+        SaveSettings(SettingsPath(), options.saved);
+    });
     InstallClocks();
     BITMAP* buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (buffer == nullptr) {
         Fatal("Out of memory!", 1, "cannot create the 800 x 600 back buffer");
     }
     clear_to_color(buffer, makecol(255, 255, 255));
+    PlayMusic(Music::TITLE);
     Splash("splash.bmp", ourfont, 0, -1, 0);
     if (close_requested) {
         return 0;
     }
     {
         Run run;
-        if (run.PlayLevels(buffer, ourfont, WindowHooks(ourfont))) {
+        PassHooks hooks = WindowHooks(ourfont);
+        StepListener listener;
+        HearPlay(hooks, listener);
+        if (run.PlayLevels(buffer, ourfont, hooks)) {
+            PlayMusic(Music::CLOSING);
             GameWon(run.score, ourfont);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/close.h"
 #include "core/helper.h"
+#include "sound/sound.h"
 
 // The prompt shows from the 31st animation tick of the wait on.
 static const int PROMPT_DELAY = 30;
@@ -28,9 +29,13 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
             textprintf_centre_ex(back, f, SCREEN_W / 2, SCREEN_H - 100, color, -1, "Score: %d",
                                  score);
             blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+            if (!first) {
+                PlayEffect(Effect::COUNT_UP);
+            }
             first = false;
             shown = score;
         }
+        PollSoundKeys();
         rest(1);
     }
     destroy_bitmap(back);
@@ -54,6 +59,7 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff) {
                               color, -1);
             prompted = true;
         }
+        PollSoundKeys();
         rest(KEY_POLL_MS);
     }
     destroy_bitmap(picture);

@@ -26,6 +26,11 @@ const std::vector<Flag>& Flags() {
          }},
         {"--scale", "N", "make the window N times 800 x 600 (1 to 4)",
          [](Options& o, const std::string& v) { return ReadInteger(v, 1, 4, o.settings.scale); }},
+        {"--nosound", nullptr, "play without sound, asking for no sound device",
+         [](Options& o, const std::string&) {
+             o.settings.sound = false;
+             return true;
+         }},
         {"--data-dir", "DIR", "read the game's data from DIR (as INFAMY_DATA_DIR does)",
          [](Options& o, const std::string& v) {
              o.data_dir = v;
@@ -44,6 +49,7 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"Tab", "skip a level, once the whole game is won"},
         {"Enter or Esc", "leave a picture screen"},
         {"Up, Down, Enter", "pick and accept the letters of your initials"},
+        {"M", "mute or unmute the sound, at any moment"},
     };
     return keys;
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 static const int MAX_SCALE = 4;
+static const int MAX_VOLUME = 100;
 // A settings file is a few lines; anything this large is not one, and
 // reading on (a device, say) could take for ever.
 static const long MAX_FILE_BYTES = 1 << 20;
@@ -69,6 +70,38 @@ const std::vector<SettingName>& SettingNames() {
              lines.push_back({"scale", std::to_string(s.scale)});
          },
          "a whole number from 1 to 4"},
+        {"sound",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadYesNo(v, s.sound);
+         },
+         [](const Settings& s, SettingLines& lines) {
+             lines.push_back({"sound", s.sound ? "on" : "off"});
+         },
+         "on or off"},
+        {"effects_volume",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadInteger(v, 0, MAX_VOLUME, s.effects_volume);
+         },
+         [](const Settings& s, SettingLines& lines) {
+             lines.push_back({"effects_volume", std::to_string(s.effects_volume)});
+         },
+         "a whole number from 0 to 100"},
+        {"music_volume",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadInteger(v, 0, MAX_VOLUME, s.music_volume);
+         },
+         [](const Settings& s, SettingLines& lines) {
+             lines.push_back({"music_volume", std::to_string(s.music_volume)});
+         },
+         "a whole number from 0 to 100"},
+        {"muted",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadYesNo(v, s.muted);
+         },
+         [](const Settings& s, SettingLines& lines) {
+             lines.push_back({"muted", YesNo(s.muted)});
+         },
+         "yes or no"},
     };
     return names;
 }

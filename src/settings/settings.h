@@ -14,6 +14,12 @@ struct Settings {
     bool fullscreen = false;
     // The window is 800 x 600 times this, or the largest that fits the desktop.
     int scale = 1;
+    // Sound: whether a device is asked for at all, the volumes of the effects
+    // and of the music (0 to 100), and the mute that M toggles.
+    bool sound = true;
+    int effects_volume = 100;
+    int music_volume = 100;
+    bool muted = false;
 };
 
 // The lines one name of the file reads and writes.

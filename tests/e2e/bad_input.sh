@@ -108,6 +108,11 @@ ROWS=(
     "font.dat packed|start|1|Font load failed!|font\.dat: it is packed|compressed_font -c2"
     "font.dat objects compressed|start|1|Font load failed!|font\.dat: object 1 is compressed|compressed_font -c1"
     "font.dat a FIFO|start|1|Font load failed!|font\.dat: the file is not a regular file|rm font.dat; mkfifo font.dat"
+    "shot.wav missing|start|1|Sound load failed!|shot\.wav|rm shot.wav"
+    "title.wav truncated|start|1|Sound load failed!|title\.wav': its header says|truncated title.wav 3000"
+    "closing.wav garbage|start|1|Sound load failed!|closing\.wav': it is not a RIFF WAVE file|garbage closing.wav"
+    "level.wav data chunk past the end|start|1|Sound load failed!|level\.wav': its chunk 'data' says 2147483647 bytes|poke level.wav 40 255 255 255 127"
+    "tick.wav 24-bit samples|start|1|Sound load failed!|tick\.wav': its samples are 24-bit|poke tick.wav 34 24 0"
 
     "animation missing|title|255|Invalid frame count in animation file!|child\.anim|rm child.anim"
     "animation empty|title|255|Invalid frame count in animation file!|child\.anim|: >child.anim"

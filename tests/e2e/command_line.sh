@@ -39,7 +39,7 @@ screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
 [ "$WIN_W"x"$WIN_H" = 800x600 ] || fail "a bad settings file gave a ${WIN_W}x$WIN_H window"
 escape_to_exit 0
 expect_stderr "^infamy: $SETTINGS_FILE:1: bad value '9' for scale"
-expect_stderr "^infamy: $SETTINGS_FILE:2: unknown setting 'sound'"
+expect_stderr "^infamy: $SETTINGS_FILE:2: bad value 'loud' for sound \(expected on or off\)"
 expect_stderr "^infamy: $SETTINGS_FILE:3: bad value 'yes please' for fullscreen"
 expect_stderr "^infamy: $SETTINGS_FILE:4: expected 'name = value'"
 expect_no_xmessage

@@ -58,6 +58,13 @@ mkdir -p "$ELSEWHERE" "$SHOTS" "$WORK/bin"
 # The game's settings file is the scenario's own, never the developer's.
 export XDG_CONFIG_HOME=$WORK/config
 SETTINGS_FILE=$XDG_CONFIG_HOME/infamy/settings.cfg
+# So is its sound: the ALSA library reads $XDG_CONFIG_HOME/alsa/asoundrc, and
+# by default the game plays into ALSA's null device, heard by nobody, on any
+# machine. sound_capture and no_sound_device change that.
+ASOUNDRC=$XDG_CONFIG_HOME/alsa/asoundrc
+SOUND_CAPTURE=$WORK/sound.raw
+mkdir -p "$(dirname "$ASOUNDRC")"
+echo 'pcm.!default { type null }' >"$ASOUNDRC"
 : >"$XMESSAGE_LOG"
 
 # ---------------------------------------------------------------- reporting
@@ -246,6 +253,9 @@ make_fixture_data() {
         -fill '#30a040' -draw 'rectangle 600,300 760,420' \
         -fill '#ff00ff' -draw 'rectangle 500,100 540,140' \
         -type TrueColor "BMP3:$dir/splash.bmp"
+    # The sounds are the build's: the game loads them all at start-up.
+    cp "$INFAMY_BUILD"/data/*.wav "$dir"/ 2>/dev/null ||
+        fail "no sounds in $INFAMY_BUILD/data (build first)"
     local tile
     for tile in left middle right; do
         "$CONVERT" -size 16x16 xc:'#505050' -type TrueColor "BMP3:$dir/$tile.bmp"
@@ -429,6 +439,53 @@ escape_to_exit() {
 # expect_stderr / expect_stdout REGEX: a line of the game's output matches.
 expect_stderr() { grep -qE -- "$1" "$GAME_ERR" || fail "no line of stderr matches '$1'"; }
 expect_stdout() { grep -qE -- "$1" "$GAME_OUT" || fail "no line of stdout matches '$1'"; }
+
+# ------------------------------------------------------------------- sound
+
+# What the library's ALSA driver writes: unsigned 16-bit stereo at 44100 Hz.
+SOUND_RATE=44100
+SOUND_FRAME_BYTES=4
+
+# sound_capture: what the game plays from now on is written to $SOUND_CAPTURE
+# (ALSA's file plugin over its null device), for sound_rms to measure.
+sound_capture() {
+    rm -f "$SOUND_CAPTURE"
+    printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' \
+        "$SOUND_CAPTURE" >"$ASOUNDRC"
+}
+
+# no_sound_device: the default device is a sound card that is not there.
+no_sound_device() { echo 'pcm.!default { type hw; card 31 }' >"$ASOUNDRC"; }
+
+# The bytes captured so far (0 before the game opens the device).
+captured_bytes() { if [ -e "$SOUND_CAPTURE" ]; then stat -c %s "$SOUND_CAPTURE"; else echo 0; fi; }
+
+# sound_bytes SECONDS: the bytes of SECONDS (a decimal) of captured sound.
+sound_bytes() { awk -v s="$1" -v r=$SOUND_RATE -v f=$SOUND_FRAME_BYTES 'BEGIN { printf "%d", int(s * r + 0.5) * f }'; }
+
+# captured_slice FROM SECONDS: SECONDS of the captured sound from byte FROM on.
+captured_slice() {
+    dd if="$SOUND_CAPTURE" bs=64K iflag=skip_bytes,count_bytes skip="$1" \
+        count="$(sound_bytes "$2")" status=none
+}
+
+# sound_rms FROM SECONDS: the RMS amplitude (0 to 1) of SECONDS of captured
+# sound from byte FROM on.
+sound_rms() {
+    captured_slice "$1" "$2" | sox -t raw -r $SOUND_RATE -e unsigned -b 16 -c 2 - -n stat 2>&1 |
+        sed -n 's/^RMS *amplitude: *//p'
+}
+
+# wait_captured BYTES: waits until the capture holds BYTES.
+CapturedAtLeast() {
+    WAIT_SEEN="$(captured_bytes) bytes of sound captured"
+    [ "$(captured_bytes)" -ge "$1" ]
+}
+wait_captured() { wait_for "$1 bytes of captured sound" CapturedAtLeast "$1"; }
+
+# louder_than A B / quieter_than A B: compares two decimals.
+louder_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+quieter_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # ------------------------------------------------------------------ window
 

@@ -1,0 +1,145 @@
+#include "game/heard.h"
+
+#include "sound/sound.h"
+
+#include <algorithm>
+
+StepListener::Counts StepListener::CountTargets(const Run& run) {
+    Counts c;
+    for (const Target& t : run.targets) {
+        if (t.walk == &run.troll) {
+            c.troll++;
+        } else if (t.walk == &run.child) {
+            c.child++;
+        } else if (t.walk == &run.old) {
+            c.old++;
+        }
+    }
+    return c;
+}
+
+void StepListener::Start(const Run& run) {
+    last_shot = run.me.last_bul_add;
+    targets = CountTargets(run);
+    state = run.me.state;
+    on_floor = run.me.jumpable;
+    floor_y = takeoff = run.me.pos.my;
+    seconds_left = run.RemainingTime();
+}
+
+StepSounds StepListener::Heard(const Run& run) {
+    StepSounds heard;
+    const Player& me = run.me;
+    heard.shot = me.last_bul_add != last_shot;
+    last_shot = me.last_bul_add;
+
+    Counts now = CountTargets(run);
+    heard.troll_bursts = std::max(0, targets.troll - now.troll);
+    heard.child_bursts = std::max(0, targets.child - now.child);
+    heard.old_bursts = std::max(0, targets.old - now.old);
+    targets = now;
+
+    // Letting go of the crouch on a floor is the jump.
+    heard.jump = state == CROUCH && on_floor && me.state != CROUCH;
+    state = me.state;
+
+    // A fall is how far below the floor it left the player lands.
+    if (on_floor && !me.jumpable) {
+        takeoff = floor_y;
+    }
+    if (!on_floor && me.jumpable) {
+        // Counted in whole rows of tiles: the feet rest a fraction below a row's top.
+        const int th = run.levels.TileHeight();
+        heard.landing = static_cast<int>(me.pos.my) / th - static_cast<int>(takeoff) / th >
+                        LANDING_ROWS;
+    }
+    on_floor = me.jumpable;
+    if (on_floor) {
+        floor_y = me.pos.my;
+    }
+
+    int left = run.RemainingTime();
+    heard.tick = left != seconds_left && left >= 0 && left <= TICKING_SECONDS;
+    seconds_left = left;
+    return heard;
+}
+
+void PlayStepSounds(const StepSounds& heard) {
+    if (heard.shot) {
+        PlayShot();
+    }
+    if (heard.troll_bursts > 0) {
+        PlayEffect(Effect::BURST_TROLL);
+    }
+    if (heard.child_bursts > 0) {
+        PlayEffect(Effect::BURST_CHILD);
+    }
+    if (heard.old_bursts > 0) {
+        PlayEffect(Effect::BURST_OLD);
+    }
+    if (heard.jump) {
+        PlayEffect(Effect::JUMP);
+    }
+    if (heard.landing) {
+        PlayEffect(Effect::LAND);
+    }
+    if (heard.tick) {
+        PlayEffect(Effect::TICK);
+    }
+}
+
+static void PlayEndingSound(Ending ending) {
+    switch (ending) {
+    case NOT_YET:
+        break;
+    case TIME_UP:
+        PlayEffect(Effect::TIME_UP);
+        break;
+    case ABYSS:
+        PlayEffect(Effect::FALL);
+        break;
+    case WIN:
+        PlayEffect(Effect::LEVEL_WON);
+        break;
+    }
+}
+
+void HearPlay(PassHooks& hooks, StepListener& listener,
+              std::function<void(const StepSounds&)> play) {
+    auto before_attempt = hooks.before_attempt;
+    hooks.before_attempt = [before_attempt, &listener](Run& run) {
+        if (before_attempt) {
+            before_attempt(run);
+        }
+        listener.attempt_starting = true;
+        PlayMusic(Music::LEVEL);
+    };
+    // The first pass of an attempt comes once the run has set it up.
+    auto pause = hooks.pause;
+    hooks.pause = [pause, &listener](Run& run) {
+        if (listener.attempt_starting) {
+            listener.Start(run);
+            listener.attempt_starting = false;
+        }
+        if (pause) {
+            pause(run);
+        }
+        PollSoundKeys();
+    };
+    auto after_step = hooks.after_step;
+    hooks.after_step = [after_step, &listener, play](Run& run) {
+        if (after_step) {
+            after_step(run);
+        }
+        play(listener.Heard(run));
+    };
+    // The level's music gives way to the sound of how it ended.
+    auto show_ending = hooks.show_ending;
+    hooks.show_ending = [show_ending](const Settled& settled) {
+        PlayMusic(Music::NONE);
+        PlayEndingSound(settled.ending);
+        if (show_ending) {
+            show_ending(settled);
+        }
+    };
+}

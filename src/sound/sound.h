@@ -1,0 +1,65 @@
+// Sound: the device the library opens (or silence), the effects and music
+// loaded from the data folder, their volumes, the mute key and music pausing.
+#pragma once
+
+#include <functional>
+
+enum class Effect {
+    SHOT,
+    BURST_TROLL,
+    BURST_CHILD,
+    BURST_OLD,
+    JUMP,
+    LAND,
+    TICK,
+    TIME_UP,
+    FALL,
+    LEVEL_WON,
+    COUNT_UP,
+    LETTER,
+    ACCEPT,
+};
+constexpr int EFFECT_COUNT = static_cast<int>(Effect::ACCEPT) + 1;
+
+enum class Music { TITLE, LEVEL, CLOSING, NONE };
+constexpr int MUSIC_COUNT = static_cast<int>(Music::NONE);
+
+// The data folder's sound files, by effect and by piece of music.
+extern const char* const EFFECT_FILES[EFFECT_COUNT];
+extern const char* const MUSIC_FILES[MUSIC_COUNT];
+
+// How the player set up the sound.
+struct SoundChoices {
+    bool enabled = true;
+    int effects_volume = 100;  // 0 to 100
+    int music_volume = 100;
+    bool muted = false;
+};
+
+// Opens the sound device; to be called once the graphics mode is set. With
+// `choices.enabled` false no device is asked for. A device that does not open
+// leaves the game silent after one line on standard error; the sound
+// library's own complaints are kept off it. Then loads every sound file from
+// the working directory: one that is missing or malformed is fatal, as a
+// picture is. `remember_mute` is called with the new state whenever M changes it.
+void StartSound(const SoundChoices& choices, std::function<void(bool)> remember_mute = nullptr);
+
+// True while a device plays what the game sounds.
+bool SoundHeard();
+
+// Starts an effect; `pitch` is 1000 for the sound as it was made, 1100 a tenth higher.
+void PlayEffect(Effect effect, int pitch = 1000);
+// A shot, a shade higher or lower than the last, so a volley is no machine.
+void PlayShot();
+
+// Starts `music` (looping, but for the closing piece) unless it is already on;
+// Music::NONE stops whatever plays.
+void PlayMusic(Music music);
+// Holds the music where it is, or lets it go on.
+void PauseMusic(bool paused);
+
+// Looks at the mute key: a new press of M mutes or unmutes everything. The
+// loops of every screen call it as they poll their keys.
+void PollSoundKeys();
+bool SoundMuted();
+void SetSoundMuted(bool muted);
