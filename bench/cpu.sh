@@ -7,7 +7,8 @@
 #   INFAMY_BUILD=$PWD/build bash bench/cpu.sh [SECONDS]
 #
 # SECONDS (default 5) is how long each screen is measured. Targets: at most 2%
-# of a core on every waiting screen, at most 10% during play.
+# of a core on every waiting screen, at most 10% during play, and play with
+# sound within two points of a core of play without it.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 SAMPLE=${1:-5}
@@ -115,6 +116,43 @@ wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
 level_ms=$(($(NowMs) - entered))
 results+=("$(measure "play, typical level" $PLAY_LIMIT)")
 escape_to_exit 0
+
+# Sound's share of play: the typical level with sound (into ALSA's null
+# device, which takes sound faster than a card would, so the mixing is, if
+# anything, overstated) and with --nosound, taken in turns. Target: within
+# SOUND_LIMIT points of a core of each other.
+SOUND_LIMIT=2
+PlayShare() {
+    start_game "$@"
+    wait_window
+    wait_prompt "$GAME_DATA/splash.bmp" 0,0,0
+    key_tap Return
+    wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
+    local game g0 t0 g1 t1
+    game=$(cat "$GAME_PID_FILE")
+    g0=$(CpuTicks "$game")
+    t0=$(NowMs)
+    sleep "$SAMPLE"
+    g1=$(CpuTicks "$game")
+    t1=$(NowMs)
+    escape_to_exit 0
+    awk -v g=$((g1 - g0)) -v ms=$((t1 - t0)) -v hz="$TICKS_PER_SECOND" \
+        'BEGIN { printf "%.1f", 100 * g / hz / (ms / 1000) }'
+}
+with_sound=()
+without=()
+for turn in 1 2; do
+    with_sound+=("$(PlayShare)")
+    without+=("$(PlayShare --nosound)")
+done
+sound_row=$(awk -v a="${with_sound[*]}" -v b="${without[*]}" -v limit=$SOUND_LIMIT 'BEGIN {
+    n = split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= n; i++) { sa += x[i]; sb += y[i] }
+    sa /= n; sb /= n; d = sa - sb
+    printf "%-24s with %5.1f%% (%s), without %5.1f%% (%s): %+.1f points (target: within %d)%s\n",
+        "play, sound on and off", sa, a, sb, b, d, limit, (d > limit || d < -limit) ? "  OVER" : ""
+}')
+results+=("$sound_row")
 
 # A picture screen: the time-up picture of a level with a one-second limit.
 make_game_folder generated
