@@ -6,17 +6,47 @@
 #include <fstream>
 #include <ftw.h>
 
-TempDir::TempDir() {
-    char name[] = "/tmp/infamy-test-XXXXXX";
-    path = mkdtemp(name);
-}
-
 static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) {
     return remove(p);
 }
 
-TempDir::~TempDir() {
+static void RemoveTree(const std::string& path) {
     nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// The folders still there, with the process that made each. A death test's
+// child runs the test's body again and ends inside it with exit(), which skips
+// every destructor: the folders it made are removed at its exit instead (and
+// only those, should a child ever be forked with its parent's list).
+static std::map<std::string, pid_t>& LiveFolders() {
+    // Never destroyed: it is read at exit, after the statics are gone.
+    static auto* live = new std::map<std::string, pid_t>;
+    return *live;
+}
+
+static void RemoveLiveFolders() {
+    for (const auto& [path, maker] : LiveFolders()) {
+        if (maker == getpid()) {
+            RemoveTree(path);
+        }
+    }
+}
+
+TempDir::TempDir() {
+    static const bool registered = std::atexit(RemoveLiveFolders) == 0;
+    (void)registered;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                       "/infamy-test-XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    path = mkdtemp(buffer.data());
+    LiveFolders()[path] = getpid();
+}
+
+TempDir::~TempDir() {
+    RemoveTree(path);
+    LiveFolders().erase(path);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& text) const {

@@ -11,7 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-// A fresh folder under /tmp that the test works in; removed afterwards.
+// A fresh folder under $TMPDIR (or /tmp) that the test works in; removed
+// afterwards, also when a death test's child ends inside the test.
 class TempDir {
   public:
     std::string path;
