@@ -121,11 +121,7 @@ inline void DrawFrame(Run& run, BITMAP* buffer, FONT* font) {
     for (const Bullet& bullet : run.bullets) {
         DrawBullet(bullet, x0, y0, buffer);
     }
-    int hud = makecol(128, 0, 0);
-    textprintf_ex(buffer, font, 40, 20, hud, -1, "Kill Count: %d / %d", run.killcount,
-                  run.levels.KillsRequired(run.level));
-    textprintf_right_ex(buffer, font, SCREEN_W - 40, 20, hud, -1, "%d seconds remain",
-                        run.RemainingTime());
+    run.DrawHud(buffer, font);
 }
 
 } // namespace reference

@@ -2,6 +2,8 @@
 
 #include "game/gamewon.h"
 
+#include <cstdio>
+
 // The view keeps the player's feet centred and three quarters of the way down.
 static int ViewX(const Player& me) {
     return static_cast<int>(me.pos.mx) - SCREEN_W / 2;
@@ -128,11 +130,40 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
     for (Bullet& bullet : bullets) {
         bullet.Draw(x0, y0, buffer);
     }
-    int hud = makecol(128, 0, 0);
-    textprintf_ex(buffer, font, 40, 20, hud, -1, "Kill Count: %d / %d", killcount,
+    DrawHud(buffer, font);
+}
+
+// Dark red text with a light rim one pixel wide, so that it reads over the
+// white sky, the tiles, the figures and the black margins alike.
+static void HudText(BITMAP* buffer, FONT* font, int x, int y, const std::string& text) {
+    const int ink = makecol(128, 0, 0);
+    const int rim = makecol(255, 240, 220);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx != 0 || dy != 0) {
+                textout_ex(buffer, font, text.c_str(), x + dx, y + dy, rim, -1);
+            }
+        }
+    }
+    textout_ex(buffer, font, text.c_str(), x, y, ink, -1);
+}
+
+void Run::DrawHud(BITMAP* buffer, FONT* font) const {
+    const int MARGIN = 40;
+    const int TOP = 20;
+    char kills[64], where[64], seconds[64];
+    std::snprintf(kills, sizeof kills, "Kill Count: %d / %d", killcount,
                   levels.KillsRequired(level));
-    textprintf_right_ex(buffer, font, SCREEN_W - 40, 20, hud, -1, "%d seconds remain",
-                        RemainingTime());
+    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", level + 1, levels.count,
+                  score);
+    std::snprintf(seconds, sizeof seconds, "%d seconds remain", RemainingTime());
+    int kills_end = MARGIN + text_length(font, kills);
+    int seconds_start = SCREEN_W - MARGIN - text_length(font, seconds);
+    // Centred in the room between the other two, which may differ in length.
+    int where_x = (kills_end + seconds_start - text_length(font, where)) / 2;
+    HudText(buffer, font, MARGIN, TOP, kills);
+    HudText(buffer, font, where_x, TOP, where);
+    HudText(buffer, font, seconds_start, TOP, seconds);
 }
 
 int Run::RemainingTime() const {

@@ -112,6 +112,8 @@ class Run {
     void StartAttempt();
     void LogicStep();
     void DrawFrame(BITMAP* buffer, FONT* font);
+    // The head-up display: the kills, the level and score, the seconds left.
+    void DrawHud(BITMAP* buffer, FONT* font) const;
     // Whole seconds left, from the current animation clock; negative once the
     // time is up.
     int RemainingTime() const;

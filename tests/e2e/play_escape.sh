@@ -1,6 +1,8 @@
 # The first level of the shipped game: the head-up display shows the kill
-# count and the seconds left in dark red; running and shooting kill targets;
-# Escape ends the run at once with status 0 and writes no file.
+# count, the level and score, and the seconds left in dark red with a light
+# rim, which keeps the kill count readable over the black left of the level;
+# running and shooting kill targets; Escape ends the run at once with status
+# 0 and writes no file.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -11,9 +13,15 @@ screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
 key_tap Return
 
 HUD=128,0,0
-wait_for "the kill count at the top left" region_has_colour 320x24+40+20 "$HUD" 150
-wait_for "the seconds left at the top right" region_has_colour 320x24+440+20 "$HUD" 150
-region_has_colour 80x24+360+20 "$HUD" 1 && fail "the head-up display spills into the middle ($LAST_SHOT)"
+RIM=255,240,220
+wait_for "the kill count at the top left" region_has_colour 220x24+40+20 "$HUD" 150
+wait_for "the level and score in the middle" region_has_colour 200x24+300+20 "$HUD" 150
+wait_for "the seconds left at the top right" region_has_colour 200x24+560+20 "$HUD" 150
+# At the start the view looks past the level's left edge: black behind the
+# kill count, where only the rim shows the letters.
+pixel_is 20 30 0,0,0 "$LAST_SHOT" || fail "no black margin behind the kill count ($LAST_SHOT)"
+region_has_colour 220x26+39+19 "$RIM" 300 "$LAST_SHOT" ||
+    fail "the kill count has no light rim over the black margin: $WAIT_SEEN"
 
 # Run and fire until a target bursts: blood and shots are pure red, and a
 # burst is far more red than the shots alone.
