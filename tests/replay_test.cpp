@@ -13,27 +13,10 @@
 
 namespace {
 
-// The map images of the level list in the working directory, in playing order.
-std::vector<std::string> MapNames() {
-    std::ifstream in("levels");
-    std::string tile;
-    int count = 0;
-    in >> tile >> tile >> tile >> count;
-    std::vector<std::string> maps;
-    std::string map;
-    int kills, time;
-    for (int i = 0; i < count && in >> map >> kills >> time; ++i) {
-        maps.push_back(map);
-    }
-    return maps;
-}
-
-// A level's script sits beside its map source: level01.bmp is played by
-// assets/levels/level01.moves.
+// The shipped scripts, beside the map sources.
 std::string ScriptFor(const std::string& map) {
     std::string here = __FILE__;
-    std::string source = here.substr(0, here.rfind('/')) + "/..";
-    return source + "/assets/levels/" + map.substr(0, map.rfind('.')) + ".moves";
+    return ScriptOfMap(here.substr(0, here.rfind('/')) + "/../assets/levels", map);
 }
 
 class ShippedLevels : public ::testing::Test {
@@ -48,7 +31,7 @@ class ShippedLevels : public ::testing::Test {
 
 TEST_F(ShippedLevels, EveryLevelIsWonByItsScriptWithAFifthOfTheTimeLeft) {
     WorkIn in(dir.path);
-    std::vector<std::string> maps = MapNames();
+    std::vector<std::string> maps = LevelMapNames();
     ASSERT_FALSE(maps.empty());
     for (size_t level = 0; level < maps.size(); ++level) {
         SCOPED_TRACE(ScriptFor(maps[level]));
@@ -71,7 +54,7 @@ TEST_F(ShippedLevels, EveryLevelIsWonByItsScriptWithAFifthOfTheTimeLeft) {
 
 TEST_F(ShippedLevels, AScriptCutShortOfItsLastKillDoesNotWin) {
     WorkIn in(dir.path);
-    Moves moves = Moves::Load(ScriptFor(MapNames().at(0)));
+    Moves moves = Moves::Load(ScriptFor(LevelMapNames().at(0)));
     ASSERT_EQ("", moves.error);
     int ticks = Replayer(0).Play(moves).ticks;
     // Everything up to the tick before the winning one.

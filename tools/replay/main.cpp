@@ -8,8 +8,14 @@
 // writes it to OUT; the options tune the search (see SearchSettings).
 // Both take --seed N to spawn the targets from another random sequence than
 // the unseeded game's first (a script for the tests must use the default, 1).
+// infamy-replay --tolerance DATA LEVEL SCRIPT: how many ticks of error in the
+// timing of every key the script forgives (see Tolerance).
+// infamy-replay --table DATA SCRIPTS: every level's figures as a Markdown
+// table: its script's time left and tolerance, and whether holding Right and
+// Space wins it; the script of map levelNN.bmp is SCRIPTS/levelNN.moves.
 #include "replay.h"
 #include "search.h"
+#include "tolerance.h"
 
 #include <cerrno>
 #include <climits>
@@ -157,11 +163,38 @@ std::string FromStart(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
+int ToleranceOf(int level, const std::string& path) {
+    Moves moves = Moves::Load(path);
+    if (!moves.error.empty()) {
+        std::fprintf(stderr, "infamy-replay: %s\n", moves.error.c_str());
+        return 2;
+    }
+    Replayer replayer(level);
+    int k = Tolerance::Of(replayer, moves);
+    std::printf("level %d: tolerance %s%d ticks (%d of %d trials win at every shift up to it)\n",
+                level + 1, k == Tolerance::MOST ? "at least " : "", k, Tolerance::WINS_NEEDED,
+                Tolerance::TRIALS);
+    return 0;
+}
+
+int Table(const std::string& scripts) {
+    std::string table;
+    std::string error = LevelTable(scripts, table);
+    if (!error.empty()) {
+        std::fprintf(stderr, "infamy-replay: %s\n", error.c_str());
+        return 1;
+    }
+    std::fputs(table.c_str(), stdout);
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
                          "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
                          "                     [--kill-worth K] [--pass-cost P] [--verbose]\n"
-                         "  either may add --seed N (default 1, as the tests replay)\n");
+                         "  either may add --seed N (default 1, as the tests replay)\n"
+                         "       infamy-replay --tolerance DATA LEVEL SCRIPT\n"
+                         "       infamy-replay --table DATA SCRIPTS\n");
     return 2;
 }
 
@@ -170,12 +203,16 @@ int Usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     SearchSettings settings;
-    bool search = false, trace = false;
+    bool search = false, trace = false, tolerance = false, table = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool has_value = i + 1 < argc;
         if (arg == "--search") {
             search = true;
+        } else if (arg == "--tolerance") {
+            tolerance = true;
+        } else if (arg == "--table") {
+            table = true;
         } else if (arg == "--trace") {
             trace = true;
         } else if (arg == "--verbose") {
@@ -196,8 +233,18 @@ int main(int argc, char** argv) {
             args.push_back(arg);
         }
     }
+    if (table) {
+        if (args.size() != 2 || search || trace || tolerance) {
+            return Usage();
+        }
+        std::string scripts = FromStart(args[1]);
+        Headless();
+        WorkInMirror(args[0]);
+        return Table(scripts);
+    }
     int level = args.size() == 3 ? std::atoi(args[1].c_str()) - 1 : -1;
-    if (level < 0 || settings.beam < 1 || settings.buckets < 1 || (search && trace)) {
+    if (level < 0 || settings.beam < 1 || settings.buckets < 1 ||
+        search + trace + tolerance > 1) {
         return Usage();
     }
     std::string script = FromStart(args[2]);
@@ -207,6 +254,9 @@ int main(int argc, char** argv) {
     if (level >= count) {
         std::fprintf(stderr, "infamy-replay: there are only %d levels\n", count);
         return 2;
+    }
+    if (tolerance) {
+        return ToleranceOf(level, script);
     }
     return search ? SearchFor(level, script, settings)
                   : Replay(level, script, trace, settings.seed);

@@ -162,8 +162,19 @@ class Replayer {
     explicit Replayer(int level, unsigned seed = 1) {
         anim_time = 0;
         run = std::make_unique<Run>();
-        run->random.Seed(seed);
         run->level = level;
+        Restart(seed);
+    }
+
+    // The attempt from its start again, as a fresh replayer would play it,
+    // without loading the data again: many replays of one level are cheap.
+    void Restart(unsigned seed = 1) {
+        anim_time = 0;
+        tick = 0;
+        run->me = Player(&run->slow, &run->fast, &run->crouch, &run->shoot);
+        run->bullets.clear();
+        run->blood.clear();
+        run->random.Seed(seed);
         // The spawner's trace lines are of no interest here.
         std::streambuf* out = std::cout.rdbuf(nullptr);
         run->StartAttempt();
@@ -214,6 +225,28 @@ class Replayer {
         return Result();
     }
 };
+
+// The map images named by the level list in the working directory, in
+// playing order.
+inline std::vector<std::string> LevelMapNames() {
+    std::ifstream in("levels");
+    std::string tile;
+    int count = 0;
+    in >> tile >> tile >> tile >> count;
+    std::vector<std::string> maps;
+    std::string map;
+    int kills, time;
+    for (int i = 0; i < count && in >> map >> kills >> time; ++i) {
+        maps.push_back(map);
+    }
+    return maps;
+}
+
+// A level's script sits beside its map's source, named after it: the map
+// level01.bmp is played by level01.moves in `folder`.
+inline std::string ScriptOfMap(const std::string& folder, const std::string& map) {
+    return folder + "/" + map.substr(0, map.rfind('.')) + ".moves";
+}
 
 // Fills the empty folder `into` with symbolic links to every file of the data
 // folder `data` but the game's own state files, so a replay neither reads nor
