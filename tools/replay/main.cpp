@@ -4,12 +4,15 @@
 // every second and at every kill. Exits 0 when the script wins the level by
 // kills with a fifth of its time left, 1 when it does not.
 // infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]
-// [--kill-worth K] [--pass-cost P] [--verbose]: searches for such a script and
-// writes it to OUT; the options tune the search (see SearchSettings).
+// [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]
+// [--keep-firing] [--lag L] [--centre] [--verbose]:
+// searches for such a script and writes it to OUT; the options tune the
+// search (see SearchSettings).
 // Both take --seed N to spawn the targets from another random sequence than
 // the unseeded game's first (a script for the tests must use the default, 1).
 // infamy-replay --tolerance DATA LEVEL SCRIPT: how many ticks of error in the
-// timing of every key the script forgives (see Tolerance).
+// timing of every key the script forgives (see Tolerance); --verbose shows
+// how the trials that lose end.
 // infamy-replay --table DATA SCRIPTS: every level's figures as a Markdown
 // table: its script's time left and tolerance, and whether holding Right and
 // Space wins it; the script of map levelNN.bmp is SCRIPTS/levelNN.moves.
@@ -123,6 +126,11 @@ void Write(std::ostream& out, int level, const Moves& moves, const SearchSetting
     }
     Outcome o = replayer.Result();
     out << "# Level " << level + 1 << ", found by infamy-replay --search (beam " << settings.beam
+        << (settings.segment == 10 ? "" : ", segment " + std::to_string(settings.segment))
+        << (settings.keep_running ? ", keep running" : "")
+        << (settings.keep_firing ? ", keep firing" : "")
+        << (settings.lag > 0 ? ", lag " + std::to_string(settings.lag) : "")
+        << (settings.centre ? ", centred" : "")
         << (settings.seed == 1 ? "" : ", seed " + std::to_string(settings.seed)) << ").\n# "
         << o.Describe() << "\n# TICKS KEYS: R right, C crouch (jumps when let go), "
         << "F fire, - nothing\n";
@@ -144,6 +152,10 @@ int SearchFor(int level, const std::string& path, const SearchSettings& settings
         std::fprintf(stderr, "infamy-replay: level %d: %s\n", level + 1, search.error.c_str());
         return 1;
     }
+    if (settings.centre) {
+        Replayer replayer(level, settings.seed);
+        moves = Tolerance::Centre(replayer, moves);
+    }
     std::ofstream out(path);
     Write(out, level, moves, settings);
     out.close();
@@ -163,14 +175,17 @@ std::string FromStart(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-int ToleranceOf(int level, const std::string& path) {
+int ToleranceOf(int level, const std::string& path, bool verbose) {
     Moves moves = Moves::Load(path);
     if (!moves.error.empty()) {
         std::fprintf(stderr, "infamy-replay: %s\n", moves.error.c_str());
         return 2;
     }
     Replayer replayer(level);
-    int k = Tolerance::Of(replayer, moves);
+    auto lost = [](int k, const Outcome& o) {
+        std::printf("  moved by up to %d ticks: %s\n", k, o.Describe().c_str());
+    };
+    int k = verbose ? Tolerance::Of(replayer, moves, lost) : Tolerance::Of(replayer, moves);
     std::printf("level %d: tolerance %s%d ticks (%d of %d trials win at every shift up to it)\n",
                 level + 1, k == Tolerance::MOST ? "at least " : "", k, Tolerance::WINS_NEEDED,
                 Tolerance::TRIALS);
@@ -191,9 +206,11 @@ int Table(const std::string& scripts) {
 int Usage() {
     std::fprintf(stderr, "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
                          "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
-                         "                     [--kill-worth K] [--pass-cost P] [--verbose]\n"
+                         "                     [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]\n"
+                         "                     [--keep-firing] [--lag L]"
+                         " [--centre] [--verbose]\n"
                          "  either may add --seed N (default 1, as the tests replay)\n"
-                         "       infamy-replay --tolerance DATA LEVEL SCRIPT\n"
+                         "       infamy-replay --tolerance DATA LEVEL SCRIPT [--verbose]\n"
                          "       infamy-replay --table DATA SCRIPTS\n");
     return 2;
 }
@@ -223,6 +240,16 @@ int main(int argc, char** argv) {
             settings.kill_worth = std::atof(argv[++i]);
         } else if (arg == "--seed" && has_value) {
             settings.seed = static_cast<unsigned>(std::atol(argv[++i]));
+        } else if (arg == "--lag" && has_value) {
+            settings.lag = std::atoi(argv[++i]);
+        } else if (arg == "--keep-firing") {
+            settings.keep_firing = true;
+        } else if (arg == "--keep-running") {
+            settings.keep_running = true;
+        } else if (arg == "--centre") {
+            settings.centre = true;
+        } else if (arg == "--segment" && has_value) {
+            settings.segment = std::atoi(argv[++i]);
         } else if (arg == "--buckets" && has_value) {
             settings.buckets = std::atoi(argv[++i]);
         } else if (arg == "--pass-cost" && has_value) {
@@ -243,7 +270,7 @@ int main(int argc, char** argv) {
         return Table(scripts);
     }
     int level = args.size() == 3 ? std::atoi(args[1].c_str()) - 1 : -1;
-    if (level < 0 || settings.beam < 1 || settings.buckets < 1 ||
+    if (level < 0 || settings.beam < 1 || settings.buckets < 1 || settings.segment < Search::FIRST_TICKS + 1 || settings.lag < 0 ||
         search + trace + tolerance > 1) {
         return Usage();
     }
@@ -256,7 +283,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (tolerance) {
-        return ToleranceOf(level, script);
+        return ToleranceOf(level, script, settings.verbose);
     }
     return search ? SearchFor(level, script, settings)
                   : Replay(level, script, trace, settings.seed);

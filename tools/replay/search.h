@@ -48,6 +48,22 @@ class SearchSettings {
     // The beam is shared out over stretches of the level 64 px wide: none
     // holds more than beam / buckets candidates.
     int buckets = 20;
+    // Ticks between two choices of keys: longer steps find scripts with fewer
+    // and longer presses, which forgive a person's timing more.
+    int segment = 10;
+    // Moves every key press and release of the script found to the middle of
+    // the ticks at which it still wins (Tolerance::Centre).
+    bool centre = false;
+    // Only the key patterns that hold Right: the player never coasts.
+    bool keep_running = false;
+    // Only the key patterns that fire after their first ticks: the player
+    // holds Space but to jump.
+    bool keep_firing = false;
+    // Plays every candidate also started `lag` and twice `lag` ticks late,
+    // and keeps only those that win all three ways; the script written is the
+    // one started `lag` ticks late, so that a player a little early or late
+    // with all of it still wins.
+    int lag = 0;
     // Prints the best candidate every second of play on standard error.
     bool verbose = false;
     // The random sequence the targets are spawned from.
@@ -56,10 +72,10 @@ class SearchSettings {
 
 class Search {
   public:
-    // Every step of the search tries each of these for the next SEGMENT ticks:
-    // run or coast, with or without firing, with or without a jump (a crouch
-    // of FIRST_TICKS, as short as a tap of the key, let go on the next tick).
-    static const int SEGMENT = 10;
+    // Every step of the search tries each of these for the next `segment`
+    // ticks: run or coast, with or without firing, with or without a jump (a
+    // crouch of FIRST_TICKS, as short as a tap of the key, let go on the next
+    // tick).
     static const int FIRST_TICKS = 4;
     struct Pattern {
         const char* first; // keys of the first FIRST_TICKS ticks
@@ -81,20 +97,55 @@ class Search {
         Replayer replayer(level, settings.seed);
         Outcome start = replayer.Result();
         const int limit = (start.time_limit - start.TimeNeeded() + 1) * 60;
-        std::vector<Node> beam = {Node{Snapshot(replayer), -1, 0}};
-        for (int tick = 0; tick < limit && !beam.empty(); tick += SEGMENT) {
+        Node first{Snapshot(replayer), -1, 0, {}};
+        for (int late = 1; late <= 2 && settings.lag > 0; ++late) {
+            replayer.Restart(settings.seed);
+            Moves waiting;
+            waiting.Add(late * settings.lag, "");
+            replayer.Play(waiting);
+            first.late.push_back(Snapshot(replayer));
+        }
+        std::vector<Node> beam = {first};
+        for (int tick = 0; tick < limit && !beam.empty(); tick += settings.segment) {
             std::vector<Node> next;
             int best_win = -1, win_ticks = 0;
             for (const Node& node : beam) {
                 for (int p = 0; p < PATTERN_COUNT; ++p) {
-                    node.state.Restore(replayer);
-                    Ending ending = Extend(replayer, PATTERNS[p]);
-                    if (ending == WIN && (best_win < 0 || replayer.tick < win_ticks)) {
+                    std::string rest = PATTERNS[p].rest;
+                    if ((settings.keep_running && rest.find('R') == std::string::npos) ||
+                        (settings.keep_firing && rest.find('F') == std::string::npos)) {
+                        continue;
+                    }
+                    Node child{Snapshot(replayer), -1, 0, {}};
+                    bool alive = true, won = true;
+                    int script_ticks = 0;
+                    double score = 0;
+                    for (size_t v = 0; v <= node.late.size() && alive; ++v) {
+                        (v == 0 ? node.state : node.late[v - 1]).Restore(replayer);
+                        Ending ending = Extend(replayer, PATTERNS[p]);
+                        alive = ending == WIN || (ending == NOT_YET && Alive(replayer));
+                        won = won && ending == WIN;
+                        double s = Score(replayer);
+                        score = v == 0 ? s : std::min(score, s);
+                        if (v == 0) {
+                            child.state = Snapshot(replayer);
+                        } else {
+                            child.late.push_back(Snapshot(replayer));
+                        }
+                        if (v == (node.late.empty() ? 0u : 1u)) {
+                            script_ticks = replayer.tick;
+                        }
+                    }
+                    if (!alive) {
+                        continue;
+                    }
+                    if (won && (best_win < 0 || script_ticks < win_ticks)) {
                         best_win = Record(node.history, p);
-                        win_ticks = replayer.tick;
-                    } else if (ending == NOT_YET && Alive(replayer)) {
-                        next.push_back(
-                            Node{Snapshot(replayer), Record(node.history, p), Score(replayer)});
+                        win_ticks = script_ticks;
+                    } else if (!won) {
+                        child.history = Record(node.history, p);
+                        child.score = score;
+                        next.push_back(std::move(child));
                     }
                 }
             }
@@ -111,7 +162,8 @@ class Search {
                 std::fprintf(stderr, "\n");
             }
             beam = Prune(std::move(next));
-            if (settings.verbose && !beam.empty() && (tick + SEGMENT) % 60 == 0) {
+            if (settings.verbose && !beam.empty() &&
+                (tick + settings.segment) % 60 < settings.segment) {
                 const Snapshot& s = beam.front().state;
                 std::fprintf(stderr, "%5.1f s  beam %3zu  best: x %7.1f  y %6.1f  kills %d\n",
                              s.tick / 60.0, beam.size(), s.me.pos.mx, s.me.pos.my, s.killcount);
@@ -126,6 +178,7 @@ class Search {
         Snapshot state;
         int history; // index into `steps`, -1 at the start
         double score;
+        std::vector<Snapshot> late; // the same keys started later (settings.lag)
     };
     struct Step {
         int parent;
@@ -138,10 +191,10 @@ class Search {
         return static_cast<int>(steps.size()) - 1;
     }
 
-    static Ending Extend(Replayer& r, const Pattern& pattern) {
+    Ending Extend(Replayer& r, const Pattern& pattern) const {
         Moves moves;
         moves.Add(FIRST_TICKS, pattern.first);
-        moves.Add(SEGMENT - FIRST_TICKS, pattern.rest);
+        moves.Add(settings.segment - FIRST_TICKS, pattern.rest);
         return r.Play(moves).ending;
     }
 
@@ -228,7 +281,8 @@ class Search {
         return kept;
     }
 
-    // The keys of every step from the start to `last`, cut at the winning tick.
+    // The keys of every step from the start to `last`, after `lag` ticks of
+    // nothing, cut at the winning tick.
     Moves Script(int last, int ticks) const {
         std::vector<int> patterns;
         for (int s = last; s >= 0; s = steps[s].parent) {
@@ -237,8 +291,11 @@ class Search {
         std::reverse(patterns.begin(), patterns.end());
         Moves moves;
         int tick = 0;
+        for (; tick < settings.lag && tick < ticks; ++tick) {
+            moves.Add(1, "");
+        }
         for (int p : patterns) {
-            for (int i = 0; i < SEGMENT && tick < ticks; ++i, ++tick) {
+            for (int i = 0; i < settings.segment && tick < ticks; ++i, ++tick) {
                 moves.Add(1, i < FIRST_TICKS ? PATTERNS[p].first : PATTERNS[p].rest);
             }
         }

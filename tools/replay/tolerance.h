@@ -27,49 +27,117 @@ class Tolerance {
     // close its release is moved.
     static Moves Jitter(const Moves& moves, int k, int ticks_after, std::mt19937& random) {
         std::uniform_int_distribution<int> shift(-k, k);
-        std::map<char, std::vector<bool>> held;
-        int total = moves.Ticks() + ticks_after + k + 1;
-        for (const auto& [letter, presses] : Presses(moves)) {
-            std::vector<bool>& down = held[letter];
-            down.assign(total, false);
-            for (auto [press, release] : presses) {
+        KeyPresses presses = Presses(moves);
+        for (auto& [letter, ranges] : presses) {
+            for (auto& [press, release] : ranges) {
                 bool to_the_end = release == moves.Ticks();
                 press = std::max(0, press + shift(random));
-                release = to_the_end ? total : std::max(press + 1, release + shift(random));
-                std::fill(down.begin() + press, down.begin() + std::min(release, total), true);
+                release = to_the_end ? TO_THE_END : std::max(press + 1, release + shift(random));
             }
         }
-        Moves jittered;
-        for (int tick = 0; tick < total; ++tick) {
-            std::string keys;
-            for (const auto& [letter, down] : held) {
-                if (down[tick]) {
-                    keys += letter;
+        return Script(presses, moves.Ticks() + ticks_after + k + 1);
+    }
+
+    // The script with each press and release moved, one at a time, to the
+    // middle of the range of moves that still win it by the same tick or up
+    // to a second later: a script that wins only with a key let go on one
+    // tick becomes one that wins with it let go anywhere near. Passes over
+    // every edge twice, since moving one widens the room of others.
+    static Moves Centre(Replayer& replayer, const Moves& moves) {
+        const int REACH = 24;
+        const int SLACK = 60;
+        replayer.Restart();
+        int win_tick = replayer.Play(moves).ticks;
+        KeyPresses presses = Presses(moves);
+        int total = moves.Ticks() + SLACK;
+        // A key let go in the last moments before the win is as good as held
+        // on: a player who won would have gone on holding it.
+        for (auto& [letter, ranges] : presses) {
+            if (!ranges.empty() && ranges.back().second >= moves.Ticks() - SLACK / 2) {
+                ranges.back().second = TO_THE_END;
+            }
+        }
+        auto wins = [&](const KeyPresses& p) {
+            replayer.Restart();
+            Outcome o = replayer.Play(Script(p, total));
+            return o.ending == WIN && o.ticks <= win_tick + SLACK;
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            for (auto& [letter, ranges] : presses) {
+                for (size_t i = 0; i < ranges.size(); ++i) {
+                    for (int end = 0; end < 2; ++end) {
+                        int& edge = end == 0 ? ranges[i].first : ranges[i].second;
+                        if (edge == TO_THE_END || edge == 0) {
+                            continue;
+                        }
+                        // Within the key's neighbouring edges.
+                        int low = end == 0 ? (i > 0 ? ranges[i - 1].second + 1 : 0)
+                                           : ranges[i].first + 1;
+                        int high = end == 0 ? std::min(ranges[i].second, total) - 1
+                                            : (i + 1 < ranges.size() ? ranges[i + 1].first - 1
+                                                                     : moves.Ticks() - 1);
+                        const int at = edge;
+                        int first = at, last = at;
+                        for (int d = 1; d <= REACH && at - d >= low; ++d) {
+                            edge = at - d;
+                            if (!wins(presses)) {
+                                break;
+                            }
+                            first = edge;
+                        }
+                        for (int d = 1; d <= REACH && at + d <= high; ++d) {
+                            edge = at + d;
+                            if (!wins(presses)) {
+                                break;
+                            }
+                            last = edge;
+                        }
+                        edge = (first + last) / 2;
+                    }
                 }
             }
-            jittered.Add(1, keys);
         }
-        return jittered;
+        if (!wins(presses)) {
+            return moves;
+        }
+        replayer.Restart();
+        Moves centred = Script(presses, total);
+        int ticks = replayer.Play(centred).ticks;
+        Moves cut;
+        for (const Hold& hold : centred.holds) {
+            int room = ticks - cut.Ticks();
+            if (room > 0) {
+                cut.Add(std::min(room, hold.ticks), hold.keys);
+            }
+        }
+        return cut;
     }
 
     // How many of `trials` replays of the script, each jittered by up to k
     // ticks, win the level. The jitter comes from a generator of its own,
     // seeded by k and the trial: the game's random sequence is left as the
     // replay starts it.
-    static int Wins(Replayer& replayer, const Moves& moves, int k, int trials = TRIALS) {
+    // `lost`, when given, hears of every trial that does not win.
+    static int Wins(Replayer& replayer, const Moves& moves, int k, int trials = TRIALS,
+                    const std::function<void(int k, const Outcome&)>& lost = nullptr) {
         int wins = 0;
         for (int trial = 0; trial < trials; ++trial) {
             std::mt19937 random(static_cast<unsigned>(1000 * k + trial));
             replayer.Restart();
             Moves jittered = Jitter(moves, k, TicksLeft(replayer.Result(), moves), random);
-            wins += replayer.Play(jittered).ending == WIN;
+            Outcome o = replayer.Play(jittered);
+            wins += o.ending == WIN;
+            if (o.ending != WIN && lost) {
+                lost(k, o);
+            }
         }
         return wins;
     }
 
-    static int Of(Replayer& replayer, const Moves& moves) {
+    static int Of(Replayer& replayer, const Moves& moves,
+                  const std::function<void(int k, const Outcome&)>& lost = nullptr) {
         int k = 0;
-        while (k < MOST && Wins(replayer, moves, k + 1) >= WINS_NEEDED) {
+        while (k < MOST && Wins(replayer, moves, k + 1, TRIALS, lost) >= WINS_NEEDED) {
             ++k;
         }
         return k;
@@ -92,8 +160,11 @@ class Tolerance {
     }
 
     // Each key's presses as [press, release) tick ranges of the script.
-    static std::map<char, std::vector<std::pair<int, int>>> Presses(const Moves& moves) {
-        std::map<char, std::vector<std::pair<int, int>>> presses;
+    using KeyPresses = std::map<char, std::vector<std::pair<int, int>>>;
+    static const int TO_THE_END = 1 << 30;
+
+    static KeyPresses Presses(const Moves& moves) {
+        KeyPresses presses;
         std::map<char, int> since;
         int tick = 0;
         auto step = [&](const std::string& keys) {
@@ -114,6 +185,31 @@ class Tolerance {
         }
         step("");
         return presses;
+    }
+
+    // A script of `total` ticks that holds each key over its ranges.
+    static Moves Script(const KeyPresses& presses, int total) {
+        std::map<char, std::vector<bool>> held;
+        for (const auto& [letter, ranges] : presses) {
+            std::vector<bool>& down = held[letter];
+            down.assign(total, false);
+            for (auto [press, release] : ranges) {
+                std::fill(down.begin() + std::min(press, total),
+                          down.begin() + std::min(release, total), true);
+            }
+        }
+        Moves moves;
+        for (int tick = 0; tick < total; ++tick) {
+            std::string keys;
+            for (char letter : std::string("RCF")) {
+                auto found = held.find(letter);
+                if (found != held.end() && found->second[tick]) {
+                    keys += letter;
+                }
+            }
+            moves.Add(1, keys);
+        }
+        return moves;
     }
 };
 
