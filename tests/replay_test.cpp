@@ -4,6 +4,7 @@
 // the physics, the figures or a map that breaks a script fails here; the
 // script is then found again with infamy-replay --search.
 #include "../tools/replay/replay.h"
+#include "../tools/replay/tolerance.h"
 #include "support.h"
 
 #include <algorithm>
@@ -13,10 +14,27 @@
 
 namespace {
 
+std::string SourceDir() {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind('/')) + "/..";
+}
+
 // The shipped scripts, beside the map sources.
 std::string ScriptFor(const std::string& map) {
-    std::string here = __FILE__;
-    return ScriptOfMap(here.substr(0, here.rfind('/')) + "/../assets/levels", map);
+    return ScriptOfMap(SourceDir() + "/assets/levels", map);
+}
+
+// Whether the script wins at least 9 of 10 trials with its keys moved by up
+// to k ticks, for every k up to `most`: its tolerance is `most` or more.
+bool ForgivesUpTo(Replayer& replayer, const Moves& moves, int most) {
+    for (int k = 1; k <= most; ++k) {
+        if (Tolerance::Wins(replayer, moves, k) < Tolerance::WINS_NEEDED) {
+            ADD_FAILURE() << "moved by up to " << k << " ticks, fewer than "
+                          << Tolerance::WINS_NEEDED << " of " << Tolerance::TRIALS << " trials win";
+            return false;
+        }
+    }
+    return true;
 }
 
 class ShippedLevels : public ::testing::Test {
@@ -50,6 +68,52 @@ TEST_F(ShippedLevels, EveryLevelIsWonByItsScriptWithAFifthOfTheTimeLeft) {
                     o.ticks, o.kills, o.required, o.remaining, o.time_limit,
                     100 * o.remaining / o.time_limit);
     }
+}
+
+// The levels rise from easy to hard, as measured: the first is won by
+// holding Right and Space and by a script that forgives a fifth of a second
+// either way in every key; no later level is won by holding them; every
+// script forgives a tenth of a second (about a person's timing); the first
+// three scripts leave 60 % of the time or more, the last three 25 to 50 %.
+TEST_F(ShippedLevels, TheLevelsRiseFromEasyToHardAndForgiveAPersonsTiming) {
+    WorkIn in(dir.path);
+    std::vector<std::string> maps = LevelMapNames();
+    const int count = static_cast<int>(maps.size());
+    ASSERT_GE(count, 8);
+    for (int level = 0; level < count; ++level) {
+        SCOPED_TRACE(ScriptFor(maps[level]));
+        Moves moves = Moves::Load(ScriptFor(maps[level]));
+        ASSERT_EQ("", moves.error);
+        Replayer replayer(level);
+        Outcome o = replayer.Play(moves);
+        ASSERT_EQ(WIN, o.ending) << o.Describe();
+        int percent = 100 * o.remaining / o.time_limit;
+        if (level < 3) {
+            EXPECT_GE(percent, 60) << o.Describe();
+        }
+        if (level >= count - 3) {
+            EXPECT_GE(percent, 25) << o.Describe();
+            EXPECT_LE(percent, 50) << o.Describe();
+        }
+        EXPECT_TRUE(ForgivesUpTo(replayer, moves, level == 0 ? 12 : 6));
+        Moves holding = Tolerance::HoldingRightAndFire(replayer);
+        replayer.Restart();
+        EXPECT_EQ(level == 0, replayer.Play(holding).ending == WIN)
+            << "holding Right and Space " << (level == 0 ? "loses" : "wins");
+    }
+}
+
+// The table of the levels in docs/modding.md is the tool's own, measured now.
+TEST_F(ShippedLevels, TheGuideShowsTheLevelsFiguresAsTheyAre) {
+    WorkIn in(dir.path);
+    std::string table;
+    ASSERT_EQ("", LevelTable(SourceDir() + "/assets/levels", table));
+    std::ifstream guide(SourceDir() + "/docs/modding.md");
+    std::stringstream text;
+    text << guide.rdbuf();
+    EXPECT_NE(std::string::npos, text.str().find(table))
+        << "docs/modding.md lacks the table that infamy-replay --table prints now:\n"
+        << table;
 }
 
 TEST_F(ShippedLevels, AScriptCutShortOfItsLastKillDoesNotWin) {
