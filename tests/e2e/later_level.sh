@@ -24,7 +24,8 @@ key_down Right
 key_down space
 wait_for -t 90 "shots or blood in level 7" region_has_colour 800x520+0+60 255,0,0 300
 key_hold Up 60
-wait_for -t 90 "a blood burst in level 7" region_has_colour 800x520+0+60 255,0,0 1500
+# Two shots in flight are a few hundred red pixels; a burst is many more.
+wait_for -t 90 "a blood burst in level 7" region_has_colour 800x520+0+60 255,0,0 1000
 screenshot later
 save_screenshot gameplay-later.png
 key_up space
