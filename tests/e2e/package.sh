@@ -83,6 +83,11 @@ note "installed $(dpkg-query -W -f='${Package} ${Version}' "$PACKAGE")"
 [ "$(/usr/games/infamy --version)" = "infamy $version" ] ||
     fail "--version prints '$(/usr/games/infamy --version)', not 'infamy $version'"
 dpkg-query -L "$PACKAGE" | sort >"$WORK/owned"
+# --help names this install's folders.
+env -u XDG_DATA_HOME HOME=/home/somebody /usr/games/infamy --help >"$WORK/help.txt"
+grep -qE "^  data +$DATA\$" "$WORK/help.txt" &&
+    grep -qE '^  scores +/home/somebody/.local/share/infamy/$' "$WORK/help.txt" ||
+    fail "--help does not name the package's folders: $(grep -A3 '^Files' "$WORK/help.txt")"
 
 MANWIDTH=80 man --warnings -l /usr/share/man/man6/infamy.6.gz >"$WORK/man.txt" 2>"$WORK/man.err" ||
     fail "the manual page does not render: $(cat "$WORK/man.err")"
