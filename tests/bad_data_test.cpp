@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 TEST(AnimationDeathTest, HostileFilesStopWithTheirMessage) {
     TempDir dir;
     WorkIn in(dir.path);
@@ -35,6 +37,34 @@ TEST(AnimationDeathTest, HostileFilesStopWithTheirMessage) {
         dir.Write(c.name, c.text);
         EXPECT_FATAL(Animation anim(c.name), c.status, c.stop) << c.name;
     }
+    // A million frames of one image once grew the game by 73 MB a second, and
+    // an animation that is a FIFO kept it waiting for good.
+    std::string many = "2000";
+    for (int i = 0; i < 1001; ++i) {
+        many += " a.bmp 1";
+    }
+    dir.Write("many.anim", many);
+    EXPECT_FATAL(Animation anim("many.anim"), 255,
+                 "infamy: many.anim: more than 1000 frames(.|\n)*Invalid frame count");
+    dir.Write("big.anim", "1 a.bmp 1" + std::string(MAX_TEXT_FILE_BYTES, '\n'));
+    EXPECT_FATAL(Animation anim("big.anim"), 255,
+                 "infamy: big.anim: the file is larger than 1048576 bytes(.|\n)*Invalid frame count");
+    ASSERT_EQ(0, mkfifo((dir / "fifo.anim").c_str(), 0600));
+    EXPECT_FATAL(Animation anim("fifo.anim"), 255,
+                 "infamy: fifo.anim: the file is not a regular file(.|\n)*Invalid frame count");
+}
+
+TEST(Animation, AThousandFramesAreRead) {
+    TempDir dir;
+    WorkIn in(dir.path);
+    SaveSolid(dir / "a.bmp", 2, 2, '#');
+    std::string text = "1000";
+    for (int i = 0; i < 1000; ++i) {
+        text += " a.bmp 1";
+    }
+    Animation anim(dir.Write("full.anim", text));
+    EXPECT_EQ(1000, anim.frame_count);
+    EXPECT_EQ(anim.frame_array[999].image, anim.GetImage(999));
 }
 
 TEST(Animation, TheLongestCycleTheClockCanCountIsRead) {

@@ -2,6 +2,8 @@
 
 #include "support.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
@@ -79,6 +81,35 @@ TEST(HighScoreTable, LinesAreNameSpaceScoreSpace) {
 TEST(HighScoreTable, MissingFileIsAnEmptyTable) {
     TempDir dir;
     EXPECT_TRUE(LoadScores(dir / "highscores").empty());
+    // So is what is no file: a FIFO or a device is never waited on.
+    ASSERT_EQ(0, mkfifo((dir / "fifo").c_str(), 0600));
+    EXPECT_TRUE(LoadScores(dir / "fifo").empty());
+    EXPECT_TRUE(LoadScores("/dev/zero").empty());
+}
+
+// A 100 MB table once took 956 MB to read; only seven rows are ever used.
+TEST(HighScoreTable, ReadingStopsAtTheSeventhEntry) {
+    TempDir dir;
+    std::string rows;
+    for (int i = 0; i < 10; ++i) {
+        rows += "N" + std::to_string(i) + " " + std::to_string(100 - i) + "\n";
+    }
+    std::string huge_name = "AAA 5 " + std::string(4 * 1024 * 1024, 'x');
+    struct {
+        std::string file;
+        std::size_t entries;
+        const char* last;
+    } cases[] = {
+        {rows, 7, "N6"},
+        {rows + std::string(4 * 1024 * 1024, '9'), 7, "N6"},
+        {huge_name, 2, "AAA"},
+    };
+    for (const auto& c : cases) {
+        std::list<Score> table = LoadScores(dir.Write("highscores", c.file));
+        EXPECT_EQ(c.entries, table.size());
+        // The cut-off name scores 0 and ends the reading, as any unreadable score does.
+        EXPECT_EQ(c.last, table.size() == 2 ? table.front().name : table.back().name);
+    }
 }
 
 TEST(HighScoreTable, LowScoreLeavesTheFileAsItWas) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +163,32 @@ TEST(LevelsDeathTest, AMalformedListStopsTheGame) {
         {"1 map0.bmp 10", "level record 1"},
         {"1 map0.bmp 10 sixty", "level record 1"},
     };
+    std::string many_levels = "1001";
+    for (int i = 0; i < 1001; ++i) {
+        many_levels += " map0.bmp 1 1";
+    }
+    std::string long_list = "1 map0.bmp 1 1" + std::string(MAX_TEXT_FILE_BYTES, ' ');
+    // A map of 320 x 320 targets over a floor: one logic step of it took longer than a tick.
+    BITMAP* crowd = create_bitmap(320, 320);
+    clear_to_color(crowd, makecol(0, 255, 0));
+    hline(crowd, 0, 319, 319, makecol(0, 0, 0));
+    putpixel(crowd, 0, 0, makecol(255, 0, 0));
+    save_bitmap((dir / "crowd.bmp").c_str(), crowd, nullptr);
+    destroy_bitmap(crowd);
+    struct {
+        std::string after_tiles;
+        const char* detail;
+    } bounds[] = {
+        {many_levels, "more than 1000 levels"},
+        {long_list, "the level list is larger than 1048576 bytes"},
+        {"2 map0.bmp 1 1 crowd.bmp 1 1", "level 2's map 'crowd.bmp' has 102079 targets, more than 100000"},
+    };
+    for (const auto& c : bounds) {
+        std::string list = dir.Write("bad", "left.bmp middle.bmp right.bmp " + c.after_tiles);
+        EXPECT_FATAL(Levels set(list), 1,
+                     std::string("infamy: .*/bad: ") + c.detail + "(.|\n)*Level list is malformed!")
+            << c.detail;
+    }
     for (const auto& c : cases) {
         std::string list =
             dir.Write("bad", std::string("left.bmp middle.bmp right.bmp ") + c.after_tiles);
@@ -190,4 +217,8 @@ TEST(LevelsDeathTest, ImageFailuresStopTheGame) {
     }
     // A missing list fails as the loader would, naming the list.
     EXPECT_FATAL(Levels set("absent-list"), 1, "absent-list(.|\n)*Bitmap load failed!");
+    // So does one that is no file, without waiting on it.
+    ASSERT_EQ(0, mkfifo((dir / "fifo").c_str(), 0600));
+    EXPECT_FATAL(Levels set(dir / "fifo"), 1,
+                 "fifo: the level list is not a regular file(.|\n)*Bitmap load failed!");
 }

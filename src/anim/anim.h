@@ -2,13 +2,18 @@
 // frame shown at a given time, and sprites drawn anchored at the feet.
 #pragma once
 
+#include "core/fileread.h"
 #include "core/helper.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+// More frames than any figure needs stop the game at load time.
+constexpr int MAX_FRAMES = 1000;
 
 class Frame {
   public:
@@ -26,11 +31,23 @@ class Animation {
     int frame_count = 0;
     int tic_sum = 0;
     Frame* frame_array = nullptr;
+    // The tick at which each frame ends within the cycle, for the lookup by time.
+    std::vector<int> frame_ends;
 
     // The file is a frame count, then an image name and a duration in
     // animation ticks for every frame.
     explicit Animation(std::string file) {
-        std::ifstream in(file);
+        // One byte more than a file may hold tells a file that is too long.
+        std::string text;
+        std::string why;
+        bool readable = ReadFileStart(file, MAX_TEXT_FILE_BYTES + 1, text, why);
+        if (!readable || text.size() > MAX_TEXT_FILE_BYTES) {
+            Fatal("Invalid frame count in animation file!", -1,
+                  file + ": the file " +
+                      (readable ? "is larger than " + std::to_string(MAX_TEXT_FILE_BYTES) + " bytes"
+                                : why));
+        }
+        std::istringstream in(text);
         if (!(in >> frame_count) || frame_count <= 0) {
             Fatal("Invalid frame count in animation file!", -1,
                   file + ": the first word must be a frame count of 1 or more");
@@ -41,7 +58,11 @@ class Animation {
         long long sum = 0;
         for (int i = 0; i < frame_count; ++i) {
             std::string name;
-            if (!(in >> name)) {
+            if (i == MAX_FRAMES && in >> name) {
+                Fatal("Invalid frame count in animation file!", -1,
+                      file + ": more than " + std::to_string(MAX_FRAMES) + " frames");
+            }
+            if (name.empty() && !(in >> name)) {
                 // The loader's own failure, but naming this file: an empty
                 // name would not tell the player where it came from.
                 set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
@@ -67,8 +88,11 @@ class Animation {
         }
         tic_sum = static_cast<int>(sum);
         frame_array = new Frame[frame_count];
+        int end = 0;
         for (int i = 0; i < frame_count; ++i) {
             frame_array[i] = read[i];
+            end += read[i].tics;
+            frame_ends.push_back(end);
         }
         for (int i = 0; i < frame_count; ++i) {
             MakeSprites(frame_array[i]);
@@ -97,15 +121,9 @@ class Animation {
             t += tic_sum;
         }
         assert(t >= 0);
-        int i = 0;
-        while (i < frame_count - 1) {
-            t -= frame_array[i].tics;
-            if (t < 0) {
-                break;
-            }
-            ++i;
-        }
-        return frame_array[i % frame_count];
+        // The first frame that ends after t: frames of 0 ticks are never shown.
+        auto i = std::upper_bound(frame_ends.begin(), frame_ends.end(), t) - frame_ends.begin();
+        return frame_array[std::min<long>(i, frame_count - 1)];
     }
 
     // (x, y) is the middle of the image's bottom edge; a negative vx mirrors the

@@ -8,6 +8,9 @@
 
 // The most any text file of the game (the level list, an animation) may hold.
 constexpr std::size_t MAX_TEXT_FILE_BYTES = 1024 * 1024;
+// How much of a state file the game writes itself (the score table, the
+// game-won marker) is read: what it uses lies far inside.
+constexpr std::size_t MAX_STATE_FILE_BYTES = 64 * 1024;
 
 // Reads all of `path` into `bytes`. False, with `why` saying what is wrong,
 // when it cannot be opened, is not a regular file or is larger than `limit`.

@@ -4,13 +4,18 @@
 #include "game/splash.h"
 #include "paths/paths.h"
 
-#include <fstream>
+#include "core/fileread.h"
+
+#include <sstream>
 #include <string>
 
 static const char* const MARKER_FILE = "gamewon";
 
 bool LevelToggle() {
-    std::ifstream in(StateFile(MARKER_FILE));
+    std::string text;
+    std::string why;
+    ReadFileStart(StateFile(MARKER_FILE), MAX_STATE_FILE_BYTES, text, why);
+    std::istringstream in(text);
     std::string word;
     in >> word;
     return word == "toggle";

@@ -1,14 +1,15 @@
 #include "game/highscores.h"
 
 #include "core/close.h"
+#include "core/fileread.h"
 #include "core/helper.h"
 #include "paths/paths.h"
 #include "sound/sound.h"
 
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+#include <sstream>
 
 static const char* const TABLE_FILE = "highscores";
 // The table keeps rows 0 to 6.
@@ -19,7 +20,8 @@ static const std::size_t ALWAYS_ROOM = 5;
 std::list<Score> ReadScores(std::istream& in) {
     std::list<Score> table;
     std::string name;
-    while (in >> name) {
+    // Rows past the kept ones are never shown, kept or used to judge a score.
+    while (table.size() < static_cast<std::size_t>(KEPT_ROWS) && in >> name) {
         int score = 0;
         bool readable = static_cast<bool>(in >> score);
         // A failed read may leave a clamped value behind; such an entry counts as 0.
@@ -32,7 +34,11 @@ std::list<Score> ReadScores(std::istream& in) {
 }
 
 std::list<Score> LoadScores(const std::string& path) {
-    std::ifstream in(path);
+    // Seven rows fit in far less; the rest of a longer file is never read.
+    std::string text;
+    std::string why;
+    ReadFileStart(path, MAX_STATE_FILE_BYTES, text, why);
+    std::istringstream in(text);
     return ReadScores(in);
 }
 

@@ -24,7 +24,8 @@ struct TableRow {
 };
 
 // Alternate name and score words, in file order. A name without a readable
-// score still makes an entry, with 0, and ends the reading.
+// score still makes an entry, with 0, and ends the reading; so does the
+// seventh entry, the last one the table keeps.
 std::list<Score> ReadScores(std::istream& in);
 // The table in file `path`; empty when the file is missing or unreadable.
 std::list<Score> LoadScores(const std::string& path);

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +32,10 @@ class Target {
     int animoff = 0; // animation ticks added to the clock, so figures of a kind walk out of step
 };
 
+// What no level needs: lists and maps beyond these stop the game at load time.
+constexpr int MAX_LEVELS = 1000;
+constexpr long MAX_TARGETS = 100000;
+
 class Levels {
   public:
     BITMAP* left = nullptr;
@@ -49,14 +53,23 @@ class Levels {
     // for every level, its map image, its kill requirement and its time limit.
     explicit Levels(std::string file) {
         const std::string list_name = file;
-        std::ifstream in(list_name);
+        // One byte more than a list may hold tells a list that is too long.
+        std::string text;
+        std::string why;
+        bool readable = ReadFileStart(list_name, MAX_TEXT_FILE_BYTES + 1, text, why);
+        if (text.size() > MAX_TEXT_FILE_BYTES) {
+            Fatal("Level list is malformed!", 1,
+                  list_name + ": the level list is larger than " +
+                      std::to_string(MAX_TEXT_FILE_BYTES) + " bytes");
+        }
+        std::istringstream in(text);
         // The names are read into `file`: a read that finds nothing leaves the
         // previous name there. A missing or empty list would hand the loader the
         // list's own name, which is no image; it fails the same way, but says why.
         if (!(in >> file)) {
             set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
             Fatal("Bitmap load failed!", 1,
-                  list_name + ": the level list is missing, unreadable or empty");
+                  list_name + ": the level list " + (readable ? "is empty" : why));
         }
         left = Bitmap(file);
         in >> file;
@@ -78,12 +91,23 @@ class Levels {
         std::vector<Level> read;
         for (int i = 0; i < count; ++i) {
             Level level;
+            if (i == MAX_LEVELS) {
+                Fatal("Level list is malformed!", 1,
+                      list_name + ": more than " + std::to_string(MAX_LEVELS) + " levels");
+            }
             if (!(in >> file)) {
                 Fatal("Level list is malformed!", 1,
                       list_name + ": level record " + std::to_string(i + 1) + " of " +
                           std::to_string(count) + " is missing");
             }
             level.content = Bitmap(file);
+            long targets = CountTargets(level.content);
+            if (targets > MAX_TARGETS) {
+                Fatal("Level list is malformed!", 1,
+                      list_name + ": level " + std::to_string(i + 1) + "'s map '" + file +
+                          "' has " + std::to_string(targets) + " targets, more than " +
+                          std::to_string(MAX_TARGETS));
+            }
             if (!(in >> level.kills) || !(in >> level.time)) {
                 Fatal("Level list is malformed!", 1,
                       list_name + ": level record " + std::to_string(i + 1) + " ('" + file +
@@ -313,6 +337,21 @@ class Levels {
         } else if (wall_left && !wall_right) {
             draw_rle_sprite(dest, right_sprite, sx, sy - (right->h - TileHeight()));
         }
+    }
+
+    // The spawn cells of a map: trolls, children and old men.
+    static long CountTargets(BITMAP* map) {
+        int troll_colour = makecol(0, 255, 0);
+        int child_colour = makecol(0, 255, 255);
+        int old_colour = makecol(255, 255, 0);
+        long n = 0;
+        for (int cy = 0; cy < map->h; ++cy) {
+            for (int cx = 0; cx < map->w; ++cx) {
+                int pix = getpixel(map, cx, cy);
+                n += pix == troll_colour || pix == child_colour || pix == old_colour;
+            }
+        }
+        return n;
     }
 
   private:

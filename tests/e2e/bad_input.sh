@@ -80,6 +80,13 @@ poke() {
     shift 2
     bytes "$@" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
 }
+# lines N TEXT: TEXT on N lines.
+lines() { awk -v n="$1" -v text="$2" 'BEGIN { for (i = 0; i < n; i++) print text }'; }
+# A table of one row and then a word of 100 MB.
+huge_table() {
+    echo BBB 1 >"$1"
+    head -c 100000000 /dev/zero | tr '\0' 9 >>"$1"
+}
 TILES="left.bmp middle.bmp right.bmp"
 
 # ----------------------------------------------------------------- the rows
@@ -144,6 +151,12 @@ ROWS=(
     "kills not a number|title|1|Level list is malformed!|levels|put levels '$TILES\n1\nfloor.bmp many 60\n'"
     "time missing|title|1|Level list is malformed!|levels|put levels '$TILES\n2\nfloor.bmp 1 60\nfloor.bmp 1\n'"
     "time not a number|title|1|Level list is malformed!|levels|put levels '$TILES\n1\nfloor.bmp 1 soon\n'"
+    "level list /dev/zero|title|1|Bitmap load failed!|levels: the level list is not a regular file|rm levels; ln -s /dev/zero levels"
+    "level list a FIFO|title|1|Bitmap load failed!|levels: the level list is not a regular file|rm levels; mkfifo levels"
+    "animation a FIFO|title|255|Invalid frame count in animation file!|old\.anim: the file is not a regular file|rm old.anim; mkfifo old.anim"
+    "frames of one image, 50,000 of a million|title|255|Invalid frame count in animation file!|child\.anim: more than 1000 frames|{ echo 1000000; lines 50000 'child_0.bmp 0'; } >child.anim"
+    "level list of 60,000 levels|title|1|Level list is malformed!|levels: more than 1000 levels|{ echo $TILES 60000; lines 60000 'floor.bmp 1 60'; } >levels"
+    "level of 261,632 targets|title|1|Level list is malformed!|levels: level 1's map 'crowd\.bmp' has 261632 targets, more than 100000|$CONVERT -size 512x512 xc:lime -fill black -draw 'line 0,511 511,511' -fill red -draw 'point 0,511' -type TrueColor BMP3:crowd.bmp; put levels '$TILES\n1\ncrowd.bmp 1 60\n'"
     "level list garbage|title|1|Bitmap load failed!|cannot load image|garbage levels"
     "tile image missing|title|1|Bitmap load failed!|right\.bmp|rm right.bmp"
     "map image missing|title|1|Bitmap load failed!|nosuch\.bmp|put levels '$TILES\n2\nfloor.bmp 1 60\nnosuch.bmp 1 60\n'"
@@ -155,6 +168,9 @@ ROWS=(
     "highscores garbage|won|0|||garbage highscores|[[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
     "highscores unreadable|won|0|||mkdir highscores|[ -d highscores ] && [ -z \"\$(ls -A highscores)\" ]"
     "gamewon garbage|won|0|||garbage gamewon|cmp -s gamewon <(printf 'toggle ')"
+    "highscores a FIFO|won|0|||rm -f highscores; mkfifo highscores|[ -f highscores ] && [[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
+    "gamewon a FIFO|won|0|||rm -f gamewon; mkfifo gamewon|cmp -s gamewon <(printf 'toggle ')"
+    "highscores of 100 MB|won|0|||huge_table highscores|[ \$(wc -l <highscores) = 3 ] && [ \$(wc -c <highscores) -lt 70000 ] && [[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
     "gamewon unreadable|won|0|||mkdir gamewon|[ -d gamewon ] && [ -z \"\$(ls -A gamewon)\" ]"
 )
 
