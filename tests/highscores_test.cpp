@@ -1,14 +1,19 @@
 #include "game/highscores.h"
 
+#include "core/files.h"
+#include "paths/paths.h"
 #include "support.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The rows as "NAME SCORE" joined by commas; the new entry's name gets a '*'.
 static std::string Describe(const std::vector<TableRow>& rows) {
@@ -229,4 +234,120 @@ TEST(HighScoreScreen, NewRowIsRedAtItsPlace) {
     EXPECT_TRUE(RowHas(back, 200, h, black));
     EXPECT_FALSE(RowHas(back, 250, h, black));
     destroy_bitmap(back);
+}
+
+// A symlinked table or marker once became a plain file: the rename landed on the link.
+TEST(HighScoreFile, LinksAreKeptAndTheirTargetReplaced) {
+    TempDir dir;
+    mkdir((dir / "keep").c_str(), 0700);
+    dir.Write("keep/table", "OLD 1 \n");
+    struct {
+        const char* link;
+        std::string target;
+        const char* leads_to;
+    } cases[] = {
+        {"relative", "keep/table", "keep/table"},
+        {"absolute", dir / "keep/table", "keep/table"},
+        {"chain", "relative", "keep/table"},
+        {"dangling", "keep/new", "keep/new"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(0, symlink(c.target.c_str(), (dir / c.link).c_str())) << c.link;
+        std::string text = std::string(c.link) + " 5 \n";
+        EXPECT_TRUE(ReplaceFile(dir / c.link, text)) << c.link;
+        struct stat st;
+        ASSERT_EQ(0, lstat((dir / c.link).c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.link;
+        EXPECT_EQ(text, Contents(dir / c.leads_to)) << c.link;
+    }
+    EXPECT_EQ(2u, Entries(dir / "keep").size());
+}
+
+// A writer killed half-way leaves NAME.PID.tmp; the next writer removes it,
+// but not one of a writer that still runs.
+TEST(HighScoreFile, TemporaryFilesOfDeadWritersAreRemoved) {
+    TempDir dir;
+    pid_t dead = fork();
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    std::string left = "highscores." + std::to_string(dead) + ".tmp";
+    std::string live = "highscores." + std::to_string(getppid()) + ".tmp";
+    for (const std::string& name : {left, live, std::string("highscores.x1.tmp"),
+                                    std::string("gamewon.") + std::to_string(dead) + ".tmp"}) {
+        dir.Write(name, "");
+    }
+    EXPECT_TRUE(ReplaceFile(dir / "highscores", "ABC 1 \n"));
+    std::vector<std::string> names = Entries(dir.path);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> kept = {"gamewon." + std::to_string(dead) + ".tmp", "highscores",
+                                     live, "highscores.x1.tmp"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, names);
+}
+
+// Under a file-size limit (ulimit -f) the write fails instead of the game
+// being killed by SIGXFSZ: the old table stays and nothing is left beside it.
+TEST(HighScoreFileDeathTest, AFileSizeLimitFailsTheWriteQuietly) {
+    TempDir dir;
+    dir.Write("highscores", "OLD 1 \n");
+    EXPECT_EXIT(
+        {
+            IgnoreFileSizeLimitSignal();
+            rlimit none = {};
+            setrlimit(RLIMIT_FSIZE, &none);
+            std::exit(ReplaceFile(dir / "highscores", "ABC 1290 \n") ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ("OLD 1 \n", Contents(dir / "highscores"));
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
+}
+
+// Two copies of the game both read the table before either stored its entry:
+// the second once wrote the table it had read, and the first entry was lost.
+TEST(HighScoreFile, TwoCopiesKeepBothEntries) {
+    TempDir dir;
+    WorkIn here(dir.path);
+    UseStateFolder(dir.path);
+    dir.Write("highscores", "CCC 50 \n");
+    std::list<Score> read_by_both = LoadScores(dir / "highscores");
+    std::vector<TableRow> first = StoreEntry(read_by_both, "AAA", 500);
+    std::vector<TableRow> second = StoreEntry(read_by_both, "BBB", 400);
+    EXPECT_EQ(2u, first.size());
+    EXPECT_EQ("AAA 500 \nBBB 400 \nCCC 50 \n", Contents(dir / "highscores"));
+    ASSERT_EQ(3u, second.size());
+    EXPECT_TRUE(second[1].is_new);
+    UseStateFolder(".");
+}
+
+// The lock is the folder's: a second holder gets it once the first lets go.
+TEST(HighScoreFile, TheFolderLockIsHeldByOneAtATime) {
+    TempDir dir;
+    std::string path = dir / "highscores";
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    pid_t holder = fork();
+    if (holder == 0) {
+        FolderLock lock(path);
+        char held = lock.held ? 'y' : 'n';
+        (void)!write(ready[1], &held, 1);
+        // Held while the parent tries; then marked and released by the exit.
+        usleep(300000);
+        std::ofstream(path + ".released") << "released";
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(1, read(ready[0], &held, 1));
+    EXPECT_EQ('y', held);
+    {
+        FolderLock lock(path);
+        EXPECT_TRUE(lock.held);
+        // Only after the holder let go.
+        EXPECT_EQ("released", Contents(path + ".released"));
+    }
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -539,4 +540,82 @@ TEST_F(PlayFixture, PlayIsHeardFromEachAttemptsOwnStart) {
     EXPECT_EQ(0, heard.landings);
     EXPECT_EQ(counting.steps, counting.samples) << "the hooks it was given still run";
     EXPECT_GE(counting.attempts, 2);
+}
+
+// A level whose steps outlast their ticks owes more steps after every pass:
+// a leave request is seen between two steps, not after all that are owed.
+TEST_F(PlayFixture, LeavingIsTestedBetweenTheStepsOfAPass) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 5, 90);
+    ::Run run;
+    run.StartAttempt();
+    CountingHooks counting;
+    counting.owed = 1000;
+    PassHooks hooks = counting.Hooks();
+    int asked = 0;
+    hooks.leave = [&asked] { return ++asked > 3; };
+    EXPECT_EQ(NOT_YET, run.PlayOn(nullptr, font, hooks));
+    // Asked before the pass, then before each step: two steps ran.
+    EXPECT_EQ(2, counting.steps);
+    logic_pending = 0;
+}
+
+// Bonuses of a level list with huge time limits once overflowed the score.
+TEST(Score, AddingHoldsAtTheLimitsOfAnInt) {
+    struct {
+        int score, points, sum;
+    } cases[] = {
+        {0, 90, 90},
+        {INT_MAX - 5, 5, INT_MAX},
+        {INT_MAX - 5, 6, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN + 1, -2, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.sum, AddToScore(c.score, c.points)) << c.score << " + " << c.points;
+    }
+}
+
+TEST_F(PlayFixture, SettlingWinsPastTheLargestScoreHoldsAtIt) {
+    WorkIn in(dir.path);
+    WriteLevels({NO_FLOOR, NO_FLOOR}, 0, INT_MAX);
+    ::Run run;
+    anim_time = 0;
+    run.StartAttempt();
+    for (int i = 0; i < 2; ++i) {
+        run.Settle(WIN);
+    }
+    EXPECT_EQ(INT_MAX, run.score);
+}
+
+// Steps that each take longer than the tick they stand for: every step owes
+// two more. With the game's bound the frames still come and a leave request
+// is seen; without it the first pass would never end.
+TEST_F(PlayFixture, StepsSlowerThanTheClockStillGiveFramesAndLeave) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 5, 90);
+    BITMAP* buffer = create_bitmap(800, 600);
+    ::Run run;
+    run.StartAttempt();
+    CountingHooks counting;
+    counting.owed = 1;
+    PassHooks hooks = counting.Hooks();
+    const int RUNAWAY = 100000;
+    hooks.after_step = [&counting](::Run&) {
+        if (++counting.steps < RUNAWAY) {
+            logic_pending += 2;
+        }
+    };
+    hooks.wait_for_tick = [] {
+        if (logic_pending == 0) {
+            logic_pending = 1;
+        }
+    };
+    hooks.leave = [&counting] { return counting.presents == 3; };
+    hooks.most_steps = MOST_STEPS_PER_FRAME;
+    EXPECT_EQ(NOT_YET, run.PlayOn(buffer, font, hooks));
+    EXPECT_EQ(3, counting.presents);
+    EXPECT_EQ(3 * MOST_STEPS_PER_FRAME, counting.steps);
+    destroy_bitmap(buffer);
+    logic_pending = 0;
 }

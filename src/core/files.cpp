@@ -1,13 +1,78 @@
 #include "core/files.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+// The folder part of `path`, with its separator, and the name after it.
+static std::string FolderOf(const std::string& path) {
+    std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Where a chain of symbolic links from `path` ends: the file to replace, so
+// that the links are kept. A chain that loops gives `path` itself.
+static std::string FinalTarget(const std::string& path) {
+    const int MOST_LINKS = 40;
+    std::string p = path;
+    for (int hops = 0; hops < MOST_LINKS; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return p;
+        }
+        std::vector<char> buf(PATH_MAX);
+        ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) {
+            return path;
+        }
+        std::string target(buf.data(), static_cast<std::size_t>(n));
+        p = target[0] == '/' ? target : FolderOf(p) + target;
+    }
+    return path;
+}
+
+static bool IsDeadWriter(const std::string& pid_text) {
+    if (pid_text.empty() || pid_text.size() > 9 ||
+        pid_text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The temporary files "NAME.PID.tmp" beside `path` that writers killed
+// half-way left behind; those of live processes are theirs to finish.
+static void RemoveLeftTemporaries(const std::string& path) {
+    std::string folder = FolderOf(path);
+    std::string prefix = path.substr(folder.size()) + ".";
+    const std::string suffix = ".tmp";
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            IsDeadWriter(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()))) {
+            unlink((folder + name).c_str());
+        }
+    }
+    closedir(dir);
+}
 
 bool ReplaceFile(const std::string& path, const std::string& text) {
+    std::string target = FinalTarget(path);
+    RemoveLeftTemporaries(target);
     // Beside the target, so the rename stays within one file system.
-    std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
+    std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
     FILE* out = std::fopen(temp.c_str(), "w");
     if (out == nullptr) {
         return false;
@@ -16,11 +81,45 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     written = std::fflush(out) == 0 && written;
     written = fsync(fileno(out)) == 0 && written;
     written = std::fclose(out) == 0 && written;
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
         std::remove(temp.c_str());
         return false;
     }
     return true;
+}
+
+FolderLock::FolderLock(const std::string& path) {
+    std::string folder = FolderOf(FinalTarget(path));
+    fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    // Another copy holds it only while it reads and writes a small file; one
+    // that is stopped must not hold this copy for good.
+    const int TRIES = 500;
+    const useconds_t PAUSE_US = 10000;
+    for (int i = 0; i < TRIES; ++i) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            break;
+        }
+        usleep(PAUSE_US);
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
+void IgnoreFileSizeLimitSignal() {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which
+    // the writers handle, instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 static bool IsFolder(const std::string& path) {

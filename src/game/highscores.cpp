@@ -2,6 +2,7 @@
 
 #include "core/close.h"
 #include "core/fileread.h"
+#include "core/files.h"
 #include "core/helper.h"
 #include "paths/paths.h"
 #include "sound/sound.h"
@@ -177,6 +178,20 @@ static void WaitForLeave(BITMAP* back) {
     }
 }
 
+std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
+                                 int score) {
+    std::string path = StateFile(TABLE_FILE);
+    if (!MakeStateFolder()) {
+        return TableRows(table, initials, score);
+    }
+    // Another copy of the game may have stored its own entry while this one
+    // asked for initials: the entry goes into the table as it is now.
+    FolderLock lock(path);
+    std::vector<TableRow> rows = TableRows(LoadScores(path), initials, score);
+    ReplaceFile(path, TableText(rows));
+    return rows;
+}
+
 void HighScores(int score, FONT* ourfont) {
     const int INITIALS = 3;
     std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
@@ -199,13 +214,9 @@ void HighScores(int score, FONT* ourfont) {
         initials += letter;
         PlayEffect(i + 1 < INITIALS ? Effect::LETTER : Effect::ACCEPT);
     }
-    std::vector<TableRow> rows = TableRows(table, initials, score);
+    // Stored before the wait, so leaving the game from the table keeps it.
+    std::vector<TableRow> rows = StoreEntry(table, initials, score);
     DrawTable(back, ourfont, rows);
-    // Stored before the wait, so leaving the game from the table keeps it; a
-    // table that cannot be stored just isn't.
-    if (MakeStateFolder()) {
-        ReplaceFile(StateFile(TABLE_FILE), TableText(rows));
-    }
     WaitForLeave(back);
     destroy_bitmap(back);
 }

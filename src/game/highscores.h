@@ -42,6 +42,13 @@ std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string
 // The file text of `rows`: "NAME SCORE " and a line end per row.
 std::string TableText(const std::vector<TableRow>& rows);
 
+// Stores `initials` with `score` in the table file, placed in the table as
+// the file holds it now (read again under a lock on its folder, so that two
+// copies of the game keep both their entries), and returns the rows stored. A
+// table that cannot be stored just isn't; the rows are returned all the same.
+std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
+                                 int score);
+
 // The candidate letter after the key with `scancode`: up goes forward, down
 // goes back, both wrapping between A and Z; other keys change nothing.
 char NextLetter(char candidate, int scancode);

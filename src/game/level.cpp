@@ -1,5 +1,6 @@
 // The game's entry point: start-up, the run over the levels, shut-down.
 #include "core/close.h"
+#include "core/files.h"
 #include "core/fontcheck.h"
 #include "core/helper.h"
 #include "game/gamewon.h"
@@ -75,6 +76,9 @@ static PassHooks WindowHooks(FONT* ourfont) {
         blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     };
     hooks.leave = [] { return key[KEY_ESC] || close_requested; };
+    // A machine (or a level) too slow for 60 steps a second slows the game
+    // down instead of freezing it in an ever longer catch-up.
+    hooks.most_steps = MOST_STEPS_PER_FRAME;
     hooks.show_ending = [ourfont](const Settled& settled) { ShowEnding(settled, ourfont); };
     return hooks;
 }
@@ -89,6 +93,7 @@ static SoundChoices SoundChoicesOf(const Settings& s) {
 }
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeLimitSignal();
     // Before any window: a bad command line must not flash one.
     Options options = ReadOptions(argc, argv);
     // Without a display Allegro cannot start, and nothing after it may run.
@@ -99,6 +104,7 @@ int main(int argc, char** argv) {
     install_mouse();
     install_keyboard();
     SetGraphicsMode();
+    RequestCloseOnSignals();
     EnterDataDirectory(FindPlaces(options.data_dir));
     FONT* ourfont = LoadFont();
     StartSound(SoundChoicesOf(options.settings), [&options](bool muted) {

@@ -1,5 +1,7 @@
 #include "game/play.h"
 
+#include <climits>
+
 #include "game/gamewon.h"
 
 #include <cstdio>
@@ -63,10 +65,19 @@ Ending Run::Pass(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
     if (hooks.wait_for_tick) {
         hooks.wait_for_tick();
     }
-    if (hooks.most_steps > 0 && logic_pending > hooks.most_steps) {
-        logic_pending = hooks.most_steps;
-    }
-    while (logic_pending != 0) {
+    // Counted, not clamped once: ticks that come due while the steps run are
+    // owed too, and steps slower than the clock would owe ever more.
+    for (int steps = 0; logic_pending != 0; ++steps) {
+        if (hooks.most_steps > 0 && steps == hooks.most_steps) {
+            logic_pending = 0;
+            break;
+        }
+        // A level whose steps take longer than a tick would otherwise keep
+        // the player from leaving for as long as the steps owed last.
+        if (hooks.leave && hooks.leave()) {
+            level_end = NOT_YET;
+            return level_end;
+        }
         if (hooks.sample_input) {
             hooks.sample_input();
         }
@@ -88,6 +99,11 @@ Ending Run::Pass(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
     return level_end;
 }
 
+int AddToScore(int score, int points) {
+    long long sum = static_cast<long long>(score) + points;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
 Settled Run::Settle(Ending ending) {
     Settled settled;
     settled.ending = ending;
@@ -96,7 +112,7 @@ Settled Run::Settle(Ending ending) {
     settled.old_score = score;
     if (ending == WIN) {
         settled.bonus = Bonus();
-        score += settled.bonus;
+        score = AddToScore(score, settled.bonus);
         level++;
     }
     return settled;

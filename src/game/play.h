@@ -16,6 +16,13 @@ enum Ending { NOT_YET, WIN, TIME_UP, ABYSS };
 
 class Run;
 
+// The most logic steps the game runs between two frames: a sixth of a second.
+constexpr int MOST_STEPS_PER_FRAME = 10;
+
+// `score` with `points` added, held at the largest (or smallest) int rather
+// than wrapping: a level list may give bonuses that add up past it.
+int AddToScore(int score, int points);
+
 // How an attempt just ended, as the step to the next attempt settled it.
 class Settled {
   public:
@@ -48,8 +55,8 @@ class PassHooks {
     // Called before every pass: may hold the game (a pause) until play goes
     // on, keeping the run's clocks as it sees fit.
     std::function<void(Run&)> pause;
-    // Tested before every pass, after `pause`: true leaves the attempt
-    // unfinished (NOT_YET).
+    // Tested before every pass, after `pause`, and before every logic step:
+    // true leaves the attempt unfinished (NOT_YET).
     std::function<bool()> leave;
     // Called before every attempt starts, with the run at its level.
     std::function<void(Run&)> before_attempt;

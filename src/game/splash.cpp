@@ -4,25 +4,35 @@
 #include "core/helper.h"
 #include "sound/sound.h"
 
+#include <algorithm>
+
 // The prompt shows from the 31st animation tick of the wait on.
 static const int PROMPT_DELAY = 30;
+// The score line counts half a point a logic tick (30 points a second) while
+// that ends within COUNT_MOST_TICKS; a bigger bonus counts faster, so that no
+// count keeps the picture deaf to the keys for long.
+static const long long COUNT_MOST_TICKS = 10 * 60;
+
 static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int diff) {
     BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
     if (back == nullptr) {
         return;
     }
     logic_pending = 0;
-    float i = 0;
+    // Counted in whole halves: a float count stops growing at 2^24.
+    const long long end = 2LL * diff;
+    const long long per_tick = std::max(1LL, (end + COUNT_MOST_TICKS - 1) / COUNT_MOST_TICKS);
+    long long halves = 0;
     bool first = true;
     int shown = 0;
-    while (i < diff && !close_requested) {
+    while (halves < end && !close_requested) {
         while (logic_pending != 0) {
-            i += 0.5f;
+            halves += per_tick;
             logic_pending--;
         }
         // Only a pass that changed the number changes the picture; the others
-        // just wait.
-        int score = oldscore + static_cast<int>(i);
+        // just wait. The line never shows more than the score it counts to.
+        int score = AddToScore(oldscore, static_cast<int>(std::min(halves, end) / 2));
         if (first || score != shown) {
             clear_bitmap(back);
             draw_sprite(back, picture, 0, 0);

@@ -171,6 +171,9 @@ ROWS=(
     "highscores a FIFO|won|0|||rm -f highscores; mkfifo highscores|[ -f highscores ] && [[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
     "gamewon a FIFO|won|0|||rm -f gamewon; mkfifo gamewon|cmp -s gamewon <(printf 'toggle ')"
     "highscores of 100 MB|won|0|||huge_table highscores|[ \$(wc -l <highscores) = 3 ] && [ \$(wc -c <highscores) -lt 70000 ] && [[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
+    "highscores a symlink|won|0|||mkdir keep; printf 'CCC 5 \\n' >keep/table; ln -s keep/table highscores|[ -L highscores ] && [[ \$(head -n 1 keep/table) =~ ^AAA\ [0-9]+\ \$ ]] && [ \$(ls keep) = table ]"
+    "gamewon a symlink|won|0|||mkdir keep; ln -s ../data/keep/marker gamewon|[ -L gamewon ] && cmp -s keep/marker <(printf 'toggle ')"
+    "bonuses past the largest score|won|0|||put levels '$TILES\n2\nfloor.bmp 0 2147483647\nfloor.bmp 0 2147483647\n'|cmp -s highscores <(printf 'AAA 2147483647 \\n')"
     "gamewon unreadable|won|0|||mkdir gamewon|[ -d gamewon ] && [ -z \"\$(ls -A gamewon)\" ]"
 )
 
@@ -215,7 +218,7 @@ StartRow() {
         # the game ends, however the presses fall on its screens.
         wait_window
         local taps=0
-        while game_running && [ "$taps" -lt 40 ]; do
+        while game_running && [ "$taps" -lt 80 ]; do
             TapReturnIfRunning
             taps=$((taps + 1))
         done

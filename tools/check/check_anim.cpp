@@ -2,12 +2,18 @@
 // animation ticks for every frame.
 #include "checks.h"
 
+#include "anim/anim.h"
+
 void CheckAnimation(const std::string& file, Report& report, Images& images) {
     if (!IsFile(file)) {
         report.Error(file, 0, "is missing: the game loads this animation at the start of a run");
         return;
     }
     TokenFile in(file);
+    if (!in.refused.empty()) {
+        report.Error(file, 0, in.refused);
+        return;
+    }
     if (in.AtEnd()) {
         report.Error(file, 1, "frame count is missing: the file is empty");
         return;
@@ -30,6 +36,12 @@ void CheckAnimation(const std::string& file, Report& report, Images& images) {
             report.Error(file, in.last_line,
                          frame + " of " + std::to_string(count) +
                              ": image name is missing at the end of the file");
+            return;
+        }
+        if (i > MAX_FRAMES) {
+            report.Error(file, in.Peek().line,
+                         "more than " + std::to_string(MAX_FRAMES) +
+                             " frames: the game refuses the file");
             return;
         }
         const Token& name = in.Take();

@@ -42,7 +42,7 @@ void CheckHighScores(Report& report) {
     if (!IsFile(TABLE_FILE)) {
         return;
     }
-    TokenFile in(TABLE_FILE);
+    TokenFile in(TABLE_FILE, true);
     int entries = 0;
     while (!in.AtEnd()) {
         const Token& name = in.Take();
@@ -73,7 +73,7 @@ void CheckGameWon(Report& report) {
     if (!IsFile(MARKER_FILE)) {
         return;
     }
-    TokenFile in(MARKER_FILE);
+    TokenFile in(MARKER_FILE, true);
     if (in.AtEnd()) {
         report.Note(MARKER_FILE, 1, "is empty, so level skipping stays locked");
     } else if (in.Peek().text != "toggle") {

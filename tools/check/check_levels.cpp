@@ -2,6 +2,8 @@
 // map's colours make of a level (start, targets and the floors under them).
 #include "checks.h"
 
+#include "levels/levels.h"
+
 #include <set>
 
 namespace {
@@ -61,6 +63,16 @@ MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, Report& 
                  {makecol(255, 255, 0), "old man"}};
     MapFacts facts;
     facts.loaded = true;
+    // Counted the game's way first: a map it refuses is not looked into
+    // target by target, which could take hours.
+    long targets = Levels::CountTargets(map);
+    if (targets > MAX_TARGETS) {
+        report.Error(name, 0,
+                     "has " + std::to_string(targets) + " targets, more than the " +
+                         std::to_string(MAX_TARGETS) + " the game plays: it refuses the list");
+        facts.targets = static_cast<int>(targets);
+        return facts;
+    }
     int starts = 0, start_x = 0, start_y = 0;
     for (int cy = 0; cy < map->h; ++cy) {
         for (int cx = 0; cx < map->w; ++cx) {
@@ -247,6 +259,12 @@ class ListChecker {
             return;
         }
         for (int i = 1; i <= count; ++i) {
+            if (i > MAX_LEVELS && !in.AtEnd()) {
+                report.Error(LIST_FILE, in.Peek().line,
+                             "more than " + std::to_string(MAX_LEVELS) +
+                                 " levels: the game refuses the list");
+                return;
+            }
             if (!Record(i, count)) {
                 return;
             }
@@ -267,6 +285,10 @@ void CheckLevels(Report& report, Images& images) {
         return;
     }
     ListChecker checker(report, images);
+    if (!checker.in.refused.empty()) {
+        report.Error(LIST_FILE, 0, checker.in.refused);
+        return;
+    }
     if (checker.in.tokens.empty()) {
         report.Error(LIST_FILE, 1, "is empty: it must name three tiles and the levels");
         return;

@@ -119,6 +119,14 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
              f.Remove(name);
          }
      }},
+    // The library's loader crashed the checker on this cut of the font.
+    {"font-cut",
+     [](const Fixture& f) {
+         std::ifstream in(f.Path("font.dat"), std::ios::binary);
+         std::string font(61, '\0');
+         in.read(&font[0], 61);
+         f.Write("font.dat", font);
+     }},
     {"font-garbage", [](const Fixture& f) { f.Write("font.dat", "no datafile at all\n"); }},
     {"font-not-font",
      [](const Fixture& f) {
@@ -195,6 +203,25 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
      }},
     {"highscores-odd", [](const Fixture& f) { f.Write("highscores", "ABC 100 \nDEF"); }},
     {"gamewon-empty", [](const Fixture& f) { f.Write("gamewon", ""); }},
+    // Beyond what the game reads: every one stops it.
+    {"limits",
+     [](const Fixture& f) {
+         std::string frames = "1001\n";
+         for (int i = 0; i < 1001; ++i) {
+             frames += "frame.bmp 1\n";
+         }
+         f.Write("child.anim", frames);
+         f.Write("troll.anim", "1 frame.bmp 1\n" + std::string(1024 * 1024, ' '));
+         std::vector<std::string> crowd(320, std::string(320, 'T'));
+         crowd.front() = "S" + std::string(319, '.');
+         crowd.back() = std::string(320, '#');
+         f.Grid("crowd.bmp", crowd);
+         std::string list = TILES + "1001\n";
+         for (int i = 0; i < 1001; ++i) {
+             list += "crowd.bmp 1 60\n";
+         }
+         f.Write("levels", list);
+     }},
     {"many",
      [](const Fixture& f) {
          f.Remove("wingame.bmp");

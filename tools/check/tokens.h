@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include "core/fileread.h"
+
 #include <string>
 #include <vector>
 
@@ -25,12 +25,26 @@ class TokenFile {
     // The line of the last word, where a reader that wants more finds the end.
     int last_line = 1;
 
-    explicit TokenFile(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        opened = static_cast<bool>(in);
-        std::ostringstream all;
-        all << in.rdbuf();
-        Split(all.str());
+    // Why the game refuses the file before reading a word of it; empty when
+    // it reads it.
+    std::string refused;
+
+    // Read as the game reads it: without waiting on what is no regular file,
+    // and only up to the size the game reads. A state file (`state`) is read
+    // only as far as the game reads it; a data file longer than that is refused.
+    explicit TokenFile(const std::string& file, bool state = false) {
+        std::string text;
+        std::string why;
+        opened = ReadFileStart(file, state ? MAX_STATE_FILE_BYTES : MAX_TEXT_FILE_BYTES + 1, text,
+                               why);
+        if (!opened) {
+            refused = why;
+        } else if (!state && text.size() > MAX_TEXT_FILE_BYTES) {
+            refused = "is larger than " + std::to_string(MAX_TEXT_FILE_BYTES) +
+                      " bytes: the game reads no file so long";
+        } else {
+            Split(text);
+        }
     }
 
     bool AtEnd() const { return next >= tokens.size(); }

@@ -1,0 +1,39 @@
+# SIGTERM, SIGINT and SIGHUP end the game as the window's close button does:
+# status 0, never a core dump. The library's own handler used to abort() when
+# the signal landed inside a drawing call, about one time in seven; here each
+# signal is sent ten times at a random moment of play, and once on the title.
+source "$(dirname "$0")/lib.sh"
+
+ulimit -c 0
+start_display
+make_game_folder generated
+quiet_level
+
+HUD=128,0,0
+SignalDuringPlay() {
+    local signal=$1
+    start_game
+    wait_window
+    key_tap Return
+    wait_for "the level" region_has_colour 320x24+40+20 "$HUD" 150
+    # Anywhere within the next frames, so that some land inside a blit.
+    sleep "0.$((RANDOM % 100))"
+    kill "-$signal" "$(cat "$GAME_PID_FILE")"
+    expect_exit 0
+    find "$ELSEWHERE" "$GAME_DIR" -name 'core*' | grep -q . && fail "a core dump after SIG$signal"
+    return 0
+}
+
+for round in $(seq 10); do
+    for signal in TERM INT HUP; do
+        SignalDuringPlay "$signal"
+    done
+    note "round $round: TERM, INT and HUP each ended the game with status 0"
+done
+
+# On the title picture, before any level: the same.
+start_game
+wait_window
+kill -TERM "$(cat "$GAME_PID_FILE")"
+expect_exit 0
+expect_no_xmessage
