@@ -52,7 +52,8 @@ TEST(CommandLine, FlagsLieOverTheSettings) {
 }
 
 TEST(CommandLine, TheUsageListsEveryFlagKeyAndFile) {
-    std::string usage = Usage("/conf/infamy/settings.cfg", {"/games/infamy/", "/p/.local/share/infamy"});
+    std::string usage =
+        Usage("/conf/infamy/settings.cfg", {"/games/infamy/", "/p/.local/share/infamy"});
     for (const Flag& flag : Flags()) {
         EXPECT_NE(std::string::npos, usage.find(std::string("  ") + flag.name + " "))
             << flag.name;

@@ -3,7 +3,6 @@
 #include "game/gamewon.h"
 #include "support.h"
 
-
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -19,8 +18,7 @@ TEST(Paths, DataFolderFromFlagEnvironmentBuildOrExecutable) {
         {"an empty variable counts as unset", "", "", "", "/opt/game/data/"},
         {"fixed at build time", "", nullptr, "/usr/share/games/infamy", "/usr/share/games/infamy"},
         {"the variable over the build", "", "/srv/mod", "/usr/share/games/infamy", "/srv/mod"},
-        {"the flag over both", "/home/p/mod", "/srv/mod", "/usr/share/games/infamy",
-         "/home/p/mod"},
+        {"the flag over both", "/home/p/mod", "/srv/mod", "/usr/share/games/infamy", "/home/p/mod"},
         {"a relative flag from the working directory", "mod", nullptr, "", "/run/here/mod"},
         {"a relative variable from the working directory", "", "mod/", "", "/run/here/mod/"},
     };
@@ -56,7 +54,8 @@ TEST(Paths, StateFolderForEachKindOfInstall) {
          "/home/p/.local/share/infamy"},
         {"package, XDG_DATA_HOME empty", true, false, "", "/home/p", "/home/p/.local/share/infamy"},
         {"package, HOME unset", true, false, nullptr, nullptr, ""},
-        {"package, HOME unset, XDG_DATA_HOME set", true, false, XDG, nullptr, "/home/p/.xdg/infamy"},
+        {"package, HOME unset, XDG_DATA_HOME set", true, false, XDG, nullptr,
+         "/home/p/.xdg/infamy"},
         {"package, HOME relative", true, false, nullptr, "p", ""},
         {"found data, writable", false, true, XDG, "/home/p", "/opt/game/data/"},
         {"found data, writable, HOME unset", false, true, nullptr, nullptr, "/opt/game/data/"},

@@ -54,8 +54,8 @@ static std::string Absolute(const std::string& folder) {
     return folder.empty() || folder[0] == '/' ? folder : WorkingDirectory() + "/" + folder;
 }
 
-std::string ChooseDataFolder(const std::string& flag, const char* env,
-                             const std::string& built_in, const std::string& executable) {
+std::string ChooseDataFolder(const std::string& flag, const char* env, const std::string& built_in,
+                             const std::string& executable) {
     if (!flag.empty()) {
         return Absolute(flag);
     }

@@ -15,8 +15,8 @@ std::string BuiltInDataFolder();
 // The data folder of one run: `flag` (--data-dir) when given, else `env`
 // (INFAMY_DATA_DIR) when set and not empty, else `built_in`, else `data/`
 // beside `executable`. A relative folder is taken from the working directory.
-std::string ChooseDataFolder(const std::string& flag, const char* env,
-                             const std::string& built_in, const std::string& executable);
+std::string ChooseDataFolder(const std::string& flag, const char* env, const std::string& built_in,
+                             const std::string& executable);
 
 // A per-user base folder of the XDG rules: `value` (e.g. of XDG_DATA_HOME)
 // when it is absolute, else `home` followed by `fallback` (e.g.
@@ -25,11 +25,11 @@ std::string XdgFolder(const char* value, const char* home, const char* fallback)
 
 // What decides where `highscores` and `gamewon` live.
 struct StatePlace {
-    bool fixed_data;            // the build fixes the data folder (the package)
-    std::string data_folder;    // absolute
+    bool fixed_data;         // the build fixes the data folder (the package)
+    std::string data_folder; // absolute
     bool data_writable;
-    const char* xdg_data_home;  // null when unset
-    const char* home;           // null when unset
+    const char* xdg_data_home; // null when unset
+    const char* home;          // null when unset
 };
 
 // A game with a fixed data folder keeps the player's files in
@@ -42,7 +42,7 @@ std::string StateFolder(const StatePlace& place);
 // The folders of this run, found from the command line and the environment.
 struct Places {
     std::string data;
-    std::string state;  // empty: the table and the marker are not kept
+    std::string state; // empty: the table and the marker are not kept
 };
 Places FindPlaces(const std::string& data_dir_flag);
 
