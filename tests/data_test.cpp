@@ -121,8 +121,10 @@ TEST(Data, AnimationsNameFramesThatLoadWithTheFeetAtTheBottomMiddle) {
 }
 
 TEST(Data, ShotsLeaveThePlayersGun) {
-    // A shot starts 94 px right of and 250 px above the feet.
-    for (const char* file : {"player_slow.anim", "Player_fast.anim", "Player_shoot.anim"}) {
+    // A shot starts 94 px right of and 250 px above the feet; the crouching
+    // figure holds its gun up there too, though it cannot fire.
+    for (const char* file :
+         {"player_slow.anim", "Player_fast.anim", "Player_shoot.anim", "Player_crouch.anim"}) {
         for (const std::string& image : ReadAnim(file).images) {
             SCOPED_TRACE(image);
             BITMAP* b = load_bitmap(Data(image).c_str(), nullptr);
