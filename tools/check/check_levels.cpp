@@ -53,7 +53,8 @@ bool FloorUnderStart(BITMAP* map, int cx, int cy, int tile_width) {
 
 // Colours are compared as the game compares them: the map was converted to the
 // 16-bit format when it loaded, and makecol gives the same format.
-MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, Report& report) {
+MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, int tile_height,
+                  Report& report) {
     const int red = makecol(255, 0, 0);
     struct Kind {
         int colour;
@@ -112,6 +113,7 @@ MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, Report& 
                        "the start at " + Cell(start_x, start_y) +
                            " has no wall anywhere below it: the player falls into the abyss");
     }
+    CheckTargetsInReach(name, map, tile_width, tile_height, report);
     return facts;
 }
 
@@ -120,7 +122,8 @@ class ListChecker {
     Report& report;
     Images& images;
     TokenFile in{LIST_FILE};
-    int tile_width = 0; // 0 while the middle tile is unknown
+    int tile_width = 0;  // 0 while the middle tile is unknown
+    int tile_height = 0;
     std::map<std::string, MapFacts> maps;
 
     ListChecker(Report& r, Images& i) : report(r), images(i) {}
@@ -148,6 +151,7 @@ class ListChecker {
                 continue;
             }
             tile_width = tile.w;
+            tile_height = tile.h;
             if (tile.w < MIN_TILE_WIDTH) {
                 report.Error(LIST_FILE, name.line,
                              what + " is " + std::to_string(tile.w) +
@@ -198,7 +202,7 @@ class ListChecker {
         if (map == nullptr) {
             report.Error(LIST_FILE, line, level + ": map " + Quoted(name) + " " + problem);
         } else {
-            facts = CheckMap(name, map, tile_width, report);
+            facts = CheckMap(name, map, tile_width, tile_height, report);
             destroy_bitmap(map);
         }
         return maps[name] = facts;

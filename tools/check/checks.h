@@ -13,6 +13,10 @@ void CheckFont(Report& report);
 void CheckPictures(Report& report, Images& images);
 void CheckAnimation(const std::string& file, Report& report, Images& images);
 void CheckLevels(Report& report, Images& images);
+// Warns of every target of the map that the player can see from a floor it
+// can reach, but can shoot from none of them.
+void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, int tile_height,
+                         Report& report);
 void CheckHighScores(Report& report);
 void CheckGameWon(Report& report);
 

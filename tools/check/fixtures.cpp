@@ -101,6 +101,12 @@ static void SoundFolder(const Fixture& f, const std::string& font) {
     for (const char* anim : ANIMATIONS) {
         f.Write(anim, "2\nframe.bmp 3\nframe.bmp 3\n");
     }
+    // Targets as tall as a shot is high, so that a shot from their own floor
+    // meets them.
+    f.Solid("figure.bmp", 40, 300);
+    for (const char* anim : {"child.anim", "troll.anim", "old.anim"}) {
+        f.Write(anim, "2\nfigure.bmp 3\nfigure.bmp 3\n");
+    }
     for (const char* tile : {"left.bmp", "middle.bmp", "right.bmp"}) {
         f.Solid(tile, 32, 32);
     }
@@ -200,6 +206,35 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
          f.Write("highscores", "AAA 700 \nBBB 600 \nCCC 500 \nDDD 400 \nEEE 300 \nFFF 200 \n"
                                "GGG 100 \nHHH 50 \nIII many \n");
          f.Write("gamewon", "\n  Toggle ");
+     }},
+    // Old men too short for a shot from their own floor, one in view and one
+    // on a floor too far below the player's to be seen; a troll that the
+    // player's floor above it hides from view; and a child on a ledge above
+    // the player, in reach.
+    {"out-of-reach",
+     [](const Fixture& f) {
+         f.Write("old.anim", "1\nframe.bmp 3\n");
+         f.Grid("map1.bmp", {"S.....O.................C..",
+                             "#####################...###",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "...........................",
+                             "..O.T......................",
+                             "######....................."});
+         f.Write("levels", TILES + "1\nmap1.bmp 1 60\n");
      }},
     {"highscores-odd", [](const Fixture& f) { f.Write("highscores", "ABC 100 \nDEF"); }},
     {"gamewon-empty", [](const Fixture& f) { f.Write("gamewon", ""); }},
