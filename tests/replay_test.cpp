@@ -202,3 +202,71 @@ TEST(ReplayScript, TheDataLinksLeaveOutTheGamesStateFiles) {
     }
     EXPECT_NE("", LinkDataFiles(data / "missing", into.path));
 }
+
+// The keys held on every tick of a script, as letters.
+static std::vector<std::string> PerTick(const Moves& moves) {
+    std::vector<std::string> ticks;
+    for (const Hold& hold : moves.holds) {
+        ticks.insert(ticks.end(), hold.ticks, hold.keys);
+    }
+    return ticks;
+}
+
+TEST(Tolerance, JitterMovesEveryPressAndReleaseByAtMostK) {
+    struct {
+        const char* script;
+        int k;
+    } cases[] = {
+        {"30 R\n20 RF\n2 RC\n30 RF\n", 0},
+        {"30 R\n20 RF\n2 RC\n30 RF\n", 6},
+        {"10 -\n1 C\n40 R\n5 F\n10 -\n", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " k " + std::to_string(c.k));
+        std::istringstream in(c.script);
+        Moves moves = Moves::Read(in, "s");
+        std::vector<std::string> before = PerTick(moves);
+        for (unsigned trial = 0; trial < 50; ++trial) {
+            std::mt19937 random(trial);
+            const int after_end = 20;
+            std::vector<std::string> after =
+                PerTick(Tolerance::Jitter(moves, c.k, after_end, random));
+            ASSERT_GE(after.size(), before.size() + after_end);
+            for (char letter : std::string("RCF")) {
+                auto held = [letter](const std::vector<std::string>& t, size_t i) {
+                    return i < t.size() && t[i].find(letter) != std::string::npos;
+                };
+                int presses_before = 0, presses_after = 0;
+                for (size_t i = 0; i < after.size(); ++i) {
+                    bool was = i > 0 && held(after, i - 1), is = held(after, i);
+                    presses_after += is && !was;
+                    // Every edge of the jittered script has one in the
+                    // script within k ticks, but for the keys held on
+                    // past its end.
+                    if (is != was && i < before.size()) {
+                        bool near = false;
+                        for (int d = -c.k; d <= c.k && !near; ++d) {
+                            long j = static_cast<long>(i) + d;
+                            near =
+                                j >= 0 && j <= static_cast<long>(before.size()) &&
+                                (j == 0 ? held(before, 0) : held(before, j) != held(before, j - 1));
+                        }
+                        EXPECT_TRUE(near) << letter << " changes at tick " << i;
+                    }
+                }
+                for (size_t i = 0; i < before.size(); ++i) {
+                    presses_before += held(before, i) && (i == 0 || !held(before, i - 1));
+                }
+                // No press is lost, though two may run into one.
+                EXPECT_LE(presses_after, presses_before) << letter;
+                EXPECT_EQ(presses_before > 0, presses_after > 0) << letter;
+                // A key held when the script ends is held on after it.
+                EXPECT_EQ(held(before, before.size() - 1), held(after, after.size() - 1)) << letter;
+            }
+            if (c.k == 0) {
+                after.resize(before.size());
+                EXPECT_EQ(before, after);
+            }
+        }
+    }
+}

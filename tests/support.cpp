@@ -36,8 +36,8 @@ TempDir::TempDir() {
     static const bool registered = std::atexit(RemoveLiveFolders) == 0;
     (void)registered;
     const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                       "/infamy-test-XXXXXX";
+    std::string name =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/infamy-test-XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     path = mkdtemp(buffer.data());

@@ -170,8 +170,7 @@ void Run::DrawHud(BITMAP* buffer, FONT* font) const {
     char kills[64], where[64], seconds[64];
     std::snprintf(kills, sizeof kills, "Kill Count: %d / %d", killcount,
                   levels.KillsRequired(level));
-    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", level + 1, levels.count,
-                  score);
+    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", level + 1, levels.count, score);
     std::snprintf(seconds, sizeof seconds, "%d seconds remain", RemainingTime());
     int kills_end = MARGIN + text_length(font, kills);
     int seconds_start = SCREEN_W - MARGIN - text_length(font, seconds);

@@ -122,7 +122,7 @@ class ListChecker {
     Report& report;
     Images& images;
     TokenFile in{LIST_FILE};
-    int tile_width = 0;  // 0 while the middle tile is unknown
+    int tile_width = 0; // 0 while the middle tile is unknown
     int tile_height = 0;
     std::map<std::string, MapFacts> maps;
 

@@ -202,19 +202,17 @@ void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, i
                     int player_left = f.first * tile_width - HALF_SPAN;
                     int player_right = f.end * tile_width + HALF_SPAN;
                     int player_feet = f.row * tile_height;
-                    seen = seen ||
-                           (right + figure.w / 2 > player_left - VIEW_HALF_WIDTH &&
-                            left - figure.w / 2 < player_right + VIEW_HALF_WIDTH &&
-                            feet > player_feet - VIEW_ABOVE &&
-                            feet - height < player_feet + VIEW_BELOW);
+                    seen = seen || (right + figure.w / 2 > player_left - VIEW_HALF_WIDTH &&
+                                    left - figure.w / 2 < player_right + VIEW_HALF_WIDTH &&
+                                    feet > player_feet - VIEW_ABOVE &&
+                                    feet - height < player_feet + VIEW_BELOW);
                     bool in_range = right + figure.w / 2 > player_left + MUZZLE_AHEAD &&
                                     left - figure.w / 2 < player_right + MUZZLE_AHEAD + SHOT_RANGE;
                     // The shot's height above the target's feet, standing and
                     // at every point of a jump.
                     int low = MUZZLE_HEIGHT - (player_feet - feet);
-                    for (int h = std::max(0, low); in_range && !shot && h < height &&
-                                                   h <= low + JUMP_HEIGHT;
-                         ++h) {
+                    for (int h = std::max(0, low);
+                         in_range && !shot && h < height && h <= low + JUMP_HEIGHT; ++h) {
                         shot = figure.seen_at[h];
                     }
                 }

@@ -204,14 +204,15 @@ int Table(const std::string& scripts) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
-                         "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
-                         "                     [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]\n"
-                         "                     [--keep-firing] [--lag L]"
-                         " [--centre] [--verbose]\n"
-                         "  either may add --seed N (default 1, as the tests replay)\n"
-                         "       infamy-replay --tolerance DATA LEVEL SCRIPT [--verbose]\n"
-                         "       infamy-replay --table DATA SCRIPTS\n");
+    std::fprintf(
+        stderr,
+        "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
+        "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
+        "                     [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]\n"
+        "                     [--keep-firing] [--lag L] [--centre] [--verbose]\n"
+        "  either may add --seed N (default 1, as the tests replay)\n"
+        "       infamy-replay --tolerance DATA LEVEL SCRIPT [--verbose]\n"
+        "       infamy-replay --table DATA SCRIPTS\n");
     return 2;
 }
 
@@ -270,7 +271,8 @@ int main(int argc, char** argv) {
         return Table(scripts);
     }
     int level = args.size() == 3 ? std::atoi(args[1].c_str()) - 1 : -1;
-    if (level < 0 || settings.beam < 1 || settings.buckets < 1 || settings.segment < Search::FIRST_TICKS + 1 || settings.lag < 0 ||
+    if (level < 0 || settings.beam < 1 || settings.buckets < 1 ||
+        settings.segment < Search::FIRST_TICKS + 1 || settings.lag < 0 ||
         search + trace + tolerance > 1) {
         return Usage();
     }

@@ -71,8 +71,8 @@ class Tolerance {
                             continue;
                         }
                         // Within the key's neighbouring edges.
-                        int low = end == 0 ? (i > 0 ? ranges[i - 1].second + 1 : 0)
-                                           : ranges[i].first + 1;
+                        int low =
+                            end == 0 ? (i > 0 ? ranges[i - 1].second + 1 : 0) : ranges[i].first + 1;
                         int high = end == 0 ? std::min(ranges[i].second, total) - 1
                                             : (i + 1 < ranges.size() ? ranges[i + 1].first - 1
                                                                      : moves.Ticks() - 1);
@@ -219,11 +219,11 @@ class LevelFigures {
     std::string map;
     int kills = 0;
     int time_limit = 0;
-    bool won = false;   // by its script
-    int remaining = 0;  // seconds left when its script wins
-    int tolerance = 0;  // of its script, in ticks
+    bool won = false;  // by its script
+    int remaining = 0; // seconds left when its script wins
+    int tolerance = 0; // of its script, in ticks
     bool holding_wins = false;
-    std::string error;  // the script's, when it cannot be read
+    std::string error; // the script's, when it cannot be read
 
     int PercentLeft() const { return time_limit > 0 ? 100 * remaining / time_limit : 0; }
 };
