@@ -1,7 +1,12 @@
-// The font, the picture screens and the two state files the game writes itself.
+// The font, the picture screens, the sounds and the two state files the game
+// writes itself.
 #include "checks.h"
 
 #include "core/fontcheck.h"
+#include "core/wavcheck.h"
+#include "sound/sound.h"
+
+#include <vector>
 
 void CheckFont(Report& report) {
     const char* const FONT_FILE = "font.dat";
@@ -31,6 +36,26 @@ void CheckPictures(Report& report, Images& images) {
                         "is " + std::to_string(r.w) + " x " + std::to_string(r.h) +
                             ", not the screen's 800 x 600");
         }
+    }
+}
+
+void CheckSounds(Report& report) {
+    std::vector<const char*> files(EFFECT_FILES, EFFECT_FILES + EFFECT_COUNT);
+    files.insert(files.end(), MUSIC_FILES, MUSIC_FILES + MUSIC_COUNT);
+    for (const char* file : files) {
+        if (!IsFile(file)) {
+            report.Error(file, 0, "is missing: the game loads every sound at start-up");
+            continue;
+        }
+        // The game's own check, then the library's reader, as the game loads it.
+        std::string why;
+        SAMPLE* sample = WavFileIsSound(file, why) ? load_wav(file) : nullptr;
+        if (sample == nullptr) {
+            report.Error(file, 0,
+                         "cannot be loaded as a sound" + (why.empty() ? "" : ": " + why));
+            continue;
+        }
+        destroy_sample(sample);
     }
 }
 

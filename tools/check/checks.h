@@ -11,6 +11,8 @@
 
 void CheckFont(Report& report);
 void CheckPictures(Report& report, Images& images);
+// Every sound file the game loads at start-up, through its WAV check.
+void CheckSounds(Report& report);
 void CheckAnimation(const std::string& file, Report& report, Images& images);
 void CheckLevels(Report& report, Images& images);
 // Warns of every target of the map that the player can see from a floor it

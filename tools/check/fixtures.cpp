@@ -2,6 +2,8 @@
 // into DIR for the checker's tests. Every fixture starts as a small sound
 // folder (FONT is a font datafile to copy, DAT the library's datafile tool) and
 // then breaks it in one way, or in several at once.
+#include "sound/sound.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -91,6 +93,11 @@ static const char* const ANIMATIONS[] = {
     "Player_fast.anim", "Player_crouch.anim", "Player_shoot.anim"};
 static const std::string TILES = "left.bmp\nmiddle.bmp\nright.bmp\n";
 
+// A WAV file of two silent 8-bit samples at 8000 Hz.
+static const std::string TINY_WAV("RIFF\x26\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0"
+                                  "\x40\x1f\0\0\x01\0\x08\0data\x02\0\0\0\x80\x80",
+                                  46);
+
 // Three targets on one floor, the start above it.
 static void SoundFolder(const Fixture& f, const std::string& font) {
     f.Copy(font, "font.dat");
@@ -112,6 +119,12 @@ static void SoundFolder(const Fixture& f, const std::string& font) {
     }
     f.Grid("map1.bmp", {"........", ".S..T.O.", "..C.....", "########"});
     f.Write("levels", TILES + "1\nmap1.bmp 3 60\n");
+    for (const char* sound : EFFECT_FILES) {
+        f.Write(sound, TINY_WAV);
+    }
+    for (const char* sound : MUSIC_FILES) {
+        f.Write(sound, TINY_WAV);
+    }
 }
 
 // A file that claims to be a BMP image and is not one.
@@ -134,6 +147,12 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
          f.Write("font.dat", font);
      }},
     {"font-garbage", [](const Fixture& f) { f.Write("font.dat", "no datafile at all\n"); }},
+    {"sounds",
+     [](const Fixture& f) {
+         f.Remove("shot.wav");
+         f.Write("title.wav", TINY_WAV.substr(0, 40));
+         f.Write("tick.wav", "RIFF");
+     }},
     {"font-not-font",
      [](const Fixture& f) {
          f.Remove("font.dat");

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     Images images;
     CheckFont(report);
     CheckPictures(report, images);
+    CheckSounds(report);
     for (const char* anim : {"child.anim", "troll.anim", "old.anim", "player_slow.anim",
                              "Player_fast.anim", "Player_crouch.anim", "Player_shoot.anim"}) {
         CheckAnimation(anim, report, images);
