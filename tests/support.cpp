@@ -139,3 +139,13 @@ FakeScreen::FakeScreen(int w, int h) : saved(gfx_driver) {
 FakeScreen::~FakeScreen() {
     gfx_driver = saved;
 }
+
+void Put16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>((v >> 8) & 0xff);
+}
+
+void Put32(std::string& s, std::uint32_t v) {
+    Put16(s, v & 0xffff);
+    Put16(s, v >> 16);
+}

@@ -6,6 +6,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -23,6 +24,10 @@ class TempDir {
     // Writes `text` to `name` inside the folder and returns the full path.
     std::string Write(const std::string& name, const std::string& text) const;
 };
+
+// Little-endian numbers appended to hand-made file headers (BMP, WAV).
+void Put16(std::string& s, unsigned v);
+void Put32(std::string& s, std::uint32_t v);
 
 // Makes `path` the working directory for the lifetime of the object, as the
 // game works inside its data folder.

@@ -1,6 +1,7 @@
 // The generator's synthesiser and score renderer: pitches, envelope lengths,
 // loops that meet themselves, repeatable renders, the WAV it writes, and the
 // sound sources' complaints.
+#include "core/fileread.h"
 #include "core/wavcheck.h"
 #include "support.h"
 #include "synth.h"
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -228,10 +228,9 @@ TEST(Synth, TheSameSourceRendersTheSameBytes) {
 }
 
 std::string FileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string bytes, why;
+    EXPECT_TRUE(ReadWholeFile(file, MAX_WAV_FILE_BYTES, bytes, why)) << file << ": " << why;
+    return bytes;
 }
 
 TEST(Synth, TheShippedSoundsAreWhatTheirSourcesRenderTo) {

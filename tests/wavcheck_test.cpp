@@ -11,16 +11,6 @@
 
 namespace {
 
-void Put16(std::string& s, unsigned v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>((v >> 8) & 0xff);
-}
-
-void Put32(std::string& s, std::uint32_t v) {
-    Put16(s, v & 0xffff);
-    Put16(s, v >> 16);
-}
-
 std::string Chunk(const std::string& tag, const std::string& body, long length = -1) {
     std::string s = tag;
     Put32(s, length >= 0 ? static_cast<std::uint32_t>(length) : body.size());

@@ -32,20 +32,20 @@ note "title music: RMS $rms"
 
 # M: the music stops at once (what was mixed before the press may still be
 # on its way) and the choice is stored.
-key_tap m
-wait_file "$SETTINGS_FILE" '^muted = yes$'
-from=$(($(captured_bytes) + $(sound_bytes 0.2)))
-wait_captured $((from + $(sound_bytes 1)))
-rms=$(sound_rms "$from" 1)
-quieter_than "$rms" "$SILENCE_RMS" || fail "M did not silence the music: RMS $rms"
-note "muted: RMS $rms"
-
-key_tap m
-wait_file "$SETTINGS_FILE" '^muted = no$'
-from=$(($(captured_bytes) + $(sound_bytes 0.2)))
-wait_captured $((from + $(sound_bytes 1)))
-rms=$(sound_rms "$from" 1)
-louder_than "$rms" "$HEARD_RMS" || fail "M again did not bring the music back: RMS $rms"
+# PressM yes|no: M, the setting stored, then the RMS of a second of what
+# follows in MUTE_RMS.
+PressM() {
+    key_tap m
+    wait_file "$SETTINGS_FILE" "^muted = $1\$"
+    local from=$(($(captured_bytes) + $(sound_bytes 0.2)))
+    wait_captured $((from + $(sound_bytes 1)))
+    MUTE_RMS=$(sound_rms "$from" 1)
+    note "muted = $1: RMS $MUTE_RMS"
+}
+PressM yes
+quieter_than "$MUTE_RMS" "$SILENCE_RMS" || fail "M did not silence the music: RMS $MUTE_RMS"
+PressM no
+louder_than "$MUTE_RMS" "$HEARD_RMS" || fail "M again did not bring the music back: RMS $MUTE_RMS"
 escape_to_exit 0
 
 # The mute is remembered: the next run starts silent.
