@@ -7,8 +7,9 @@
 #   INFAMY_BUILD=$PWD/build bash bench/cpu.sh [SECONDS]
 #
 # SECONDS (default 5) is how long each screen is measured. Targets: at most 2%
-# of a core on every waiting screen, at most 10% during play, and play with
-# sound within two points of a core of play without it.
+# of a core on every waiting screen, at most 10% during play, play with
+# sound within two points of a core of play without it, and a shot's sound
+# written out within 100 ms of the key press (the median of five).
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 SAMPLE=${1:-5}
@@ -153,6 +154,31 @@ sound_row=$(awk -v a="${with_sound[*]}" -v b="${without[*]}" -v limit=$SOUND_LIM
         "play, sound on and off", sa, a, sb, b, d, limit, (d > limit || d < -limit) ? "  OVER" : ""
 }')
 results+=("$sound_row")
+
+# How soon a shot is heard: the delay from the key press until its sound is
+# written out, five presses in a silent level. Target: SHOT_SOUND_LIMIT ms.
+SHOT_SOUND_LIMIT=100
+make_game_folder generated
+shot_sound_level
+sound_capture
+start_game
+wait_window
+wait_prompt "$GAME_DATA/splash.bmp" 0,0,0
+key_tap Return
+wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
+delays=()
+for press in 1 2 3 4 5; do
+    shot_sound_delay
+    delays+=("$SHOT_DELAY_MS")
+done
+escape_to_exit 0
+rm -f "$SETTINGS_FILE"
+echo 'pcm.!default { type null }' >"$ASOUNDRC"
+results+=("$(printf '%s\n' "${delays[@]}" | sort -n | awk -v limit=$SHOT_SOUND_LIMIT '
+    { d[NR] = $1 } END {
+        printf "%-24s best %d ms, median %d ms, worst %d ms (target: at most %d ms)%s\n",
+            "a shot heard", d[1], d[int((NR + 1) / 2)], d[NR], limit, d[int((NR + 1) / 2)] > limit ? "  OVER" : ""
+    }')")
 
 # A picture screen: the time-up picture of a level with a one-second limit.
 make_game_folder generated

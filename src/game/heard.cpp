@@ -112,7 +112,7 @@ void HearPlay(PassHooks& hooks, StepListener& listener,
             before_attempt(run);
         }
         listener.attempt_starting = true;
-        PlayMusic(Music::LEVEL);
+        PlayMusic(run.level < LATE_LEVELS_FROM ? Music::LEVEL : Music::LATE_LEVELS);
     };
     // The first pass of an attempt comes once the run has set it up.
     auto pause = hooks.pause;

@@ -15,7 +15,8 @@ const char* const EFFECT_FILES[EFFECT_COUNT] = {
     "shot.wav", "burst_troll.wav", "burst_child.wav", "burst_old.wav", "jump.wav",
     "land.wav", "tick.wav",        "time_up.wav",     "abyss.wav",     "level_won.wav",
     "count.wav", "letter.wav",     "accept.wav"};
-const char* const MUSIC_FILES[MUSIC_COUNT] = {"title.wav", "level.wav", "closing.wav"};
+const char* const MUSIC_FILES[MUSIC_COUNT] = {"title.wav", "level.wav", "late_levels.wav",
+                                              "closing.wav"};
 
 namespace {
 

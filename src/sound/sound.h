@@ -21,7 +21,7 @@ enum class Effect {
 };
 constexpr int EFFECT_COUNT = static_cast<int>(Effect::ACCEPT) + 1;
 
-enum class Music { TITLE, LEVEL, CLOSING, NONE };
+enum class Music { TITLE, LEVEL, LATE_LEVELS, CLOSING, NONE };
 constexpr int MUSIC_COUNT = static_cast<int>(Music::NONE);
 
 // The data folder's sound files, by effect and by piece of music.

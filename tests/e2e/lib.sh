@@ -483,6 +483,59 @@ CapturedAtLeast() {
 }
 wait_captured() { wait_for "$1 bytes of captured sound" CapturedAtLeast "$1"; }
 
+# Quieter than any sound the game makes; louder than silence.
+SOUND_SILENCE_RMS=0.0005
+# How far from silence (32768) a sample must stray to be the start of a sound.
+SOUND_ONSET=300
+
+# shot_sound_level: the game's levels become one long floor, long enough for
+# the recoil of a few shots (the player slides back with each, with nothing
+# to stop him) to leave him on it, with nothing on it; and the music is
+# turned down to 0 in the settings file, so the level is silent but for the
+# effects.
+shot_sound_level() {
+    local air floor
+    air=$(printf '%64s' '' | tr ' ' .)
+    floor=$(printf '%64s' '' | tr ' ' '#')
+    make_map "$GAME_DATA/long.bmp" "$air" "${air:0:56}S${air:0:7}" "$floor"
+    write_levels long.bmp 1 600
+    mkdir -p "$(dirname "$SETTINGS_FILE")"
+    printf 'music_volume = 0\n' >"$SETTINGS_FILE"
+}
+
+# Half a second of silence at the end of the capture: the last sound has died away.
+QuietNow() {
+    local at
+    at=$(captured_bytes)
+    wait_captured $((at + $(sound_bytes 0.3)))
+    at=$(($(captured_bytes) - $(sound_bytes 0.3)))
+    quieter_than "$(sound_rms "$at" 0.3)" "$SOUND_SILENCE_RMS"
+}
+
+# shot_sound_delay: in a level of shot_sound_level, once it is silent, presses
+# Space and sets SHOT_DELAY_MS to how long after the press the shot's sound
+# was written out. The null device takes sound as fast as the library mixes
+# it, which is not the pace of a sound card, so the delay is the time the
+# capture took to reach the sound, at the pace it was written after the press.
+shot_sound_delay() {
+    wait_for "silence in the level" QuietNow
+    focus_game
+    local pressed pressed_ms written written_ms onset
+    pressed=$(captured_bytes)
+    pressed_ms=$(date +%s%3N)
+    xdotool keydown space
+    wait_captured $((pressed + $(sound_bytes 0.5)))
+    written=$(($(captured_bytes) - pressed))
+    written_ms=$(($(date +%s%3N) - pressed_ms))
+    xdotool keyup space
+    onset=$(captured_slice "$pressed" 0.5 | od -An -v -tu2 -w4 |
+        awk -v o=$SOUND_ONSET '{ d = $1 - 32768; if (!seen && (d > o || d < -o)) { print NR - 1; seen = 1 } }')
+    [ -n "$onset" ] || fail "no shot was heard in the half second after the press"
+    SHOT_DELAY_MS=$((onset * SOUND_FRAME_BYTES * written_ms / written))
+    note "a shot's sound is written $SHOT_DELAY_MS ms after the press" \
+        "($((onset * 1000 / SOUND_RATE)) ms into the stream; $written bytes in $written_ms ms)"
+}
+
 # louder_than A B / quieter_than A B: compares two decimals.
 louder_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 quieter_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
