@@ -122,7 +122,8 @@ TEST(HighScoreTable, LowScoreLeavesTheFileAsItWas) {
     WorkIn here(dir.path);
     std::string file = "A 700   B 600\nC 500 D 400 E 300 F 200 G 100";
     dir.Write("highscores", file);
-    HighScores(100, font);
+    Input input;
+    HighScores(100, font, input);
     std::ifstream in(dir / "highscores");
     EXPECT_EQ(file, std::string(std::istreambuf_iterator<char>(in), {}));
 }

@@ -60,7 +60,9 @@ class PlayFixture : public ::testing::Test {
 // The game's clocks as the real timers run them: one animation tick for every
 // two logic ticks.
 void Ticks(Run& run, int n) {
+    Input input;
     for (int i = 0; i < n; ++i) {
+        run.held = input.Sample();
         run.LogicStep();
         if (++logic_ticks % 2 == 0) {
             anim_time++;
@@ -207,12 +209,14 @@ TEST_F(PlayFixture, TabSkipsOnlyWhenTheGameHasBeenWon) {
     {
         ::Run run;
         run.StartAttempt();
+        run.held = Input().Sample();
         EXPECT_EQ(NOT_YET, run.EndTest());
         EXPECT_FALSE(run.level_skipped);
     }
     dir.Write("gamewon", "toggle ");
     ::Run run;
     run.StartAttempt();
+    run.held = Input().Sample();
     EXPECT_EQ(WIN, run.EndTest());
     EXPECT_TRUE(run.level_skipped);
     EXPECT_EQ(0, run.Bonus());

@@ -1,3 +1,5 @@
+#include "game/play.h"
+#include "input/input.h"
 #include "levels_fixture.h"
 #include "player/player.h"
 #include "support.h"
@@ -63,6 +65,8 @@ class PlayerTest : public ::testing::Test {
     Levels levels{WriteLevelSet(dir, {Map()})};
     Player player{&slow, &fast, &crouch, &shoot};
     std::list<Bullet> bullets;
+    // The keys reach the player as the game's own bindings turn them into controls.
+    Input input;
 
     void SetUp() override { anim_time = 1000; }
 
@@ -70,6 +74,7 @@ class PlayerTest : public ::testing::Test {
     // then (unless `collide` is false) the floor collision.
     void Tick(const std::vector<int>& held = {}, bool collide = true) {
         HeldKeys keys(held);
+        player.controls = ControlsOf(input.Sample());
         player.Control(bullets, levels, 0);
         if (collide) {
             player.Collide(levels, 0);

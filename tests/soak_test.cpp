@@ -223,6 +223,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     // Two logic steps a pass, as the game takes them when a frame is slow: a
     // frame is drawn on every animation tick.
     hooks.wait_for_tick = [] { logic_pending = 2; };
+    Input input;
     hooks.sample_input = [&] {
         if (hold_left == 0) {
             Hold hold = pending.empty() ? RandomHold(random, mode == IN_PLACE) : pending.back();
@@ -234,6 +235,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         }
         key[KEY_TAB] = mode == SKIP;
         --hold_left;
+        run.held = input.Sample();
     };
     hooks.after_step = [&](::Run& r) {
         if (++logic_ticks % 2 == 0) {

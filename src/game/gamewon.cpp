@@ -25,9 +25,9 @@ bool MarkGameWon() {
     return MakeStateFolder() && ReplaceFile(StateFile(MARKER_FILE), "toggle ");
 }
 
-void GameWon(int score, FONT* ourfont) {
+void GameWon(int score, FONT* ourfont, Input& input) {
     // Stored before the screens: a failure in them must not lose the unlock.
     MarkGameWon();
-    Splash("wingame.bmp", ourfont, 0, -1, 0);
-    HighScores(score, ourfont);
+    Splash("wingame.bmp", ourfont, 0, -1, 0, input);
+    HighScores(score, ourfont, input);
 }

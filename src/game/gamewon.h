@@ -2,6 +2,8 @@
 // sequence that ends a won game: the marker, the closing picture, the table.
 #pragma once
 
+#include "input/input.h"
+
 #include <allegro.h>
 
 // Whether `gamewon` in the state folder unlocks level skipping: its first
@@ -13,4 +15,4 @@ bool LevelToggle();
 bool MarkGameWon();
 
 // Ends a won game: the marker, then "wingame.bmp", then the high-score table.
-void GameWon(int score, FONT* ourfont);
+void GameWon(int score, FONT* ourfont, Input& input);

@@ -7,6 +7,7 @@
 #include "paths/paths.h"
 #include "sound/sound.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
@@ -88,12 +89,26 @@ std::string TableText(const std::vector<TableRow>& rows) {
     return text;
 }
 
-char NextLetter(char candidate, int scancode) {
-    if (scancode == KEY_UP) {
+char StepLetter(char candidate, int step) {
+    if (step > 0) {
         return candidate == 'Z' ? 'A' : candidate + 1;
     }
-    if (scancode == KEY_DOWN) {
+    if (step < 0) {
         return candidate == 'A' ? 'Z' : candidate - 1;
+    }
+    return candidate;
+}
+
+static bool BoundTo(const Binding& binding, int scancode) {
+    return std::find(binding.keys.begin(), binding.keys.end(), scancode) != binding.keys.end();
+}
+
+char NextLetter(char candidate, int scancode, const Bindings& bindings) {
+    if (BoundTo(bindings[Action::LETTER_UP], scancode)) {
+        return StepLetter(candidate, +1);
+    }
+    if (BoundTo(bindings[Action::LETTER_DOWN], scancode)) {
+        return StepLetter(candidate, -1);
     }
     return candidate;
 }
@@ -131,51 +146,67 @@ static void Show(BITMAP* back) {
 // Moving through the letters blips lower than choosing one.
 static const int BROWSE_PITCH = 800;
 
-static void WaitForEnterUp() {
-    while (key[KEY_ENTER] && !close_requested) {
+// Esc leaves the pictures and the table but has no effect on the initials:
+// a letter is taken by the accept keys that do not also quit.
+static bool AcceptsLetter(Input& input) {
+    PollPad();
+    return input.HeldApart(Action::ACCEPT, Action::QUIT);
+}
+
+static void WaitForAcceptUp(Input& input) {
+    while (AcceptsLetter(input) && !close_requested) {
         PollSoundKeys();
         rest(KEY_POLL_MS);
     }
 }
 
-// Enter is seen only through the key state, after each key from the buffer;
-// the arrows only through the buffer. False when the game was asked to close
-// before the letter was accepted.
-static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, char& letter) {
+// Accept is seen only through the key state, after each key from the buffer;
+// the letter keys only through the buffer (the pad's through its state).
+// False when the game was asked to close before the letter was accepted.
+static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, Input& input,
+                        char& letter) {
     char candidate = 'A';
-    WaitForEnterUp();
-    while (!key[KEY_ENTER] && !close_requested) {
+    WaitForAcceptUp(input);
+    input.PadLetterStep();
+    while (!AcceptsLetter(input) && !close_requested) {
         DrawInitials(back, f, accepted, candidate);
         Show(back);
-        while (!keypressed() && !close_requested) {
+        int pad_step = 0;
+        while (!keypressed() && pad_step == 0 &&
+               !input.Sample(Input::PAD).Held(Action::ACCEPT) && !close_requested) {
             PollSoundKeys();
             rest(KEY_POLL_MS);
+            PollPad();
+            pad_step = input.PadLetterStep();
         }
         if (close_requested) {
             return false;
         }
-        char next = NextLetter(candidate, readkey() >> 8);
+        char next = keypressed() ? NextLetter(candidate, readkey() >> 8, input.bindings)
+                                 : StepLetter(candidate, pad_step);
         if (next != candidate) {
             PlayEffect(Effect::LETTER, BROWSE_PITCH);
         }
         candidate = next;
     }
-    WaitForEnterUp();
+    WaitForAcceptUp(input);
     letter = candidate;
     return !close_requested;
 }
 
 // The table is shown once: nothing else draws on the screen while it waits.
-static void WaitForLeave(BITMAP* back) {
+static void WaitForLeave(BITMAP* back, Input& input) {
     Show(back);
-    while (key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
+    while (AcceptsLetter(input) && !input.Sample().Held(Action::QUIT) && !close_requested) {
         PollSoundKeys();
         rest(KEY_POLL_MS);
     }
-    while (!key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
+    while (!input.Sample().Held(Action::ACCEPT) && !close_requested) {
         PollSoundKeys();
         rest(KEY_POLL_MS);
+        PollPad();
     }
+    input.Latch(Action::ACCEPT);
 }
 
 std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
@@ -192,7 +223,7 @@ std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::strin
     return rows;
 }
 
-void HighScores(int score, FONT* ourfont) {
+void HighScores(int score, FONT* ourfont, Input& input) {
     const int INITIALS = 3;
     std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
     if (!Qualifies(table, score) || close_requested) {
@@ -207,7 +238,7 @@ void HighScores(int score, FONT* ourfont) {
     for (int i = 0; i < INITIALS; ++i) {
         char letter;
         // Closed half-way, the entry stores nothing, as Escape from a level does.
-        if (!EnterLetter(back, ourfont, initials, letter)) {
+        if (!EnterLetter(back, ourfont, initials, input, letter)) {
             destroy_bitmap(back);
             return;
         }
@@ -217,6 +248,6 @@ void HighScores(int score, FONT* ourfont) {
     // Stored before the wait, so leaving the game from the table keeps it.
     std::vector<TableRow> rows = StoreEntry(table, initials, score);
     DrawTable(back, ourfont, rows);
-    WaitForLeave(back);
+    WaitForLeave(back, input);
     destroy_bitmap(back);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/files.h"
+#include "input/input.h"
 
 #include <allegro.h>
 
@@ -49,9 +50,12 @@ std::string TableText(const std::vector<TableRow>& rows);
 std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
                                  int score);
 
-// The candidate letter after the key with `scancode`: up goes forward, down
-// goes back, both wrapping between A and Z; other keys change nothing.
-char NextLetter(char candidate, int scancode);
+// The candidate letter after the key with `scancode`: a letter_up key goes
+// forward, a letter_down key back, both wrapping between A and Z; other keys
+// change nothing.
+char NextLetter(char candidate, int scancode, const Bindings& bindings = Bindings());
+// The candidate `step` letters on (+1 or -1), wrapping.
+char StepLetter(char candidate, int step);
 
 // The initials screen for the letters accepted so far and the current candidate.
 void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate);
@@ -59,7 +63,8 @@ void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candi
 void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows);
 
 // Offers `score` to the table in the state folder. A qualifying score
-// asks for three initials, stores the new table and shows it until Enter or
-// Esc; any other returns at once with no screen and the file untouched. A
-// close request ends the screens; during the initials it stores nothing.
-void HighScores(int score, FONT* ourfont);
+// asks for three initials, stores the new table and shows it until accept
+// (Enter or Esc); any other returns at once with no screen and the file
+// untouched. A close request ends the screens; during the initials it stores
+// nothing.
+void HighScores(int score, FONT* ourfont, Input& input);

@@ -7,6 +7,7 @@
 #include "game/heard.h"
 #include "game/play.h"
 #include "game/splash.h"
+#include "input/input.h"
 #include "paths/paths.h"
 #include "settings/options.h"
 #include "settings/settings.h"
@@ -60,9 +61,9 @@ static FONT* LoadFont() {
     return static_cast<FONT*>(fontdat[0].dat);
 }
 
-// The real clocks, keyboard and window: Escape or a close request leaves the
-// game.
-static PassHooks WindowHooks(FONT* ourfont) {
+// The real clocks, keyboard, pad and window: quit (Escape) or a close request
+// leaves the game.
+static PassHooks WindowHooks(Run& run, FONT* ourfont, Input& input) {
     PassHooks hooks;
     hooks.wait_for_tick = [] {
         // Nothing moves between two logic ticks (the animation clock ticks
@@ -71,15 +72,21 @@ static PassHooks WindowHooks(FONT* ourfont) {
             rest(1);
         }
     };
+    hooks.sample_input = [&run, &input] {
+        PollPad();
+        run.held = input.Sample();
+    };
     hooks.present = [](BITMAP* buffer) {
         vsync();
         blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     };
-    hooks.leave = [] { return key[KEY_ESC] || close_requested; };
+    hooks.leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.
     hooks.most_steps = MOST_STEPS_PER_FRAME;
-    hooks.show_ending = [ourfont](const Settled& settled) { ShowEnding(settled, ourfont); };
+    hooks.show_ending = [ourfont, &input](const Settled& settled) {
+        ShowEnding(settled, ourfont, input);
+    };
     return hooks;
 }
 
@@ -103,6 +110,7 @@ int main(int argc, char** argv) {
     install_timer();
     install_mouse();
     install_keyboard();
+    InstallPad();
     SetGraphicsMode();
     RequestCloseOnSignals();
     EnterDataDirectory(FindPlaces(options.data_dir));
@@ -119,18 +127,19 @@ int main(int argc, char** argv) {
     }
     clear_to_color(buffer, makecol(255, 255, 255));
     PlayMusic(Music::TITLE);
-    Splash("splash.bmp", ourfont, 0, -1, 0);
+    Input input;
+    Splash("splash.bmp", ourfont, 0, -1, 0, input);
     if (close_requested) {
         return 0;
     }
     {
         Run run;
-        PassHooks hooks = WindowHooks(ourfont);
+        PassHooks hooks = WindowHooks(run, ourfont, input);
         StepListener listener;
         HearPlay(hooks, listener);
         if (run.PlayLevels(buffer, ourfont, hooks)) {
             PlayMusic(Music::CLOSING);
-            GameWon(run.score, ourfont);
+            GameWon(run.score, ourfont, input);
         }
     }
     return 0;

@@ -130,6 +130,7 @@ void Run::StartAttempt() {
 }
 
 void Run::LogicStep() {
+    me.controls = ControlsOf(held);
     me.Control(bullets, levels, level);
     me.Collide(levels, level);
     levels.MoveTargets(targets, level);
@@ -191,7 +192,7 @@ Ending Run::EndTest() {
     if (killcount >= levels.KillsRequired(level)) {
         return WIN;
     }
-    if (key[KEY_TAB] && leveltoggle) {
+    if (held.Held(Action::SKIP) && leveltoggle) {
         level_skipped = true;
         return WIN;
     }
@@ -211,4 +212,12 @@ int Run::Bonus() const {
     }
     int left = RemainingTime();
     return left < 0 ? 0 : left;
+}
+
+Controls ControlsOf(const Actions& actions) {
+    Controls controls;
+    controls.run = actions.Held(Action::RUN);
+    controls.crouch = actions.Held(Action::CROUCH);
+    controls.fire = actions.Held(Action::FIRE);
+    return controls;
 }

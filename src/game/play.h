@@ -5,6 +5,7 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "input/input.h"
 #include "levels/levels.h"
 #include "player/player.h"
 
@@ -95,6 +96,8 @@ class Run {
     int start_time = 0;
     std::list<Target> targets;
     bool level_skipped = false;
+    // The actions held in this logic tick, filled in before each step.
+    Actions held;
 
     explicit Run(const std::string& level_list = "levels");
 
@@ -131,3 +134,6 @@ class Run {
     int Bonus() const;
     bool LastLevel() const { return level + 1 == levels.count; }
 };
+
+// The player's three controls among the actions held.
+Controls ControlsOf(const Actions& actions);

@@ -51,7 +51,13 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
     destroy_bitmap(back);
 }
 
-void Splash(std::string file, FONT* f, int color, int oldscore, int diff) {
+// The screen polls the pad as often as the keys.
+static bool Accepted(Input& input) {
+    PollPad();
+    return input.Sample().Held(Action::ACCEPT);
+}
+
+void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input) {
     BITMAP* picture = Bitmap(file);
     draw_sprite(screen, picture, 0, 0);
     if (oldscore > -1) {
@@ -62,7 +68,7 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff) {
         readkey();
     }
     bool prompted = false;
-    while (!key[KEY_ENTER] && !key[KEY_ESC] && !close_requested) {
+    while (!Accepted(input) && !close_requested) {
         // Drawn once: drawn again it would only land on itself.
         if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
             textout_centre_ex(screen, f, "Press Enter to Continue", SCREEN_W / 2, SCREEN_H - 50,
@@ -72,22 +78,23 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff) {
         PollSoundKeys();
         rest(KEY_POLL_MS);
     }
+    input.Latch(Action::ACCEPT);
     destroy_bitmap(picture);
 }
 
-void ShowEnding(const Settled& settled, FONT* f) {
+void ShowEnding(const Settled& settled, FONT* f, Input& input) {
     switch (settled.ending) {
     case NOT_YET:
         break;
     case TIME_UP:
-        Splash("time.bmp", f, 0, -1, 0);
+        Splash("time.bmp", f, 0, -1, 0, input);
         break;
     case ABYSS:
-        Splash("abyss.bmp", f, makecol(255, 0, 0), -1, 0);
+        Splash("abyss.bmp", f, makecol(255, 0, 0), -1, 0, input);
         break;
     case WIN:
         if (!settled.last) {
-            Splash("win.bmp", f, makecol(0, 0, 0), settled.old_score, settled.bonus);
+            Splash("win.bmp", f, makecol(0, 0, 0), settled.old_score, settled.bonus, input);
         }
         break;
     }

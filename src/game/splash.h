@@ -3,15 +3,18 @@
 #pragma once
 
 #include "game/play.h"
+#include "input/input.h"
 
 #include <allegro.h>
 
 #include <string>
 
-// Shows `file` until Enter or Esc is held, or the game is asked to close. With `oldscore` of 0 or more the
-// score line counts from `oldscore` up by `diff` at 30 points a second.
-void Splash(std::string file, FONT* f, int color, int oldscore, int diff);
+// Shows `file` until accept (Enter or Esc) is held, or the game is asked to
+// close. With `oldscore` of 0 or more the score line counts from `oldscore` up
+// by `diff` at 30 points a second. The key that ends the screen is latched in
+// `input`, so whatever follows does not see it until it is let go.
+void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input);
 
 // The picture of how an attempt ended: the time is up, the abyss, or a won
 // level with its bonus counted onto the score (none after the last level).
-void ShowEnding(const Settled& settled, FONT* f);
+void ShowEnding(const Settled& settled, FONT* f, Input& input);

@@ -1,5 +1,6 @@
-// The player: keys turned into a state, a velocity and shots; motion and the
-// bullets' flight; resting on floors; drawing at the view's anchor point.
+// The player: its three controls turned into a state, a velocity and shots;
+// motion and the bullets' flight; resting on floors; drawing at the view's
+// anchor point.
 #pragma once
 
 #include "anim/anim.h"
@@ -13,6 +14,15 @@
 
 enum State { STAND, CROUCH, SHOOT };
 
+// What the player is told to do in a logic tick; the game fills it in from
+// whatever the person plays with.
+class Controls {
+  public:
+    bool run = false;
+    bool crouch = false; // letting go jumps
+    bool fire = false;
+};
+
 class Player {
   public:
     Vec2f pos;
@@ -21,6 +31,7 @@ class Player {
     State state = STAND;
     bool jumpable = false;
     int last_bul_add;
+    Controls controls;
     Animation* slow;
     Animation* fast;
     Animation* crouch;
@@ -37,10 +48,10 @@ class Player {
         const float FALL_LIMIT = 15, RIGHT_LIMIT = 10, LEFT_LIMIT = -7;
         const int now = anim_time;
 
-        if (key[KEY_RIGHT]) {
+        if (controls.run) {
             vel.mx += ACCELERATION;
         }
-        if (key[KEY_LCONTROL] || key[KEY_UP] || key[KEY_DOWN]) {
+        if (controls.crouch) {
             // Crouching blocks jumping and shooting alike.
             state = CROUCH;
         } else {
@@ -48,7 +59,7 @@ class Player {
             if (state == CROUCH && jumpable) {
                 vel.my = -0.5 * std::fabs(vel.mx) - 5;
             }
-            if (key[KEY_SPACE] || key[KEY_LEFT]) {
+            if (controls.fire) {
                 state = SHOOT;
                 Fire(bullets, now);
                 if (vel.mx < LEFT_LIMIT) {

@@ -158,6 +158,9 @@ class Replayer {
   public:
     std::unique_ptr<Run> run;
     int tick = 0;
+    // The script's keys reach the player through these bindings, as a
+    // person's do.
+    Input input;
 
     explicit Replayer(int level, unsigned seed = 1) {
         anim_time = 0;
@@ -211,6 +214,7 @@ class Replayer {
         };
         hooks.sample_input = [&] {
             HoldKeys(moves.holds[hold].keys);
+            run->held = input.Sample();
             ++held;
         };
         hooks.after_step = [&](Run&) {

@@ -1,0 +1,327 @@
+#include "input/input.h"
+
+#include <allegro/internal/aintern.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+const char* const ACTION_NAMES[ACTION_COUNT] = {
+    "run",        "crouch", "fire",      "quit",       "skip", "pause",
+    "fullscreen", "accept", "letter_up", "letter_down",
+};
+
+const std::size_t MOST_BOUND = 4;
+
+// Where an action is asked for: in play, on the picture and table screens,
+// or both. Two actions of different places may share a key, as crouch and the
+// letter keys share Up and Down.
+enum Place { PLAY = 1, SCREENS = 2, EVERYWHERE = PLAY | SCREENS };
+
+Place PlaceOf(Action action) {
+    switch (action) {
+    case Action::FULLSCREEN:
+        return EVERYWHERE;
+    case Action::ACCEPT:
+    case Action::LETTER_UP:
+    case Action::LETTER_DOWN:
+        return SCREENS;
+    default:
+        return PLAY;
+    }
+}
+
+// The buttons of a common pad as Linux numbers them.
+const int PAD_A = 0, PAD_B = 1, PAD_BACK = 6, PAD_START = 7;
+
+std::string Trimmed(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return "";
+    }
+    std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::vector<std::string> Items(const std::string& list) {
+    std::vector<std::string> items;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        items.push_back(Trimmed(item));
+    }
+    return items;
+}
+
+bool ActionNamed(const std::string& name, Action* action) {
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        if (name == ACTION_NAMES[a]) {
+            *action = static_cast<Action>(a);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A button number as written in the settings file, or -1.
+int ButtonNumbered(const std::string& text) {
+    if (text.empty() || text.size() > 2 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c); })) {
+        return -1;
+    }
+    int button = std::atoi(text.c_str());
+    return button < MAX_JOYSTICK_BUTTONS ? button : -1;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+std::vector<std::string> KeyNames(const std::vector<int>& keys) {
+    std::vector<std::string> names;
+    for (int k : keys) {
+        names.push_back(KeyName(k));
+    }
+    return names;
+}
+
+std::vector<std::string> ButtonNames(const std::vector<int>& buttons) {
+    std::vector<std::string> names;
+    for (int b : buttons) {
+        names.push_back(std::to_string(b));
+    }
+    return names;
+}
+
+bool Pushed(int pos, int direction) {
+    return direction > 0 ? pos > STICK_THRESHOLD : pos < -STICK_THRESHOLD;
+}
+
+} // namespace
+
+const char* ActionName(Action action) {
+    return ACTION_NAMES[static_cast<int>(action)];
+}
+
+std::string KeyName(int scancode) {
+    if (scancode <= 0 || scancode >= KEY_MAX) {
+        return "";
+    }
+    return _keyboard_common_names[scancode];
+}
+
+int KeyNamed(const std::string& name) {
+    std::string wanted = Lower(name);
+    for (int k = 1; k < KEY_MAX; ++k) {
+        if (Lower(_keyboard_common_names[k]) == wanted) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+Bindings::Bindings() {
+    auto bind = [this](Action action, std::vector<int> keys, std::vector<int> buttons) {
+        of[static_cast<int>(action)] = Binding{keys, buttons};
+    };
+    bind(Action::RUN, {KEY_RIGHT}, {});
+    bind(Action::CROUCH, {KEY_UP, KEY_DOWN, KEY_LCONTROL}, {PAD_B});
+    bind(Action::FIRE, {KEY_SPACE, KEY_LEFT}, {PAD_A});
+    bind(Action::QUIT, {KEY_ESC}, {PAD_BACK});
+    bind(Action::SKIP, {KEY_TAB}, {});
+    bind(Action::PAUSE, {KEY_P}, {PAD_START});
+    bind(Action::FULLSCREEN, {KEY_F11}, {});
+    bind(Action::ACCEPT, {KEY_ENTER, KEY_ESC}, {PAD_A});
+    bind(Action::LETTER_UP, {KEY_UP}, {});
+    bind(Action::LETTER_DOWN, {KEY_DOWN}, {});
+}
+
+bool Bindings::Handles(const std::string& name) {
+    return name.rfind("bind.", 0) == 0 || name.rfind("pad.", 0) == 0;
+}
+
+std::string Bindings::Set(const std::string& name, const std::string& value) {
+    bool pad = name.rfind("pad.", 0) == 0;
+    Action action;
+    if (!Handles(name) || !ActionNamed(name.substr(name.find('.') + 1), &action)) {
+        std::string known;
+        for (const char* a : ACTION_NAMES) {
+            known += std::string(known.empty() ? "" : ", ") + a;
+        }
+        return "no action '" + name.substr(name.find('.') + 1) + "' (the actions are " + known +
+               ")";
+    }
+    const Binding& now = (*this)[action];
+    std::string kept = std::string(ActionName(action)) + " stays " +
+                       Joined(pad ? ButtonNames(now.buttons) : KeyNames(now.keys));
+    if (pad && now.buttons.empty()) {
+        kept = std::string(ActionName(action)) + " stays without a button";
+    }
+    std::vector<int> codes;
+    for (const std::string& item : Items(value)) {
+        if (item.empty()) {
+            return "an empty name in the list; " + kept;
+        }
+        int code = pad ? ButtonNumbered(item) : KeyNamed(item);
+        if (code < (pad ? 0 : 1)) {
+            return (pad ? "no button '" : "no key '") + item + "'; " + kept;
+        }
+        if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
+            codes.push_back(code);
+        }
+    }
+    if (codes.empty()) {
+        return std::string(pad ? "no buttons" : "no keys") + " given; " + kept;
+    }
+    if (codes.size() > MOST_BOUND) {
+        return "at most " + std::to_string(MOST_BOUND) + (pad ? " buttons" : " keys") +
+               " an action; " + kept;
+    }
+    for (int other = 0; other < ACTION_COUNT; ++other) {
+        Action o = static_cast<Action>(other);
+        if (o == action || (PlaceOf(o) & PlaceOf(action)) == 0) {
+            continue;
+        }
+        const std::vector<int>& taken = pad ? of[other].buttons : of[other].keys;
+        for (int code : codes) {
+            if (std::find(taken.begin(), taken.end(), code) != taken.end()) {
+                return (pad ? "button " + std::to_string(code) : KeyName(code)) +
+                       " is bound to " + ActionName(o) + " already; " + kept;
+            }
+        }
+    }
+    Binding& binding = of[static_cast<int>(action)];
+    (pad ? binding.buttons : binding.keys) = codes;
+    return "";
+}
+
+std::string Bindings::Describe() const {
+    std::string text;
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        text += std::string("bind.") + ACTION_NAMES[a] + " = " + Joined(KeyNames(of[a].keys)) +
+                "\n";
+    }
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        if (!of[a].buttons.empty()) {
+            text += std::string("pad.") + ACTION_NAMES[a] + " = " +
+                    Joined(ButtonNames(of[a].buttons)) + "\n";
+        }
+    }
+    return text;
+}
+
+bool Input::KeyDown(int scancode) {
+    if (!key[scancode]) {
+        key_latched[scancode] = false;
+        return false;
+    }
+    return !key_latched[scancode];
+}
+
+bool Input::ButtonDown(int button) {
+    bool down = num_joysticks > 0 && button < joy[0].num_buttons && joy[0].button[button].b;
+    if (!down) {
+        button_latched[button] = false;
+        return false;
+    }
+    return !button_latched[button];
+}
+
+Actions Input::Sample(int from) {
+    Actions actions;
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        bool held = false;
+        // Every key is looked at, so a latched one is seen going up.
+        if (from & KEYS) {
+            for (int k : bindings.of[a].keys) {
+                held = KeyDown(k) || held;
+            }
+        }
+        if (from & PAD) {
+            for (int b : bindings.of[a].buttons) {
+                held = ButtonDown(b) || held;
+            }
+        }
+        actions.held[a] = held;
+    }
+    if ((from & PAD) && num_joysticks > 0) {
+        // The main stick, and the last one, where Linux puts a pad's d-pad.
+        const JOYSTICK_INFO& pad = joy[0];
+        for (int s : {0, pad.num_sticks - 1}) {
+            if (s < 0 || s >= pad.num_sticks || pad.stick[s].num_axis < 2 ||
+                !(pad.stick[s].flags & JOYFLAG_SIGNED)) {
+                continue;
+            }
+            int x = pad.stick[s].axis[0].pos;
+            int y = pad.stick[s].axis[1].pos;
+            bool up = Pushed(y, -1), down = Pushed(y, +1);
+            actions.held[static_cast<int>(Action::RUN)] |= Pushed(x, +1);
+            actions.held[static_cast<int>(Action::CROUCH)] |= up || down;
+            actions.held[static_cast<int>(Action::LETTER_UP)] |= up;
+            actions.held[static_cast<int>(Action::LETTER_DOWN)] |= down;
+        }
+    }
+    return actions;
+}
+
+bool Input::HeldApart(Action action, Action other) {
+    const Binding& mine = bindings[action];
+    const Binding& theirs = bindings[other];
+    bool held = false;
+    for (int k : mine.keys) {
+        bool shared = std::find(theirs.keys.begin(), theirs.keys.end(), k) != theirs.keys.end();
+        held = (KeyDown(k) && !shared) || held;
+    }
+    for (int b : mine.buttons) {
+        bool shared =
+            std::find(theirs.buttons.begin(), theirs.buttons.end(), b) != theirs.buttons.end();
+        held = (ButtonDown(b) && !shared) || held;
+    }
+    return held;
+}
+
+int Input::PadLetterStep() {
+    Actions pad = Sample(PAD);
+    bool up = pad.Held(Action::LETTER_UP), down = pad.Held(Action::LETTER_DOWN);
+    int step = up && !pad_up ? +1 : down && !pad_down ? -1 : 0;
+    pad_up = up;
+    pad_down = down;
+    return step;
+}
+
+void Input::Latch(Action action) {
+    const Binding& binding = bindings[action];
+    for (int k : binding.keys) {
+        key_latched[k] = key[k] != 0;
+    }
+    for (int b : binding.buttons) {
+        button_latched[b] = num_joysticks > 0 && b < joy[0].num_buttons && joy[0].button[b].b;
+    }
+}
+
+void InstallPad() {
+    if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
+        std::fprintf(stderr, "infamy: no gamepad: %s\n", allegro_error);
+    }
+}
+
+void PollPad() {
+    if (num_joysticks > 0) {
+        poll_joystick();
+    }
+}
