@@ -137,7 +137,8 @@ int KeyNamed(const std::string& name) {
 
 Bindings::Bindings() {
     auto bind = [this](Action action, std::vector<int> keys, std::vector<int> buttons) {
-        of[static_cast<int>(action)] = Binding{keys, buttons};
+        of[static_cast<int>(action)].keys = keys;
+        of[static_cast<int>(action)].buttons = buttons;
     };
     bind(Action::RUN, {KEY_RIGHT}, {});
     bind(Action::CROUCH, {KEY_UP, KEY_DOWN, KEY_LCONTROL}, {PAD_B});
@@ -192,21 +193,47 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
         return "at most " + std::to_string(MOST_BOUND) + (pad ? " buttons" : " keys") +
                " an action; " + kept;
     }
+    const char* unit = pad ? "button" : "key";
+    std::vector<int>* gives_way[ACTION_COUNT] = {};
     for (int other = 0; other < ACTION_COUNT; ++other) {
         Action o = static_cast<Action>(other);
         if (o == action || (PlaceOf(o) & PlaceOf(action)) == 0) {
             continue;
         }
-        const std::vector<int>& taken = pad ? of[other].buttons : of[other].keys;
+        std::vector<int>& taken = pad ? of[other].buttons : of[other].keys;
+        bool set = pad ? of[other].buttons_set : of[other].keys_set;
+        std::size_t shared = 0;
         for (int code : codes) {
-            if (std::find(taken.begin(), taken.end(), code) != taken.end()) {
-                return (pad ? "button " + std::to_string(code) : KeyName(code)) +
-                       " is bound to " + ActionName(o) + " already; " + kept;
+            if (std::find(taken.begin(), taken.end(), code) == taken.end()) {
+                continue;
             }
+            std::string named = pad ? "button " + std::to_string(code) : KeyName(code);
+            if (set) {
+                return named + " is bound to " + ActionName(o) + " by an earlier line; " + kept;
+            }
+            ++shared;
+            if (shared == taken.size()) {
+                return named + " is " + ActionName(o) + "'s only " + unit + "; bind " +
+                       ActionName(o) + " to another " + unit + " first; " + kept;
+            }
+        }
+        if (shared > 0) {
+            gives_way[other] = &taken;
+        }
+    }
+    for (std::vector<int>* taken : gives_way) {
+        if (taken != nullptr) {
+            taken->erase(std::remove_if(taken->begin(), taken->end(),
+                                        [&](int code) {
+                                            return std::find(codes.begin(), codes.end(), code) !=
+                                                   codes.end();
+                                        }),
+                         taken->end());
         }
     }
     Binding& binding = of[static_cast<int>(action)];
     (pad ? binding.buttons : binding.keys) = codes;
+    (pad ? binding.buttons_set : binding.keys_set) = true;
     return "";
 }
 

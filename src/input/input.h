@@ -36,6 +36,9 @@ class Binding {
   public:
     std::vector<int> keys;
     std::vector<int> buttons;
+    // Set by a line of the settings file, rather than the game's defaults.
+    bool keys_set = false;
+    bool buttons_set = false;
 };
 
 class Bindings {
@@ -49,7 +52,10 @@ class Bindings {
 
     // Applies one setting, "bind.ACTION" with key names or "pad.ACTION" with
     // button numbers, comma-separated. Returns what is wrong with it, or ""
-    // when it was applied; a refused setting changes nothing.
+    // when it was applied; a refused setting changes nothing. A key named
+    // here moves from another action of the same place (play or screens)
+    // that still has its defaults, unless it is that action's only key; one
+    // already named by an earlier setting refuses this one.
     std::string Set(const std::string& name, const std::string& value);
     // Whether `name` is one of the names Set reads.
     static bool Handles(const std::string& name);

@@ -26,24 +26,40 @@ class Hold {
     std::string keys;
 };
 
-// The letters a script may use, each with the game key it holds.
-inline int KeyOfLetter(char letter) {
+// The letters a script may use, each with the action it holds.
+inline bool ActionOfLetter(char letter, Action* action) {
     switch (letter) {
     case 'R':
-        return KEY_RIGHT;
+        *action = Action::RUN;
+        return true;
     case 'C':
-        return KEY_UP;
+        *action = Action::CROUCH;
+        return true;
     case 'F':
-        return KEY_SPACE;
+        *action = Action::FIRE;
+        return true;
     default:
-        return -1;
+        return false;
     }
 }
 
+// The key a letter holds: the first key of its action (Right, Up, Space with
+// the game's own bindings), or -1.
+inline int KeyOfLetter(char letter, const Bindings& bindings = Bindings()) {
+    Action action;
+    if (!ActionOfLetter(letter, &action) || bindings[action].keys.empty()) {
+        return -1;
+    }
+    return bindings[action].keys.front();
+}
+
 // Holds exactly the keys named by `keys` and lets go of the other script keys.
-inline void HoldKeys(const std::string& keys) {
+inline void HoldKeys(const std::string& keys, const Bindings& bindings = Bindings()) {
     for (char letter : std::string("RCF")) {
-        key[KeyOfLetter(letter)] = keys.find(letter) != std::string::npos;
+        int k = KeyOfLetter(letter, bindings);
+        if (k > 0) {
+            key[k] = keys.find(letter) != std::string::npos;
+        }
     }
 }
 
@@ -76,7 +92,8 @@ class Moves {
                 hold.keys.clear();
             } else {
                 for (char letter : hold.keys) {
-                    if (KeyOfLetter(letter) < 0) {
+                    Action action;
+                    if (!ActionOfLetter(letter, &action)) {
                         return moves.Fail(name, number,
                                           std::string("unknown key '") + letter +
                                               "' (R right, C crouch, F fire, - nothing)");
@@ -184,7 +201,7 @@ class Replayer {
         std::cout.rdbuf(out);
     }
 
-    ~Replayer() { HoldKeys(""); }
+    ~Replayer() { HoldKeys("", input.bindings); }
 
     Outcome Result() {
         Outcome o;
@@ -213,7 +230,7 @@ class Replayer {
             return hold == moves.holds.size();
         };
         hooks.sample_input = [&] {
-            HoldKeys(moves.holds[hold].keys);
+            HoldKeys(moves.holds[hold].keys, input.bindings);
             run->held = input.Sample();
             ++held;
         };
