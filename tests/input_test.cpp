@@ -294,6 +294,7 @@ TEST_F(InputTest, AKeyThatEndedAScreenIsUpUntilLetGo) {
         std::vector<int> buttons;
         bool latch; // the screen ends on accept here, before the sample
         const char* held;
+        int from = Input::ALL;
     };
     struct {
         const char* what;
@@ -313,6 +314,8 @@ TEST_F(InputTest, AKeyThatEndedAScreenIsUpUntilLetGo) {
          {{{KEY_ENTER}, {}, true, ""}, {{KEY_ENTER, KEY_ESC}, {}, false, "quit accept"}}},
         {"a key let go before the latch is not latched",
          {{{}, {}, true, ""}, {{KEY_ESC}, {}, false, "quit accept"}}},
+        {"a release is seen by a sample of the pad alone",
+         {{{KEY_ENTER}, {}, true, ""}, {{}, {}, false, "", Input::PAD}, {{KEY_ENTER}, {}, false, "accept"}}},
         {"the pad's accept button, which fires in play",
          {{{}, {0}, true, ""}, {{}, {0}, false, ""}, {{}, {}, false, ""}, {{}, {0}, false, "fire accept"}}},
     };
@@ -334,7 +337,7 @@ TEST_F(InputTest, AKeyThatEndedAScreenIsUpUntilLetGo) {
             if (step.latch) {
                 input.Latch(Action::ACCEPT);
             }
-            EXPECT_EQ(step.held, Held(input.Sample()));
+            EXPECT_EQ(step.held, Held(input.Sample(step.from)));
         }
     }
 }

@@ -252,28 +252,32 @@ std::string Bindings::Describe() const {
     return text;
 }
 
-bool Input::KeyDown(int scancode) {
-    if (!key[scancode]) {
-        key_latched[scancode] = false;
-        return false;
+void Input::SeeReleases() {
+    for (int k = 0; k < KEY_MAX; ++k) {
+        key_latched[k] = key_latched[k] && key[k];
     }
-    return !key_latched[scancode];
+    for (int b = 0; b < MAX_JOYSTICK_BUTTONS; ++b) {
+        button_latched[b] = button_latched[b] && PadButton(b);
+    }
+}
+
+bool Input::PadButton(int button) {
+    return num_joysticks > 0 && button < joy[0].num_buttons && joy[0].button[button].b;
+}
+
+bool Input::KeyDown(int scancode) {
+    return key[scancode] && !key_latched[scancode];
 }
 
 bool Input::ButtonDown(int button) {
-    bool down = num_joysticks > 0 && button < joy[0].num_buttons && joy[0].button[button].b;
-    if (!down) {
-        button_latched[button] = false;
-        return false;
-    }
-    return !button_latched[button];
+    return PadButton(button) && !button_latched[button];
 }
 
 Actions Input::Sample(int from) {
+    SeeReleases();
     Actions actions;
     for (int a = 0; a < ACTION_COUNT; ++a) {
         bool held = false;
-        // Every key is looked at, so a latched one is seen going up.
         if (from & KEYS) {
             for (int k : bindings.of[a].keys) {
                 held = KeyDown(k) || held;
@@ -307,6 +311,7 @@ Actions Input::Sample(int from) {
 }
 
 bool Input::HeldApart(Action action, Action other) {
+    SeeReleases();
     const Binding& mine = bindings[action];
     const Binding& theirs = bindings[other];
     bool held = false;
@@ -337,7 +342,7 @@ void Input::Latch(Action action) {
         key_latched[k] = key[k] != 0;
     }
     for (int b : binding.buttons) {
-        button_latched[b] = num_joysticks > 0 && b < joy[0].num_buttons && joy[0].button[b].b;
+        button_latched[b] = PadButton(b);
     }
 }
 

@@ -99,6 +99,9 @@ class Input {
     bool pad_up = false;
     bool pad_down = false;
 
+    // Every sample first unlatches what has been let go, whatever it asks for.
+    void SeeReleases();
+    static bool PadButton(int button);
     bool KeyDown(int scancode);
     bool ButtonDown(int button);
 };

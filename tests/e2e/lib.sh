@@ -428,12 +428,21 @@ close_to_exit() {
     note "closed in $CLOSE_MS ms"
 }
 
-# escape_to_exit [STATUS]: holds Escape until the game ends and checks its
-# status (default 0). Escape leaves a picture screen and, still held, the run.
+# escape_to_exit [STATUS]: presses Escape until the game ends and checks its
+# status (default 0). A press leaves a picture screen; the game sees no more
+# of that press, so a later one ends the run.
 escape_to_exit() {
-    key_down Escape
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    while game_running; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "Escape did not end the game within $WAIT_LIMIT s"
+        # The window goes as the game ends: a press that misses it is no fault.
+        if timeout 10 xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null; then
+            xdotool keydown Escape 2>/dev/null || true
+            sleep "$(printf '%d.%03d' $((KEY_HOLD_MS / 1000)) $((KEY_HOLD_MS % 1000)))"
+            xdotool keyup Escape 2>/dev/null || true
+        fi
+    done
     expect_exit "${1:-0}"
-    key_up Escape
 }
 
 # expect_stderr / expect_stdout REGEX: a line of the game's output matches.

@@ -1,6 +1,6 @@
 # The title picture, whatever the directory the game is started from and
 # even through a symlink to it. Enter leaves it for the first level; Escape
-# leaves it too and, held on, ends the game with status 0.
+# leaves it too, and pressed again ends the game with status 0.
 source "$(dirname "$0")/lib.sh"
 
 start_display
