@@ -216,3 +216,52 @@ TEST(SettingsFile, AFileTooLargeToBeSettingsIsNotReadOn) {
     EXPECT_EQ("fullscreen=no scale=1", Describe(s));
     EXPECT_NE(std::string::npos, complaints.str().find("larger than a settings file can be"));
 }
+
+// Bindings are read by the same reader: a bad line is one complaint with the
+// file, the line and the reason, and the action keeps what it had.
+TEST(SettingsFile, BindingLinesRebindOrAreRefusedByLine) {
+    struct {
+        const char* what;
+        std::string text;
+        const char* fire; // fire's keys afterwards
+        const char* complaints;
+    } cases[] = {
+        {"keys and buttons", "bind.fire = Space, LControl\npad.fire = 2\n", "SPACE, LCONTROL", ""},
+        {"an unknown key", "bind.fire = F\nbind.fire = Spcae\n", "F",
+         "infamy: F:2: bind.fire: no key 'Spcae'; fire stays F\n"},
+        {"an empty list", "bind.fire =\n", "SPACE, LEFT",
+         "infamy: F:1: bind.fire: no keys given; fire stays SPACE, LEFT\n"},
+        {"an unknown action", "bind.jump = Up\n", "SPACE, LEFT",
+         "infamy: F:1: bind.jump: no action 'jump' (the actions are run, crouch, fire, quit, "
+         "skip, pause, fullscreen, accept, letter_up, letter_down)\n"},
+        {"a key an earlier line took", "bind.run = F\nbind.fire = F\n", "SPACE, LEFT",
+         "infamy: F:2: bind.fire: F is bound to run by an earlier line; fire stays SPACE, LEFT\n"},
+        {"nothing after the dot", "bind. = F\n", "SPACE, LEFT",
+         "infamy: F:1: unknown setting 'bind.'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.text);
+        std::ostringstream complaints;
+        Settings s;
+        ReadSettings(in, "F", s, complaints);
+        EXPECT_EQ(c.fire, s.bindings.List(Action::FIRE, false));
+        EXPECT_EQ(c.complaints, complaints.str());
+    }
+}
+
+// Only the bindings a line chose are written back, where they stood; the
+// game's own defaults never land in the file.
+TEST(SettingsFile, WritingKeepsTheChosenBindingsOnly) {
+    std::istringstream in("# keys\nbind.run = d\nbind.jump = Up\npad.fire = 3, 2\n");
+    std::ostringstream complaints;
+    Settings chosen;
+    ReadSettings(in, "F", chosen, complaints);
+    std::string text = SettingsText("# keys\nbind.run = d\nbind.jump = Up\npad.fire = 3, 2\n",
+                                    chosen);
+    EXPECT_EQ("# keys\nbind.run = D\npad.fire = 3, 2\nfullscreen = no\nscale = 1\n", text);
+    std::istringstream again(text);
+    Settings back;
+    ReadSettings(again, "F", back, complaints);
+    EXPECT_EQ(chosen.bindings.Describe(), back.bindings.Describe());
+}

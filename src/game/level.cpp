@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     }
     clear_to_color(buffer, makecol(255, 255, 255));
     PlayMusic(Music::TITLE);
-    Input input;
+    Input input(options.settings.bindings);
     Splash("splash.bmp", ourfont, 0, -1, 0, input);
     if (close_requested) {
         return 0;

@@ -237,16 +237,21 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
     return "";
 }
 
+std::string Bindings::List(Action action, bool buttons) const {
+    const Binding& binding = (*this)[action];
+    return Joined(buttons ? ButtonNames(binding.buttons) : KeyNames(binding.keys));
+}
+
 std::string Bindings::Describe() const {
     std::string text;
     for (int a = 0; a < ACTION_COUNT; ++a) {
-        text += std::string("bind.") + ACTION_NAMES[a] + " = " + Joined(KeyNames(of[a].keys)) +
-                "\n";
+        text += std::string("bind.") + ACTION_NAMES[a] + " = " +
+                List(static_cast<Action>(a), false) + "\n";
     }
     for (int a = 0; a < ACTION_COUNT; ++a) {
         if (!of[a].buttons.empty()) {
             text += std::string("pad.") + ACTION_NAMES[a] + " = " +
-                    Joined(ButtonNames(of[a].buttons)) + "\n";
+                    List(static_cast<Action>(a), true) + "\n";
         }
     }
     return text;

@@ -60,6 +60,8 @@ class Bindings {
     // Whether `name` is one of the names Set reads.
     static bool Handles(const std::string& name);
 
+    // An action's keys (or buttons) as a settings value: "SPACE, LEFT".
+    std::string List(Action action, bool buttons) const;
     // Every binding as a settings line, in the order of the actions.
     std::string Describe() const;
 };

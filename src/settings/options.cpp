@@ -31,6 +31,8 @@ const std::vector<Flag>& Flags() {
              o.settings.sound = false;
              return true;
          }},
+        {"--keys", nullptr, "print the keys and pad buttons in force and exit",
+         [](Options& o, const std::string&) { return o.keys = true; }},
         {"--data-dir", "DIR", "read the game's data from DIR (as INFAMY_DATA_DIR does)",
          [](Options& o, const std::string& v) {
              o.data_dir = v;
@@ -117,6 +119,8 @@ std::string Usage(const std::string& settings_path, const Places& places) {
     for (const KeyHelp& key : KeysHelp()) {
         text += Column(key.keys, WIDTH) + key.action + "\n";
     }
+    text += "The settings file can bind other keys and pad buttons, with lines such as\n"
+            "'bind.fire = Space, LControl' or 'pad.fire = 0'; --keys lists them.\n";
     text += "\nFiles:\n";
     text += Column("settings", WIDTH) +
             (settings_path.empty() ? "none (neither XDG_CONFIG_HOME nor HOME is an absolute path)"
@@ -159,5 +163,9 @@ Options ReadOptions(int argc, char** argv) {
     LoadSettings(path, options.saved, std::cerr);
     options.settings = options.saved;
     ParseCommandLine(args, options, error);
+    if (options.keys) {
+        std::fputs(options.settings.bindings.Describe().c_str(), stdout);
+        std::exit(std::fflush(stdout) == 0 ? 0 : EXIT_NOT_PRINTED);
+    }
     return options;
 }

@@ -19,6 +19,8 @@ struct Options {
     std::string data_dir;
     bool help = false;
     bool version = false;
+    // --keys: print the bindings in force and exit.
+    bool keys = false;
 };
 
 // One flag of the command line, as --help lists it.

@@ -52,6 +52,11 @@ std::string YesNo(bool value) {
     return value ? "yes" : "no";
 }
 
+static std::string TakeBinding(Settings& s, const std::string& name, const std::string& value) {
+    std::string why = s.bindings.Set(name, value);
+    return why.empty() ? why : name + ": " + why;
+}
+
 const std::vector<SettingName>& SettingNames() {
     static const std::vector<SettingName> names = {
         {"fullscreen",
@@ -102,6 +107,27 @@ const std::vector<SettingName>& SettingNames() {
              lines.push_back({"muted", YesNo(s.muted)});
          },
          "yes or no"},
+        // Only what a line chose is written back: the defaults stay the game's.
+        {"bind.", nullptr,
+         [](const Settings& s, SettingLines& lines) {
+             for (int a = 0; a < ACTION_COUNT; ++a) {
+                 if (s.bindings.of[a].keys_set) {
+                     lines.push_back({std::string("bind.") + ActionName(static_cast<Action>(a)),
+                                      s.bindings.List(static_cast<Action>(a), false)});
+                 }
+             }
+         },
+         "", TakeBinding},
+        {"pad.", nullptr,
+         [](const Settings& s, SettingLines& lines) {
+             for (int a = 0; a < ACTION_COUNT; ++a) {
+                 if (s.bindings.of[a].buttons_set) {
+                     lines.push_back({std::string("pad.") + ActionName(static_cast<Action>(a)),
+                                      s.bindings.List(static_cast<Action>(a), true)});
+                 }
+             }
+         },
+         "", TakeBinding},
     };
     return names;
 }
@@ -166,11 +192,17 @@ void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
         }
         // A bad value must not leave half of itself behind.
         Settings taken = settings;
-        if (entry->read(taken, parsed.name, parsed.value)) {
+        std::string why;
+        if (entry->take != nullptr) {
+            why = entry->take(taken, parsed.name, parsed.value);
+        } else if (!entry->read(taken, parsed.name, parsed.value)) {
+            why = "bad value '" + parsed.value + "' for " + parsed.name + " (expected " +
+                  entry->expected + ")";
+        }
+        if (why.empty()) {
             settings = taken;
         } else {
-            complaints << where << "bad value '" << parsed.value << "' for " << parsed.name
-                       << " (expected " << entry->expected << ")\n";
+            complaints << where << why << "\n";
         }
     }
 }

@@ -2,6 +2,8 @@
 // values, reading it with line-numbered complaints and writing it atomically.
 #pragma once
 
+#include "input/input.h"
+
 #include <istream>
 #include <ostream>
 #include <string>
@@ -20,6 +22,8 @@ struct Settings {
     int effects_volume = 100;
     int music_volume = 100;
     bool muted = false;
+    // The keys and pad buttons of the controls.
+    Bindings bindings;
 };
 
 // The lines one name of the file reads and writes.
@@ -36,6 +40,11 @@ struct SettingName {
     void (*write)(const Settings& settings, SettingLines& lines);
     // What the value may be, for the complaint about a bad one.
     const char* expected;
+    // Instead of `read`, for names whose values can be wrong in many ways:
+    // takes the line as `read` does and returns what is wrong with it, or ""
+    // when it was taken.
+    std::string (*take)(Settings& settings, const std::string& name,
+                        const std::string& value) = nullptr;
 };
 
 // The names the file may hold, in the order a fresh file lists them.
