@@ -52,6 +52,18 @@ std::string YesNo(bool value) {
     return value ? "yes" : "no";
 }
 
+// Only what a line chose is written back: the defaults stay the game's.
+static void AddBindingLines(const Settings& s, bool buttons, SettingLines& lines) {
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        const Binding& binding = s.bindings.of[a];
+        if (buttons ? binding.buttons_set : binding.keys_set) {
+            Action action = static_cast<Action>(a);
+            lines.push_back({std::string(buttons ? "pad." : "bind.") + ActionName(action),
+                             s.bindings.List(action, buttons)});
+        }
+    }
+}
+
 static std::string TakeBinding(Settings& s, const std::string& name, const std::string& value) {
     std::string why = s.bindings.Set(name, value);
     return why.empty() ? why : name + ": " + why;
@@ -107,26 +119,9 @@ const std::vector<SettingName>& SettingNames() {
              lines.push_back({"muted", YesNo(s.muted)});
          },
          "yes or no"},
-        // Only what a line chose is written back: the defaults stay the game's.
-        {"bind.", nullptr,
-         [](const Settings& s, SettingLines& lines) {
-             for (int a = 0; a < ACTION_COUNT; ++a) {
-                 if (s.bindings.of[a].keys_set) {
-                     lines.push_back({std::string("bind.") + ActionName(static_cast<Action>(a)),
-                                      s.bindings.List(static_cast<Action>(a), false)});
-                 }
-             }
-         },
+        {"bind.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, false, l); },
          "", TakeBinding},
-        {"pad.", nullptr,
-         [](const Settings& s, SettingLines& lines) {
-             for (int a = 0; a < ACTION_COUNT; ++a) {
-                 if (s.bindings.of[a].buttons_set) {
-                     lines.push_back({std::string("pad.") + ActionName(static_cast<Action>(a)),
-                                      s.bindings.List(static_cast<Action>(a), true)});
-                 }
-             }
-         },
+        {"pad.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, true, l); },
          "", TakeBinding},
     };
     return names;
