@@ -177,7 +177,7 @@ echo 'pcm.!default { type null }' >"$ASOUNDRC"
 results+=("$(printf '%s\n' "${delays[@]}" | sort -n | awk -v limit=$SHOT_SOUND_LIMIT '
     { d[NR] = $1 } END {
         printf "%-24s best %d ms, median %d ms, worst %d ms (target: at most %d ms)%s\n",
-            "a shot heard", d[1], d[int((NR + 1) / 2)], d[NR], limit, d[int((NR + 1) / 2)] > limit ? "  OVER" : ""
+            "a shot heard", d[1], d[int((NR + 1) / 2)], d[NR], limit, (d[int((NR + 1) / 2)] > limit) ? "  OVER" : ""
     }')")
 
 # A picture screen: the time-up picture of a level with a one-second limit.
