@@ -200,6 +200,15 @@ TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
               folder.str());
     EXPECT_FALSE(SaveSettings(dir / "settings.cfg", s));
 
+    // A FIFO where the file should be: refused at once, never waited on.
+    std::string fifo = dir / "fifo.cfg";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::ostringstream pipe;
+    LoadSettings(fifo, s, pipe);
+    EXPECT_EQ("infamy: cannot read " + fifo +
+                  ": not a regular file; playing with the default settings\n",
+              pipe.str());
+
     // A file standing where the folder should be.
     dir.Write("infamy", "not a folder");
     EXPECT_FALSE(SaveSettings(dir / "infamy/settings.cfg", s));

@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static const int MAX_SCALE = 4;
 static const int MAX_VOLUME = 100;
@@ -216,11 +219,24 @@ std::string SettingsPath() {
 static bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
     text.clear();
     error.clear();
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
+    // Opened without waiting: a FIFO in the file's place would block for good.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         if (errno != ENOENT) {
             error = std::strerror(errno);
         }
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    FILE* in = fdopen(fd, "rb");
+    if (in == nullptr) {
+        error = std::strerror(errno);
+        close(fd);
         return false;
     }
     char chunk[4096];
