@@ -1,0 +1,64 @@
+#include "loader_input.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+static std::string input_path;
+static std::string input_dir;
+
+static void RemoveInput() {
+    unlink(input_path.c_str());
+    rmdir(input_dir.c_str());
+}
+
+std::string StartLoaderInput(const std::string& name) {
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::abort();
+    }
+    set_color_depth(16);
+    char dir[] = "/dev/shm/infamy-fuzz-XXXXXX";
+    char fallback[] = "/tmp/infamy-fuzz-XXXXXX";
+    const char* made = mkdtemp(dir);
+    if (made == nullptr) {
+        made = mkdtemp(fallback);
+    }
+    if (made == nullptr) {
+        std::abort();
+    }
+    input_dir = made;
+    input_path = input_dir + "/" + name;
+    std::atexit(RemoveInput);
+    return input_path;
+}
+
+void WriteLoaderInput(const std::string& path, const unsigned char* data, std::size_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size) || close(fd) != 0) {
+        std::abort();
+    }
+}
+
+static double ThreadMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static double Timed(const std::function<void()>& load) {
+    double start = ThreadMs();
+    load();
+    return ThreadMs() - start;
+}
+
+void ExpectLoadWithin(double limit_ms, const std::function<void()>& load) {
+    if (Timed(load) > limit_ms && Timed(load) > limit_ms) {
+        std::fprintf(stderr, "a file that passed the check took over %.0f ms to load\n", limit_ms);
+        std::abort();
+    }
+}

@@ -1,0 +1,21 @@
+// What the targets that hand their input to one of the library's loaders
+// share: the input as a file in a fresh folder (in memory where /dev/shm is),
+// removed at exit, and the time limit of a load, measured in the thread's
+// processor time.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Starts the library without a display, in 16-bit colour, and makes the
+// folder; returns the path of the input file `name` inside it.
+std::string StartLoaderInput(const std::string& name);
+
+// Writes the input to the file at `path`, replacing it.
+void WriteLoaderInput(const std::string& path, const unsigned char* data, std::size_t size);
+
+// Aborts, so that libFuzzer keeps the input, when `load` takes longer than
+// `limit_ms` of processor time; timed twice before it counts, so a busy
+// machine alone does not fail it.
+void ExpectLoadWithin(double limit_ms, const std::function<void()>& load);
