@@ -283,6 +283,11 @@ DATAFILE* LoadFontDatafile(const std::string& file, std::string& why) {
     DATAFILE* fontdat = load_datafile(file.c_str());
     if (fontdat == nullptr) {
         why = "the library could not load it";
+    } else if (fontdat[0].type != DAT_FONT) {
+        // The check saw a font first; a loader that disagrees is not trusted.
+        unload_datafile(fontdat);
+        fontdat = nullptr;
+        why = "the library did not load a font as its first object";
     }
     return fontdat;
 }
