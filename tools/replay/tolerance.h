@@ -14,8 +14,8 @@ class Tolerance {
   public:
     // A level's tolerance is the largest k up to which at least WINS_NEEDED of
     // TRIALS jittered replays win (each k and every smaller one).
-    static const int TRIALS = 10;
-    static const int WINS_NEEDED = 9;
+    static constexpr int TRIALS = 10;
+    static constexpr int WINS_NEEDED = 9;
     // Scripts this forgiving are as good as any: the scan stops here.
     static const int MOST = 30;
 
