@@ -210,8 +210,16 @@ StartRow() {
     case $1 in
     start) ;;
     title | timeup)
+        # Return until the title is left: the game ends on the broken file,
+        # or the level shows. A press that lands while a slow start-up has
+        # not yet reached the title's key loop is missed.
         wait_window
-        key_tap Return
+        local taps=0
+        while game_running && [ "$taps" -lt 40 ] &&
+            ! region_has_colour 320x24+40+20 128,0,0 150; do
+            TapReturnIfRunning
+            taps=$((taps + 1))
+        done
         ;;
     won)
         # Title, closing picture, three initials and the table: Return until

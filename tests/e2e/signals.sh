@@ -10,12 +10,22 @@ make_game_folder generated
 quiet_level
 
 HUD=128,0,0
+InPlay() { region_has_colour 320x24+40+20 "$HUD" 150; }
+# A press that lands while a slow start-up has not yet reached the title's
+# key loop is missed: Return again until the level shows.
+ReturnUntilPlay() {
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until InPlay; do
+        game_running || fail "the game ended (status $(game_status)) before the level"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no level within $WAIT_LIMIT s of Return presses"
+        key_tap Return
+    done
+}
 SignalDuringPlay() {
     local signal=$1
     start_game
     wait_window
-    key_tap Return
-    wait_for "the level" region_has_colour 320x24+40+20 "$HUD" 150
+    ReturnUntilPlay
     # Anywhere within the next frames, so that some land inside a blit.
     sleep "0.$((RANDOM % 100))"
     kill "-$signal" "$(cat "$GAME_PID_FILE")"
