@@ -33,16 +33,7 @@ key_tap Return
 wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
 key_tap Return
 wait_for "the initials screen" region_has_colour 800x30+0+30 0,0,0 100
-for _ in 1 2 3; do
-    screenshot before
-    before=$LAST_SHOT
-    key_tap Return
-    Changed() {
-        screenshot
-        [ "$(differing_pixels "$before" "$LAST_SHOT")" -gt 0 ]
-    }
-    wait_for "the next screen after Return" Changed
-done
+accept_initials
 wait_for "The Hall of Infamy" region_has_colour 800x30+0+20 0,0,0 100
 wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100
 key_tap Return

@@ -22,18 +22,8 @@ key_up Return
 screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
 
 key_tap Return
-LETTERS=800x40+0+245
 wait_for "the initials screen" region_has_colour 800x30+0+30 0,0,0 100
-for letter in 1 2 3; do
-    screenshot before
-    before=$LAST_SHOT
-    key_tap Return
-    NextScreen() {
-        screenshot
-        [ "$(differing_pixels "$before" "$LAST_SHOT" "$LETTERS")" -gt 0 ]
-    }
-    wait_for "letter $letter to be taken" NextScreen
-done
+accept_initials
 wait_for "The Hall of Infamy" region_has_colour 800x30+0+100 255,0,0 100
 key_tap Return
 expect_exit 0

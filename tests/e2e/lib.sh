@@ -779,6 +779,22 @@ wait_prompt() {
     note "prompt shown ($LAST_SHOT)"
 }
 
+# accept_initials: on the initials screen, presses Return three times, each
+# once the screen has shown the last one taken ("AAA" goes in).
+accept_initials() {
+    local letter before
+    for letter in 1 2 3; do
+        screenshot before
+        before=$LAST_SHOT
+        key_tap Return
+        ScreenChanged() {
+            screenshot
+            [ "$(differing_pixels "$before" "$LAST_SHOT")" -gt 0 ]
+        }
+        wait_for "letter $letter to be taken" ScreenChanged
+    done
+}
+
 # ------------------------------------------------------------- self-check
 
 # Run directly, the file checks that its image helpers see what they should:
