@@ -1,0 +1,27 @@
+# The end of a level shows as an end: on the first level, which has no pit,
+# the player who runs on without shooting sees the ground stop above an open
+# drop (sky where the floor was, the abyss black below it) before falling
+# into it, and the abyss picture follows.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+make_game_folder generated
+start_game
+wait_window
+key_tap Return
+
+HUD=128,0,0
+wait_for "level 1" region_has_colour 220x24+40+20 "$HUD" 150
+# The band of the screen where the ground runs under the player's feet.
+GROUND_BAND=800x28+0+452
+region_has_colour "$GROUND_BAND" 255,255,255 1 && fail "a gap in the ground at the start ($LAST_SHOT)"
+key_down Right
+wait_for -t 90 "the ground to stop ahead" region_has_colour "$GROUND_BAND" 255,255,255 2000
+note "the ground stops ahead ($LAST_SHOT)"
+save_screenshot level-end.png
+screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_PROMPT"
+key_up Right
+key_tap Return
+wait_for "level 1 again" region_has_colour 220x24+40+20 "$HUD" 150
+escape_to_exit 0
+expect_no_xmessage
