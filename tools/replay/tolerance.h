@@ -17,7 +17,7 @@ class Tolerance {
     static constexpr int TRIALS = 10;
     static constexpr int WINS_NEEDED = 9;
     // Scripts this forgiving are as good as any: the scan stops here.
-    static const int MOST = 30;
+    static constexpr int MOST = 30;
 
     // The script with every press and release of each key moved by a whole
     // number of ticks drawn evenly from -k to k. A key held when the script
@@ -161,7 +161,7 @@ class Tolerance {
 
     // Each key's presses as [press, release) tick ranges of the script.
     using KeyPresses = std::map<char, std::vector<std::pair<int, int>>>;
-    static const int TO_THE_END = 1 << 30;
+    static constexpr int TO_THE_END = 1 << 30;
 
     static KeyPresses Presses(const Moves& moves) {
         KeyPresses presses;
