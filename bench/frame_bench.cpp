@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     font_ = static_cast<FONT*>(fontdat[0].dat);
+    reference::image_folder = data_dir;
     buffer = create_bitmap(WIDTH, HEIGHT);
     front = create_bitmap(WIDTH, HEIGHT);
 

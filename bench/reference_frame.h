@@ -1,7 +1,8 @@
 // The frame drawn the straightforward way, as the level loop first drew it:
 // the target list copied, three map reads per wall cell, every tile and figure
-// drawn as a masked bitmap, and a sine for every end of every line of the
-// bullets and the drops.
+// drawn as a masked bitmap (the figures' images loaded from their files, which
+// the game itself does not keep), and a sine for every end of every line of
+// the bullets and the drops.
 // It is the measure of the game's own drawing: the frame checksum test demands
 // the same pixels, and the benchmarks show what the game's drawing saves.
 #pragma once
@@ -11,13 +12,34 @@
 #include <allegro.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <list>
+#include <map>
+#include <string>
 
 namespace reference {
 
+// The folder the figures' image files are read from: the data folder.
+inline std::string image_folder = ".";
+
+// The image file of a frame, loaded once.
+inline BITMAP* Bitmap(const Image* image) {
+    static std::map<std::string, BITMAP*> loaded;
+    BITMAP*& bitmap = loaded[image->file];
+    if (bitmap == nullptr) {
+        bitmap = load_bitmap((image_folder + "/" + image->file).c_str(), nullptr);
+        if (bitmap == nullptr) {
+            std::cerr << "cannot load " << image_folder << "/" << image->file << "\n";
+            std::exit(2);
+        }
+    }
+    return bitmap;
+}
+
 // Animation::Draw2 with the frame's bitmap.
 inline void DrawFigure(const Animation& anim, int x, int y, int tics, float vx, BITMAP* dest) {
-    BITMAP* image = anim.GetImage(tics);
+    BITMAP* image = Bitmap(anim.GetImage(tics));
     int left = x - image->w / 2;
     int top = y - image->h;
     if (vx >= 0) {

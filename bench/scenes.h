@@ -183,7 +183,7 @@ inline void PlaceTargets(Run& run, int count) {
 // target's image, as tested for kills.
 inline bool NearTarget(const Run& run, Vec2f p, float reach) {
     for (const Target& t : run.targets) {
-        BITMAP* image = t.walk->GetImage(anim_time);
+        const Image* image = t.walk->GetImage(anim_time);
         float left = t.pos.mx - image->w / 2 - reach, right = t.pos.mx + image->w / 2 + reach;
         float top = t.pos.my - image->h - reach, bottom = t.pos.my + reach;
         if (p.mx > left && p.mx < right && p.my > top && p.my < bottom) {

@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         } else {
             ExpectCleanExit(e, -1, ANIM_STOPS);
         }
+        // The reader lets each image go as soon as its sprites are made and
+        // releases the frames it had read.
         delete[] reinterpret_cast<Animation*>(storage)->frame_array;
-        FreeLoadedBitmaps();
+        loaded_bitmaps.clear();
         return 0;
     }
     loaded_bitmaps.clear();

@@ -24,7 +24,7 @@ std::string WriteAnimation(const TempDir& dir, const std::vector<int>& tics,
 }
 
 int FrameAt(const Animation& anim, int tics) {
-    BITMAP* image = anim.GetImage(tics);
+    const Image* image = anim.GetImage(tics);
     for (int i = 0; i < anim.frame_count; ++i) {
         if (anim.frame_array[i].image == image) {
             return i;
@@ -42,7 +42,40 @@ TEST(Animation, ReadsFramesAndDurations) {
     EXPECT_EQ(3, anim.frame_count);
     EXPECT_EQ(16, anim.tic_sum);
     EXPECT_EQ(8, anim.frame_array[2].tics);
-    EXPECT_TRUE(PixelIs(anim.frame_array[1].image, 0, 0, 'S'));
+    EXPECT_EQ("frame1.bmp", anim.frame_array[1].image->file);
+    // The second frame, shown from tick 4, is drawn in its own colour.
+    BITMAP* dest = SolidBitmap(4, 4, '.');
+    anim.Draw2(2, 4, 4, 1, dest);
+    EXPECT_TRUE(PixelIs(dest, 0, 0, 'S'));
+    EXPECT_TRUE(PixelIs(dest, 3, 3, 'S'));
+    destroy_bitmap(dest);
+}
+
+// The hit mask keeps of the image only which pixels are not the mask colour,
+// in rows of any width (here across the 32-bit words it is kept in), and reads
+// as getpixel does outside the image.
+TEST(Animation, TheHitMaskTellsOpaquePixelsFromTheMaskColour) {
+    TempDir dir;
+    WorkIn in(dir.path);
+    const std::vector<std::string> rows = {
+        "mm#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#", //
+        "#mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm#m", //
+        "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", //
+        "STCObxmmmmmmmmmmmmmmmmmmmmmmmmmmmmmS", //
+    };
+    SaveGrid(dir / "a.bmp", rows);
+    Animation anim(dir.Write("a.anim", "1 a.bmp 1"));
+    const Image* image = anim.GetImage(0);
+    ASSERT_EQ(36, image->w);
+    ASSERT_EQ(4, image->h);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 36; ++x) {
+            EXPECT_EQ(rows[y][x] != 'm', image->Opaque(x, y)) << x << ", " << y;
+        }
+    }
+    for (auto p : {std::pair{-1, 0}, {0, -1}, {36, 0}, {0, 4}}) {
+        EXPECT_TRUE(image->Opaque(p.first, p.second)) << p.first << ", " << p.second;
+    }
 }
 
 TEST(Animation, TheLineLayoutOfTheFileIsFree) {

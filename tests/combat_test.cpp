@@ -44,7 +44,7 @@ class KillTest : public ::testing::Test {
     // A target whose image has its top-left corner at `corner`; `id` goes into
     // animoff, which the hit test ignores.
     void AddTarget(Animation* walk, Vec2f corner, int id, float vx = 1) {
-        BITMAP* image = walk->GetImage(anim_time);
+        const Image* image = walk->GetImage(anim_time);
         Target t;
         t.pos = corner + Vec2f(static_cast<float>(image->w / 2), static_cast<float>(image->h));
         t.vel = Vec2f(vx, 0);

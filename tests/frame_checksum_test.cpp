@@ -74,6 +74,7 @@ class FrameChecksum : public ::testing::Test {
         fontdat = load_datafile(DATA_DIR "/font.dat");
         ASSERT_NE(fontdat, nullptr) << "the generated data folder has no font.dat";
         font = static_cast<FONT*>(fontdat[0].dat);
+        reference::image_folder = DATA_DIR;
     }
     void TearDown() override {
         unload_datafile(fontdat);

@@ -153,7 +153,9 @@ TEST(LevelDraw, TargetsShowTheirFrameAtTheirFeetFacingTheirWay) {
         t.animoff = c.animoff;
         anim_time = c.clock;
         set.Draw(c.view_x, c.view_y, 0, {t}, dest.bmp);
-        BITMAP* image = walk.frame_array[c.frame].image;
+        // The game keeps no bitmap of the frame: its file is the truth.
+        BITMAP* image = load_bitmap(walk.frame_array[c.frame].image->file.c_str(), nullptr);
+        ASSERT_NE(nullptr, image);
         // The image's own pixels where they are not masked, the level elsewhere,
         // including a border of one pixel around the image.
         for (int y = -1; y <= image->h; ++y) {
@@ -167,6 +169,7 @@ TEST(LevelDraw, TargetsShowTheirFrameAtTheirFeetFacingTheirWay) {
                     << "image pixel (" << x << ", " << y << ")";
             }
         }
+        destroy_bitmap(image);
     }
     anim_time = 0;
 }

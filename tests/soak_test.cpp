@@ -133,7 +133,7 @@ int MostDropsPerBurst(const Run& run) {
     int most = 0;
     for (const Animation* a : {&run.child, &run.troll, &run.old}) {
         for (int i = 0; i < a->frame_count; ++i) {
-            BITMAP* image = a->frame_array[i].image;
+            const Image* image = a->frame_array[i].image;
             most = std::max(most, ((image->w + 4) / 5) * ((image->h + 4) / 5));
         }
     }

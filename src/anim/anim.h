@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,15 +17,44 @@
 // More frames than any figure needs stop the game at load time.
 constexpr int MAX_FRAMES = 1000;
 
+// A frame's image as the game keeps it: its size, its opaque pixels as
+// run-length sprites, as stored and mirrored (drawn with the same pixels as
+// masked drawing of the image, many times faster, since the transparent runs
+// are skipped whole), and one bit a pixel telling opaque from the mask colour
+// for the hit test and the blood burst. The 16-bit image itself is let go
+// once these are made.
+class Image {
+  public:
+    std::string file; // as the animation file names it
+    int w = 0;
+    int h = 0;
+    RLE_SPRITE* sprite = nullptr;
+    RLE_SPRITE* mirrored = nullptr;
+
+    // Made from `image`, which is left to the caller.
+    Image(const std::string& file, BITMAP* image);
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Whether the stored image's pixel (x, y) is not the mask colour, as
+    // getpixel tells it: a point outside the image reads -1, not the mask.
+    bool Opaque(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            return true;
+        }
+        long bit = static_cast<long>(y) * w + x;
+        return (opaque[bit >> 5] >> (bit & 31)) & 1;
+    }
+
+  private:
+    std::vector<uint32_t> opaque;
+};
+
 class Frame {
   public:
     int tics = 0;
-    BITMAP* image = nullptr;
-    // The image as run-length sprites, as stored and mirrored: drawn with the
-    // same pixels as masked drawing of the image, many times faster, since the
-    // transparent runs are skipped whole.
-    RLE_SPRITE* sprite = nullptr;
-    RLE_SPRITE* mirrored = nullptr;
+    Image* image = nullptr;
 };
 
 class Animation {
@@ -53,8 +84,10 @@ class Animation {
                   file + ": the first word must be a frame count of 1 or more");
         }
         // The frames are gathered as they are read, so a huge count in a short
-        // file asks for no memory before its missing frames stop the reading.
-        std::vector<Frame> read;
+        // file asks for no memory before its missing frames stop the reading;
+        // where a fatal stop returns (in the fuzz build), they are released.
+        std::vector<int> durations;
+        std::vector<std::unique_ptr<Image>> images;
         long long sum = 0;
         for (int i = 0; i < frame_count; ++i) {
             std::string name;
@@ -69,15 +102,17 @@ class Animation {
                 Fatal("Bitmap load failed!", 1,
                       file + ": frame " + std::to_string(i + 1) + " has no image name");
             }
-            Frame frame;
-            frame.image = Bitmap(name);
-            if (!(in >> frame.tics) || frame.tics < 0) {
+            BITMAP* bitmap = Bitmap(name);
+            images.push_back(std::make_unique<Image>(name, bitmap));
+            destroy_bitmap(bitmap);
+            int tics = 0;
+            if (!(in >> tics) || tics < 0) {
                 Fatal("Impossible tic count detected in animation file!", -1,
                       file + ": frame " + std::to_string(i + 1) +
                           " needs a duration of 0 or more ticks");
             }
-            read.push_back(frame);
-            sum += frame.tics;
+            durations.push_back(tics);
+            sum += tics;
         }
         // A cycle of length 0 has no frame to show at any time, and one longer
         // than the clock can count has frames it never reaches.
@@ -90,20 +125,16 @@ class Animation {
         frame_array = new Frame[frame_count];
         int end = 0;
         for (int i = 0; i < frame_count; ++i) {
-            frame_array[i] = read[i];
-            end += read[i].tics;
+            frame_array[i].tics = durations[i];
+            frame_array[i].image = images[i].release();
+            end += durations[i];
             frame_ends.push_back(end);
-        }
-        for (int i = 0; i < frame_count; ++i) {
-            MakeSprites(frame_array[i]);
         }
     }
 
     ~Animation() {
         for (int i = 0; i < frame_count; ++i) {
-            destroy_rle_sprite(frame_array[i].sprite);
-            destroy_rle_sprite(frame_array[i].mirrored);
-            destroy_bitmap(frame_array[i].image);
+            delete frame_array[i].image;
         }
         delete[] frame_array;
     }
@@ -111,7 +142,7 @@ class Animation {
     Animation(const Animation&) = delete;
     Animation& operator=(const Animation&) = delete;
 
-    BITMAP* GetImage(int tics) const { return GetFrame(tics).image; }
+    const Image* GetImage(int tics) const { return GetFrame(tics).image; }
 
     const Frame& GetFrame(int tics) const {
         // Negative times wrap into the cycle, so the sequence repeats for ever
@@ -129,33 +160,13 @@ class Animation {
     // (x, y) is the middle of the image's bottom edge; a negative vx mirrors the
     // image, since every image faces right as stored.
     void Draw2(int x, int y, int tics, float vx, BITMAP* buffer) const {
-        const Frame& frame = GetFrame(tics);
-        int left = x - frame.image->w / 2;
-        int top = y - frame.image->h;
-        draw_rle_sprite(buffer, vx >= 0 ? frame.sprite : frame.mirrored, left, top);
+        const Image* image = GetImage(tics);
+        int left = x - image->w / 2;
+        int top = y - image->h;
+        draw_rle_sprite(buffer, vx >= 0 ? image->sprite : image->mirrored, left, top);
     }
 
     void Draw(int x, int y, int tics, float vx, BITMAP* buffer) const {
         Draw2(x, y, tics, vx, buffer);
-    }
-
-  private:
-    // The mirrored sprite is made from the image flipped onto the mask colour,
-    // as draw_sprite_h_flip shows it.
-    static void MakeSprites(Frame& frame) {
-        BITMAP* image = frame.image;
-        BITMAP* flipped = create_bitmap(image->w, image->h);
-        if (flipped != nullptr) {
-            clear_to_color(flipped, bitmap_mask_color(flipped));
-            draw_sprite_h_flip(flipped, image, 0, 0);
-            frame.mirrored = get_rle_sprite(flipped);
-            destroy_bitmap(flipped);
-        }
-        frame.sprite = get_rle_sprite(image);
-        if (frame.sprite == nullptr || frame.mirrored == nullptr) {
-            Fatal("Out of memory!", 1,
-                  "no room for the sprites of a " + std::to_string(image->w) + " x " +
-                      std::to_string(image->h) + " animation frame");
-        }
     }
 };

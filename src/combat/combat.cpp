@@ -8,18 +8,18 @@ const int BURST_SKIP = 400;
 const int DROP_OFFSETS = 20, DROP_DELAYS = 20;
 const int DROP_LIFETIME = 40, DROP_LIFETIME_SPREAD = 20;
 
-bool Hits(const Bullet& b, BITMAP* image, Vec2f corner, int mask) {
+bool Hits(const Bullet& b, const Image* image, Vec2f corner) {
     float rx = b.pos.mx - corner.mx;
     float ry = b.pos.my - corner.my;
     return rx > 0 && rx < image->w && ry > 0 && ry < image->h &&
-           getpixel(image, static_cast<int>(rx), static_cast<int>(ry)) != mask;
+           image->Opaque(static_cast<int>(rx), static_cast<int>(ry));
 }
 
 // Samples the figure as drawn, mirrored for a target that moves left. The random
 // sequence is shared with spawning and the blood step, so the order of its draws is fixed:
 // per sample the skip, then offset, then delay; the column step after the
 // sample, the row step after the row.
-void Burst(const Target& t, BITMAP* image, Vec2f corner, int mask, std::list<Blood>& blood,
+void Burst(const Target& t, const Image* image, Vec2f corner, std::list<Blood>& blood,
            Random& random) {
     const int w = image->w, h = image->h;
     for (int sy = 0; sy < h; sy += BURST_STEP + random.Next() % BURST_STEP_SPREAD) {
@@ -28,7 +28,7 @@ void Burst(const Target& t, BITMAP* image, Vec2f corner, int mask, std::list<Blo
             if (random.Next() % BURST_SKIP == 0) {
                 continue;
             }
-            if (getpixel(image, ex, sy) != mask) {
+            if (image->Opaque(ex, sy)) {
                 Blood drop;
                 drop.pos = corner + Vec2f(static_cast<float>(sx), static_cast<float>(sy));
                 drop.offset = random.Next() % DROP_OFFSETS;
@@ -43,25 +43,23 @@ void Burst(const Target& t, BITMAP* image, Vec2f corner, int mask, std::list<Blo
 
 int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood,
          Random& random) {
-    // The library's mask colour: transparent in sprites, and for hits too.
-    const int mask = makecol(255, 0, 255);
     int killcount = 0;
     for (auto t = targets.begin(); t != targets.end();) {
         // The stored, unmirrored frame at the bare clock: the drawing's animoff
         // is not added, so the tested frame may differ from the one shown.
-        BITMAP* image = t->walk->GetImage(anim_time);
+        const Image* image = t->walk->GetImage(anim_time);
         // The half width truncates, as in the drawing.
         Vec2f corner =
             t->pos - Vec2f(static_cast<float>(image->w / 2), static_cast<float>(image->h));
         auto b = bullets.begin();
-        while (b != bullets.end() && !Hits(*b, image, corner, mask)) {
+        while (b != bullets.end() && !Hits(*b, image, corner)) {
             ++b;
         }
         if (b == bullets.end()) {
             ++t;
             continue;
         }
-        Burst(*t, image, corner, mask, blood, random);
+        Burst(*t, image, corner, blood, random);
         ++killcount;
         bullets.erase(b);
         t = targets.erase(t);

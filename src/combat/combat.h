@@ -54,19 +54,23 @@ class Blood {
 
     // A red streak about 10 pixels tall that sways with the world row it is on:
     // a line from each row's swayed x to the next row's.
-    void Draw(int x, int y, BITMAP* dest) const { Draw(x, y, makecol(255, 0, 0), dest); }
+    void Draw(int x, int y, BITMAP* dest) const {
+        Draw(x, y, makecol(255, 0, 0), Plottable(dest), dest);
+    }
 
-    // Every drop in list order, as Draw draws it, with the colour made once.
+    // Every drop in list order, as Draw draws it, with the colour made and the
+    // bitmap looked at once.
     static void DrawAll(const std::list<Blood>& drops, int x, int y, BITMAP* dest) {
         const int red = makecol(255, 0, 0);
+        const bool plottable = Plottable(dest);
         for (const Blood& drop : drops) {
-            drop.Draw(x, y, red, dest);
+            drop.Draw(x, y, red, plottable, dest);
         }
     }
 
   private:
-    void Draw(int x, int y, int red, BITMAP* dest) const {
-        if (Plot(x, y, red, dest)) {
+    void Draw(int x, int y, int red, bool plottable, BITMAP* dest) const {
+        if (plottable && Plot(x, y, red, dest)) {
             return;
         }
         for (int iy = static_cast<int>(pos.my) - 5; iy < pos.my + 5; ++iy) {
@@ -77,18 +81,20 @@ class Blood {
     // The swayed column of world row `row` on a bitmap whose left edge shows world x.
     int Column(int row, int x) const { return static_cast<int>(pos.mx + Sway(row + offset) - x); }
 
-    // Lines one row down and at most one column across are just their two
-    // ends, and each line of the streak starts where the one before ended, so
-    // where the streak is such, its pixels are those ends (as `line` draws
-    // them in the solid drawing mode, which the game never leaves). They are
-    // written straight into the rows of a 15- or 16-bit memory bitmap when all
-    // of them lie in its clipping rectangle; otherwise nothing is drawn and
-    // the result is false.
-    bool Plot(int x, int y, int colour, BITMAP* dest) const {
+    // Drops are plotted straight into the rows of 15- and 16-bit memory bitmaps.
+    static bool Plottable(BITMAP* dest) {
         int depth = bitmap_color_depth(dest);
-        if (!is_memory_bitmap(dest) || (depth != 15 && depth != 16)) {
-            return false;
-        }
+        return is_memory_bitmap(dest) && (depth == 15 || depth == 16);
+    }
+
+    // The sway changes by at most 0.4 pixels from one row to the next, so each
+    // line of the streak goes one row down and at most one column across: it is
+    // just its two ends, and each line starts where the one before ended. The
+    // streak's pixels are thus those ends (as `line` draws them in the solid
+    // drawing mode, which the game never leaves), written straight into the
+    // rows when the whole streak, swayed either way, lies in the clipping
+    // rectangle; otherwise nothing is drawn and the result is false.
+    bool Plot(int x, int y, int colour, BITMAP* dest) const {
         // The lines start on the rows from `top` while below y + 5, compared
         // as floats: the rows up to the float's ceiling, wherever a float still
         // holds every row exactly.
@@ -104,21 +110,14 @@ class Blood {
             return true;
         }
         const int row = top - y;
-        if (row < dest->ct || row + lines >= dest->cb) {
+        const double middle = static_cast<double>(pos.mx) - x;
+        if (row < dest->ct || row + lines >= dest->cb || !(middle - SWAY_REACH >= dest->cl) ||
+            !(middle + SWAY_REACH < dest->cr)) {
             return false;
         }
-        const int left = dest->cl, right = dest->cr;
-        int columns[MAX_LINES + 1];
+        const uint16_t pixel = static_cast<uint16_t>(colour);
         for (int k = 0; k <= lines; ++k) {
-            columns[k] = Column(top + k, x);
-            if (columns[k] < left || columns[k] >= right ||
-                (k > 0 && std::abs(columns[k] - columns[k - 1]) > 1)) {
-                return false;
-            }
-        }
-        for (int k = 0; k <= lines; ++k) {
-            reinterpret_cast<uint16_t*>(dest->line[row + k])[columns[k]] =
-                static_cast<uint16_t>(colour);
+            reinterpret_cast<uint16_t*>(dest->line[row + k])[Column(top + k, x)] = pixel;
         }
         return true;
     }
@@ -139,6 +138,9 @@ class Blood {
     }();
     // Rows from trunc(y) - 5 while below y + 5: 11 at most.
     static const int MAX_LINES = 11;
+    // How far a swayed column can lie from the drop's own: the sway's 10
+    // pixels, and one for the rounding of the sums.
+    static constexpr double SWAY_REACH = 11;
     static constexpr float EXACT_ROWS = 1e6f;
 };
 
