@@ -1,66 +1,84 @@
 #!/usr/bin/env bash
-# What the running game costs: whole-process CPU time (user + system, from
-# /proc/PID/stat) per second of wall time on each of its screens, in a real
-# window under Xvfb (24-bit screen), with the X server's share beside it; and
-# how long it takes to start and to enter the first level.
+# What the running game costs: whole-process CPU time (all its threads, from
+# the scheduler's account) per second of wall time on each of its screens, in a real
+# window under Xvfb (24-bit screen), with the X server's share beside it and,
+# measured first in the same run, a bare Allegro window that does nothing
+# (the library's own floor); the game's peak resident memory at the title and
+# in play; and how long it takes to start (exec to the title's pixels on
+# screen, over many runs) and to enter the first level.
 #
-#   INFAMY_BUILD=$PWD/build bash bench/cpu.sh [SECONDS]
+#   INFAMY_BUILD=$PWD/build bash bench/cpu.sh [SECONDS] [START_RUNS]
 #
-# SECONDS (default 5) is how long each screen is measured. Targets: at most 2%
-# of a core on every waiting screen, at most 10% during play, play with
-# sound within two points of a core of play without it, and a shot's sound
-# written out within 100 ms of the key press (the median of five).
+# SECONDS (default 5) is how long each screen is measured, START_RUNS (default
+# 20) how many starts are timed. Targets: every waiting screen at most 0.3
+# points above the bare window, play at most 6.5% of a core, play with sound
+# within two points of a core of play without it, a shot's sound written out
+# within 100 ms of the key press (the median of five), at most 16 MB resident
+# in play.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 SAMPLE=${1:-5}
-TICKS_PER_SECOND=$(getconf CLK_TCK)
+START_RUNS=${2:-20}
 HUD=128,0,0
-WAITING_LIMIT=2
-PLAY_LIMIT=10
-# Start-up times of the straightforward game on the development machine, in
-# milliseconds, as this script measures them (its screenshots take part); a run
-# more than half again as slow prints a warning.
-TITLE_BASELINE_MS=1400
+WAITING_ABOVE_FLOOR=0.3
+PLAY_LIMIT=6.5
+RESIDENT_LIMIT_KIB=$((16 * 1024))
+# The start-up time of the level, in milliseconds, as this script measures it
+# (its screenshots take part); a run more than half again as slow prints a warning.
 LEVEL_BASELINE_MS=400
 OVER=0
+BARE=$INFAMY_BUILD/bench/window/infamy-bare-window
+FIRST_PICTURE=$INFAMY_BUILD/bench/window/infamy-first-picture
+[ -x "$BARE" ] && [ -x "$FIRST_PICTURE" ] || fail "no window measurements in $INFAMY_BUILD/bench/window (build first)"
 
-# Clock ticks of user and system time a process has used. The name field may
-# hold spaces, so the fields are counted from the closing parenthesis.
-CpuTicks() {
-    local stat
-    stat=$(cat "/proc/$1/stat") || fail "process $1 is gone"
-    stat=${stat##*) }
-    # Fields 14 and 15 of the line are the 12th and 13th after the name.
-    awk '{ print $12 + $13 }' <<<"$stat"
+# Nanoseconds of CPU time that the threads of a process have run, from the
+# scheduler's own account (the clock ticks of /proc/PID/stat are 10 ms apart,
+# too coarse for a screen that uses a few ticks a second).
+CpuNs() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f\n", ns }' ||
+        fail "process $1 is gone"
 }
 
 NowMs() { date +%s%3N; }
 
-# measure LABEL LIMIT: the game's and the X server's CPU use over SAMPLE seconds.
+# measure LABEL KIND: the CPU use of the game, of the bare window beside it
+# and of the X server over the same SAMPLE seconds. KIND "waiting" holds the
+# game to at most WAITING_ABOVE_FLOOR points above the bare window, "play" to
+# PLAY_LIMIT.
 measure() {
-    local label=$1 limit=$2 game
+    local label=$1 kind=$2 game
     game=$(cat "$GAME_PID_FILE")
-    local g0 x0 t0 g1 x1 t1
-    g0=$(CpuTicks "$game")
-    x0=$(CpuTicks "$XVFB_PID")
+    local g0 b0 x0 t0 g1 b1 x1 t1
+    g0=$(CpuNs "$game")
+    b0=$(CpuNs "$BARE_PID")
+    x0=$(CpuNs "$XVFB_PID")
     t0=$(NowMs)
     sleep "$SAMPLE"
-    g1=$(CpuTicks "$game")
-    x1=$(CpuTicks "$XVFB_PID")
+    g1=$(CpuNs "$game")
+    b1=$(CpuNs "$BARE_PID")
+    x1=$(CpuNs "$XVFB_PID")
     t1=$(NowMs)
     game_running || fail "the game ended while $label was measured"
     local row
-    row=$(awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v ms=$((t1 - t0)) -v hz="$TICKS_PER_SECOND" \
-        -v limit="$limit" -v label="$label" 'BEGIN {
-            game = 100 * g / hz / (ms / 1000); xs = 100 * x / hz / (ms / 1000)
-            over = (game > limit) ? "  OVER" : ""
-            printf "%-24s game %5.1f%%   X server %5.1f%%   (target: game at most %d%%)%s\n",
-                label, game, xs, limit, over
+    row=$(awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v x=$((x1 - x0)) -v ms=$((t1 - t0)) \
+        -v kind="$kind" -v above="$WAITING_ABOVE_FLOOR" -v play="$PLAY_LIMIT" -v label="$label" 'BEGIN {
+            game = 100 * g / 1e6 / ms; bare = 100 * b / 1e6 / ms; xs = 100 * x / 1e6 / ms
+            if (kind == "waiting") {
+                over = game > bare + above
+                target = sprintf("(target: at most %.2f%%, %.1f above the bare window)", bare + above, above)
+            } else {
+                over = game > play
+                target = sprintf("(target: at most %.1f%%)", play)
+            }
+            printf "%-22s game %5.2f%%   bare window %5.2f%%   X server %5.2f%%   %s%s\n",
+                label, game, bare, xs, target, over ? "  OVER" : ""
         }')
     echo "$row"
-    [[ $row == *OVER ]] && OVER=1
     return 0
 }
+
+# The peak resident memory of the game so far, in KiB.
+peak_resident() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$(cat "$GAME_PID_FILE")/status"; }
 
 # startup LABEL MS BASELINE: prints a start-up time, with a warning for a
 # regression by more than half.
@@ -99,23 +117,35 @@ typical_level() {
 start_display
 note "measuring $SAMPLE s per screen"
 
-# The title, play in the middle of a typical level, and the start-up times.
+# The floor: a bare window of the library, in the same display, measured
+# over the same seconds as each screen of the game.
+"$BARE" </dev/null >/dev/null 2>&1 &
+BARE_PID=$!
+BareVisible() { xdotool search --onlyvisible --name '^Bare window$' >/dev/null 2>&1; }
+wait_for "the bare window" BareVisible
+results=()
+
+# The start-up time, from exec to the title's pixels in the window.
 make_game_folder generated
+note "timing $START_RUNS starts"
+startup_line=$("$FIRST_PICTURE" "$GAME_DIR/infamy" "$GAME_DATA/splash.bmp" "$START_RUNS" | tail -n 1) ||
+    fail "the start-up timer failed"
+
+# The title, play in the middle of a typical level, and the level's start-up.
 typical_level
 write_levels typical.bmp 99 600
-started=$(NowMs)
 start_game
 wait_window
 screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
-title_ms=$(($(NowMs) - started))
 wait_prompt "$GAME_DATA/splash.bmp" 0,0,0
-results=()
-results+=("$(measure "title screen" $WAITING_LIMIT)")
+results+=("$(measure "title screen" waiting)")
+title_kib=$(peak_resident)
 entered=$(NowMs)
 key_tap Return
 wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
 level_ms=$(($(NowMs) - entered))
-results+=("$(measure "play, typical level" $PLAY_LIMIT)")
+results+=("$(measure "play, typical level" play)")
+play_kib=$(peak_resident)
 escape_to_exit 0
 
 # Sound's share of play: the typical level with sound (into ALSA's null
@@ -131,14 +161,13 @@ PlayShare() {
     wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
     local game g0 t0 g1 t1
     game=$(cat "$GAME_PID_FILE")
-    g0=$(CpuTicks "$game")
+    g0=$(CpuNs "$game")
     t0=$(NowMs)
     sleep "$SAMPLE"
-    g1=$(CpuTicks "$game")
+    g1=$(CpuNs "$game")
     t1=$(NowMs)
     escape_to_exit 0
-    awk -v g=$((g1 - g0)) -v ms=$((t1 - t0)) -v hz="$TICKS_PER_SECOND" \
-        'BEGIN { printf "%.1f", 100 * g / hz / (ms / 1000) }'
+    awk -v g=$((g1 - g0)) -v ms=$((t1 - t0)) 'BEGIN { printf "%.1f", 100 * g / 1e6 / ms }'
 }
 with_sound=()
 without=()
@@ -189,7 +218,7 @@ wait_window
 key_tap Return
 screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
 wait_prompt "$GAME_DATA/time.bmp" 0,0,0
-results+=("$(measure "time-up picture" $WAITING_LIMIT)")
+results+=("$(measure "time-up picture" waiting)")
 escape_to_exit 0
 
 # The closing picture, the initials and the table: a single level won by
@@ -209,17 +238,20 @@ key_down space
 screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
 key_up space
 wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
-results+=("$(measure "closing picture" $WAITING_LIMIT)")
+results+=("$(measure "closing picture" waiting)")
 key_tap Return
 wait_for "the initials screen" region_has_colour 800x40+0+245 255,0,0 20
-results+=("$(measure "initials screen" $WAITING_LIMIT)")
+results+=("$(measure "initials screen" waiting)")
 for letter in 1 2 3; do
     key_tap Return
 done
 wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100
-results+=("$(measure "high-score table" $WAITING_LIMIT)")
+results+=("$(measure "high-score table" waiting)")
 key_tap Return
 expect_exit 0
+
+kill "$BARE_PID"
+wait "$BARE_PID" 2>/dev/null || true
 
 echo
 echo "CPU time per second of wall time, $SAMPLE s per screen:"
@@ -228,7 +260,13 @@ for row in "${results[@]}"; do
     [[ $row == *OVER ]] && OVER=1
 done
 echo
+echo "Peak resident memory (target in play: at most $((RESIDENT_LIMIT_KIB / 1024)) MB):"
+resident_over=""
+[ "$play_kib" -gt "$RESIDENT_LIMIT_KIB" ] && resident_over="  OVER" && OVER=1
+awk -v t="$title_kib" -v p="$play_kib" -v o="$resident_over" 'BEGIN {
+    printf "%-24s %5.1f MB\n%-24s %5.1f MB%s\n", "at the title", t / 1024, "in play", p / 1024, o }'
+echo
 echo "Start-up:"
-startup "process start to title" "$title_ms" "$TITLE_BASELINE_MS"
+echo "$startup_line"
 startup "Enter to level 1 drawn" "$level_ms" "$LEVEL_BASELINE_MS"
-[ "$OVER" = 0 ] || echo "Some screens are over their target."
+[ "$OVER" = 0 ] || echo "Some figures are over their target."

@@ -1,8 +1,10 @@
-// What a frame and a logic step cost, headless, on three scenes built from the
-// shipped data, measured against the floor that no frame can go below: clearing
-// the 800 x 600 back buffer and copying it once.
+// What a frame and a logic step cost, headless, on scenes built from the
+// shipped data (among them the worst met in playing the levels' scripts) and
+// as the crowd grows, measured against the floor that no frame can go below:
+// clearing the 800 x 600 back buffer and copying it once.
 #include "reference_frame.h"
 #include "scenes.h"
+#include "worst_scene.h"
 
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -27,9 +29,10 @@ struct RatioLimit {
     double at_most; // times the floor
 };
 const RatioLimit LIMITS[] = {
-    {"frame/typical", 5},
-    {"frame/heavy", 8},
-    {"logic/heavy", 1},
+    {"frame/typical", 2},
+    {"frame/worst real", 3},
+    {"frame/stress", 5},
+    {"logic/stress", 0.3},
 };
 
 BITMAP* buffer = nullptr;
@@ -93,6 +96,24 @@ double Limit(const std::string& name) {
     return 0;
 }
 
+// "1.23x", with " ok" or " OVER" where the benchmark has a target; "-" when
+// it was not run. Sets `over` when a target is missed.
+std::string Cell(const Collector& results, double floor, const std::string& name, bool& over) {
+    auto found = results.micros.find(name);
+    if (found == results.micros.end()) {
+        return "-";
+    }
+    double ratio = found->second / floor;
+    double limit = Limit(name);
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "%.2fx%s", ratio,
+                  limit == 0       ? ""
+                  : ratio <= limit ? " ok"
+                                   : " OVER");
+    over = over || (limit != 0 && ratio > limit);
+    return cell;
+}
+
 void PrintRatios(const Collector& results) {
     auto floor = results.micros.find("floor");
     if (floor == results.micros.end()) {
@@ -101,34 +122,50 @@ void PrintRatios(const Collector& results) {
     std::printf("\nCost per pass as a multiple of the floor (clear and blit of the %d x %d "
                 "16-bit back buffer: %.1f us CPU)\n",
                 WIDTH, HEIGHT, floor->second);
-    std::printf("%-9s %12s %16s %12s\n", "scene", "frame", "straightforward", "logic step");
+    std::printf("%-11s %12s %16s %12s\n", "scene", "frame", "straightforward", "logic step");
     bool over = false;
-    for (const SceneSpec& spec : SCENES) {
-        std::string cells[3];
-        const char* kinds[3] = {"frame/", "reference/", "logic/"};
-        for (int k = 0; k < 3; ++k) {
-            std::string name = kinds[k] + std::string(spec.name);
-            auto found = results.micros.find(name);
-            if (found == results.micros.end()) {
-                cells[k] = "-";
-                continue;
-            }
-            double ratio = found->second / floor->second;
-            char cell[64];
-            double limit = Limit(name);
-            std::snprintf(cell, sizeof cell, "%.2fx%s", ratio,
-                          limit == 0       ? ""
-                          : ratio <= limit ? " ok"
-                                           : " OVER");
-            over = over || (limit != 0 && ratio > limit);
-            cells[k] = cell;
+    for (const auto& scene : scenes) {
+        if (scene->name[0] == 'x') {
+            continue;
         }
-        std::printf("%-9s %12s %16s %12s\n", spec.name, cells[0].c_str(), cells[1].c_str(),
-                    cells[2].c_str());
+        std::printf("%-11s %12s %16s %12s\n", scene->name.c_str(),
+                    Cell(results, floor->second, "frame/" + scene->name, over).c_str(),
+                    Cell(results, floor->second, "reference/" + scene->name, over).c_str(),
+                    Cell(results, floor->second, "logic/" + scene->name, over).c_str());
     }
-    std::printf("Targets: typical frame at most 5x, heavy frame at most 8x, heavy logic step at "
-                "most 1x.%s\n",
+    std::printf("Targets: typical frame at most 2x, worst real frame at most 3x, stress frame at "
+                "most 5x, stress logic step at most 0.3x.%s\n",
                 over ? " Some are over." : "");
+
+    std::printf("\nGrowth: targets and drops x1 to x8 on the last level (x1: %d targets, %d "
+                "drops, %d bullets)\n",
+                GROWTH[0].targets, GROWTH[0].drops, GROWTH[0].bullets);
+    std::printf("%-11s %12s %12s %14s %14s\n", "crowd", "frame", "logic step", "frame per x1",
+                "step per x1");
+    double frame_base = 0, logic_base = 0;
+    for (const SceneSpec& spec : GROWTH) {
+        auto frame = results.micros.find("frame/" + std::string(spec.name));
+        auto logic = results.micros.find("logic/" + std::string(spec.name));
+        if (frame == results.micros.end() || logic == results.micros.end()) {
+            continue;
+        }
+        int times = spec.targets / GROWTH[0].targets;
+        if (times == 1) {
+            frame_base = frame->second;
+            logic_base = logic->second;
+        }
+        // What each x1 beyond the first adds, in microseconds: the same at
+        // every size where the cost grows linearly.
+        char frame_step[32] = "-", logic_step[32] = "-";
+        if (times > 1 && frame_base > 0) {
+            std::snprintf(frame_step, sizeof frame_step, "%.1f us",
+                          (frame->second - frame_base) / (times - 1));
+            std::snprintf(logic_step, sizeof logic_step, "%.1f us",
+                          (logic->second - logic_base) / (times - 1));
+        }
+        std::printf("%-11s %11.2fx %11.2fx %14s %14s\n", spec.name, frame->second / floor->second,
+                    logic->second / floor->second, frame_step, logic_step);
+    }
 }
 
 // Several short runs, of which the table takes the fastest: the machine's
@@ -169,20 +206,30 @@ int main(int argc, char** argv) {
     Measure(benchmark::RegisterBenchmark("floor", Floor));
     for (const SceneSpec& spec : SCENES) {
         scenes.push_back(BuildScene(data_dir, spec));
-        Scene* scene = scenes.back().get();
-        std::printf("scene %-8s level %d: %zu targets, %zu drops, %zu bullets\n", spec.name,
-                    scene->run->level + 1, scene->run->targets.size(), scene->run->blood.size(),
-                    scene->run->bullets.size());
+        if (std::string(spec.name) == TYPICAL.name) {
+            std::string found;
+            scenes.push_back(BuildWorstScene(data_dir, SOURCE_DIR, &found));
+            std::printf("scene worst real: %s\n", found.c_str());
+        }
+    }
+    for (const SceneSpec& spec : GROWTH) {
+        scenes.push_back(BuildScene(data_dir, spec));
     }
     for (auto& scene : scenes) {
         Scene* s = scene.get();
+        std::printf("scene %-10s level %d: %zu targets, %zu drops, %zu bullets\n", s->name.c_str(),
+                    s->run->level + 1, s->run->targets.size(), s->run->blood.size(),
+                    s->run->bullets.size());
         Measure(benchmark::RegisterBenchmark(
             ("frame/" + s->name).c_str(), [s](benchmark::State& state) {
                 Pass(state, s, [](Run& run, BITMAP* b, FONT* f) { run.DrawFrame(b, f); });
             }));
-        Measure(benchmark::RegisterBenchmark(
-            ("reference/" + s->name).c_str(),
-            [s](benchmark::State& state) { Pass(state, s, reference::DrawFrame); }));
+        bool growth = s->name[0] == 'x';
+        if (!growth) {
+            Measure(benchmark::RegisterBenchmark(
+                ("reference/" + s->name).c_str(),
+                [s](benchmark::State& state) { Pass(state, s, reference::DrawFrame); }));
+        }
         Measure(benchmark::RegisterBenchmark(("logic/" + s->name).c_str(),
                                              [s](benchmark::State& state) { Logic(state, s); }));
     }

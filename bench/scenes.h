@@ -1,7 +1,9 @@
 // Scenes of play built from the shipped data, for the frame benchmarks and the
-// frame checksum test: the start of the first level, a busy middle level and a
-// crowded last level, each a real Run with targets, drops and bullets placed in
-// view. The caller provides SCREEN_W x SCREEN_H (800 x 600) and 16-bit colour.
+// frame checksum test: the start of the first level, a busy middle level, a
+// stress scene on the last level more crowded than the rules let play get,
+// and a growth series of it, each a real Run with targets, drops and bullets
+// placed in view. The caller provides SCREEN_W x SCREEN_H (800 x 600) and
+// 16-bit colour.
 #pragma once
 
 #include "game/play.h"
@@ -17,18 +19,31 @@
 #include <unistd.h>
 #include <vector>
 
+// Which level of the list a scene is on.
+enum SceneLevel { FIRST_LEVEL, MIDDLE_LEVEL, LAST_LEVEL };
+
 // What a scene holds besides the level and the player.
 struct SceneSpec {
     const char* name;
+    SceneLevel level;
     int targets; // placed in view; 0 keeps the level's own, as spawned
     int drops;
     int bullets;
 };
 
-const SceneSpec LIGHT = {"light", 0, 0, 0};
-const SceneSpec TYPICAL = {"typical", 12, 300, 3};
-const SceneSpec HEAVY = {"heavy", 40, 4000, 10};
-const SceneSpec SCENES[] = {LIGHT, TYPICAL, HEAVY};
+const SceneSpec LIGHT = {"light", FIRST_LEVEL, 0, 0, 0};
+const SceneSpec TYPICAL = {"typical", MIDDLE_LEVEL, 12, 300, 3};
+// Two bullets at most can fly at once, and the last level has fewer targets.
+const SceneSpec STRESS = {"stress", LAST_LEVEL, 40, 4000, 10};
+const SceneSpec SCENES[] = {LIGHT, TYPICAL, STRESS};
+// The frame and the step as targets and drops grow: x1 to x8, the last
+// with the stress scene's crowd.
+const SceneSpec GROWTH[] = {
+    {"x1", LAST_LEVEL, 5, 500, 2},
+    {"x2", LAST_LEVEL, 10, 1000, 2},
+    {"x4", LAST_LEVEL, 20, 2000, 2},
+    {"x8", LAST_LEVEL, 40, 4000, 2},
+};
 
 // A folder in /tmp whose entries link to those of the data folder, leaving
 // out the state files that the game writes, so a scene never depends on what
@@ -231,9 +246,8 @@ inline void PlaceDrops(Run& run, int count, std::mt19937& random) {
 } // namespace scene_detail
 
 // Builds the scene from the data folder `data`: the light scene is the first
-// level as its attempt starts (after the player has landed); the typical one
-// the middle level of the list with the player on a floor in the middle of
-// the level; the heavy one the same on the last level.
+// level as its attempt starts (after the player has landed); the others have
+// the player on a floor in the middle of their level.
 inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpec& spec) {
     using namespace scene_detail;
     std::unique_ptr<Scene> scene(new Scene);
@@ -258,13 +272,8 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     for (int k = 0; k < KEY_MAX; ++k) {
         key[k] = 0;
     }
-    if (spec.targets == 0) {
-        run.level = 0;
-    } else if (spec.drops < HEAVY.drops) {
-        run.level = run.levels.count / 2;
-    } else {
-        run.level = run.levels.count - 1;
-    }
+    const int levels[] = {0, run.levels.count / 2, run.levels.count - 1};
+    run.level = levels[spec.level];
     run.StartAttempt();
     std::cout.rdbuf(out);
     if (spec.targets > 0) {

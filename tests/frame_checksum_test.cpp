@@ -3,6 +3,7 @@
 // the shipped data and seen from several views.
 #include "../bench/reference_frame.h"
 #include "../bench/scenes.h"
+#include "../bench/worst_scene.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -101,13 +102,17 @@ TEST_F(FrameChecksum, ScenesLookTheSameFromEveryView) {
         int dx, dy;
     } shifts[] = {{0, 0},      {13, 9},  {-7, 21},  {-300, 30},
                   {350, -250}, {5, 200}, {0, -100}, {-20, -90}};
+    std::vector<std::unique_ptr<Scene>> scenes;
     for (const SceneSpec& spec : SCENES) {
-        std::unique_ptr<Scene> scene = BuildScene(DATA_DIR, spec);
+        scenes.push_back(BuildScene(DATA_DIR, spec));
+    }
+    scenes.push_back(BuildWorstScene(DATA_DIR, SOURCE_DIR));
+    for (auto& scene : scenes) {
         ::Run& run = *scene->run;
         Vec2f home = run.me.pos;
         for (const auto& s : shifts) {
             run.me.pos = home + Vec2f(static_cast<float>(s.dx), static_cast<float>(s.dy));
-            ExpectSameFrame(run, std::string(spec.name) + " view shifted by (" +
+            ExpectSameFrame(run, scene->name + " view shifted by (" +
                                      std::to_string(s.dx) + ", " + std::to_string(s.dy) + ")");
         }
         run.me.pos = home;
@@ -117,7 +122,7 @@ TEST_F(FrameChecksum, ScenesLookTheSameFromEveryView) {
                 run.LogicStep();
             }
             anim_time++;
-            ExpectSameFrame(run, std::string(spec.name) + " after pass " + std::to_string(pass));
+            ExpectSameFrame(run, scene->name + " after pass " + std::to_string(pass));
         }
     }
 }

@@ -70,9 +70,20 @@ class Blood {
 
   private:
     void Draw(int x, int y, int red, bool plottable, BITMAP* dest) const {
-        if (plottable && Plot(x, y, red, dest)) {
-            return;
+        int row = plottable ? PlotRow(x, y, dest) : LINES;
+        if (row == LINES) {
+            Lines(x, y, red, dest);
+        } else if (row != NOTHING) {
+            Plot(row, x, red, dest);
         }
+    }
+
+    // What PlotRow says of a drop that cannot be plotted, and of one that
+    // draws nothing.
+    static const int LINES = -1;
+    static const int NOTHING = -2;
+
+    void Lines(int x, int y, int red, BITMAP* dest) const {
         for (int iy = static_cast<int>(pos.my) - 5; iy < pos.my + 5; ++iy) {
             line(dest, Column(iy, x), iy - y, Column(iy + 1, x), iy - y + 1, red);
         }
@@ -87,39 +98,47 @@ class Blood {
         return is_memory_bitmap(dest) && (depth == 15 || depth == 16);
     }
 
+    // The first row of the streak's lines; they start on the rows from `top`
+    // while below y + 5, compared as floats: the rows up to the float's
+    // ceiling, wherever a float still holds every row exactly.
+    int Top() const { return static_cast<int>(pos.my) - 5; }
+    int LineCount() const { return std::max(0, static_cast<int>(std::ceil(pos.my + 5)) - Top()); }
+
     // The sway changes by at most 0.4 pixels from one row to the next, so each
     // line of the streak goes one row down and at most one column across: it is
     // just its two ends, and each line starts where the one before ended. The
     // streak's pixels are thus those ends (as `line` draws them in the solid
-    // drawing mode, which the game never leaves), written straight into the
-    // rows when the whole streak, swayed either way, lies in the clipping
-    // rectangle; otherwise nothing is drawn and the result is false.
-    bool Plot(int x, int y, int colour, BITMAP* dest) const {
-        // The lines start on the rows from `top` while below y + 5, compared
-        // as floats: the rows up to the float's ceiling, wherever a float still
-        // holds every row exactly.
+    // drawing mode, which the game never leaves), and they can be written
+    // straight into the rows when the whole streak, swayed either way, lies in
+    // the clipping rectangle. Returns the bitmap row of the first end then,
+    // NOTHING for a streak of no lines and LINES otherwise.
+    int PlotRow(int x, int y, BITMAP* dest) const {
         if (!(std::fabs(pos.my) < EXACT_ROWS)) {
-            return false;
+            return LINES;
         }
-        const int top = static_cast<int>(pos.my) - 5;
-        const int lines = std::max(0, static_cast<int>(std::ceil(pos.my + 5)) - top);
+        const int lines = LineCount();
         if (lines > MAX_LINES) {
-            return false;
+            return LINES;
         }
         if (lines == 0) {
-            return true;
+            return NOTHING;
         }
-        const int row = top - y;
+        const int row = Top() - y;
         const double middle = static_cast<double>(pos.mx) - x;
         if (row < dest->ct || row + lines >= dest->cb || !(middle - SWAY_REACH >= dest->cl) ||
             !(middle + SWAY_REACH < dest->cr)) {
-            return false;
+            return LINES;
         }
+        return row;
+    }
+
+    // Writes the streak's ends from bitmap row `row` down.
+    void Plot(int row, int x, int colour, BITMAP* dest) const {
+        const int top = Top(), lines = LineCount();
         const uint16_t pixel = static_cast<uint16_t>(colour);
         for (int k = 0; k <= lines; ++k) {
             reinterpret_cast<uint16_t*>(dest->line[row + k])[Column(top + k, x)] = pixel;
         }
-        return true;
     }
 
     // 10 sin(0.04 n), the sway at world row n - offset. Drops are drawn by the
