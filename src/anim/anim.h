@@ -2,6 +2,7 @@
 // frame shown at a given time, and sprites drawn anchored at the feet.
 #pragma once
 
+#include "anim/sprite.h"
 #include "core/fileread.h"
 #include "core/helper.h"
 
@@ -28,12 +29,11 @@ class Image {
     std::string file; // as the animation file names it
     int w = 0;
     int h = 0;
-    RLE_SPRITE* sprite = nullptr;
-    RLE_SPRITE* mirrored = nullptr;
+    Sprite sprite;
+    Sprite mirrored;
 
     // Made from `image`, which is left to the caller.
     Image(const std::string& file, BITMAP* image);
-    ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -163,7 +163,7 @@ class Animation {
         const Image* image = GetImage(tics);
         int left = x - image->w / 2;
         int top = y - image->h;
-        draw_rle_sprite(buffer, vx >= 0 ? image->sprite : image->mirrored, left, top);
+        (vx >= 0 ? image->sprite : image->mirrored).Draw(buffer, left, top);
     }
 
     void Draw(int x, int y, int tics, float vx, BITMAP* buffer) const {

@@ -45,9 +45,9 @@ class Levels {
     Level* levels = nullptr;
     // The tiles as run-length sprites, drawn with the same pixels as masked
     // drawing of the images, at a fraction of the cost.
-    RLE_SPRITE* left_sprite = nullptr;
-    RLE_SPRITE* middle_sprite = nullptr;
-    RLE_SPRITE* right_sprite = nullptr;
+    Sprite left_sprite;
+    Sprite middle_sprite;
+    Sprite right_sprite;
 
     // The list names the left, middle and right tiles, then a level count and,
     // for every level, its map image, its kill requirement and its time limit.
@@ -119,18 +119,15 @@ class Levels {
         for (int i = 0; i < count; ++i) {
             levels[i] = read[i];
         }
-        left_sprite = TileSprite(left);
-        middle_sprite = TileSprite(middle);
-        right_sprite = TileSprite(right);
+        left_sprite = Sprite(left, false);
+        middle_sprite = Sprite(middle, false);
+        right_sprite = Sprite(right, false);
     }
 
     ~Levels() {
         for (int i = 0; i < count; ++i) {
             destroy_bitmap(levels[i].content);
         }
-        destroy_rle_sprite(left_sprite);
-        destroy_rle_sprite(middle_sprite);
-        destroy_rle_sprite(right_sprite);
         destroy_bitmap(left);
         destroy_bitmap(middle);
         destroy_bitmap(right);
@@ -331,11 +328,11 @@ class Levels {
         bool wall_left = before == pix;
         bool wall_right = after == pix;
         if (!wall_left && wall_right) {
-            draw_rle_sprite(dest, left_sprite, sx, sy);
+            left_sprite.Draw(dest, sx, sy);
         } else if (wall_left && wall_right) {
-            draw_rle_sprite(dest, middle_sprite, sx, sy);
+            middle_sprite.Draw(dest, sx, sy);
         } else if (wall_left && !wall_right) {
-            draw_rle_sprite(dest, right_sprite, sx, sy - (right->h - TileHeight()));
+            right_sprite.Draw(dest, sx, sy - (right->h - TileHeight()));
         }
     }
 
@@ -352,16 +349,5 @@ class Levels {
             }
         }
         return n;
-    }
-
-  private:
-    static RLE_SPRITE* TileSprite(BITMAP* tile) {
-        RLE_SPRITE* sprite = get_rle_sprite(tile);
-        if (sprite == nullptr) {
-            Fatal("Out of memory!", 1,
-                  "no room for the sprite of a " + std::to_string(tile->w) + " x " +
-                      std::to_string(tile->h) + " tile");
-        }
-        return sprite;
     }
 };
