@@ -143,7 +143,9 @@ inline void DrawFrame(Run& run, BITMAP* buffer, FONT* font) {
     for (const Bullet& bullet : run.bullets) {
         DrawBullet(bullet, x0, y0, buffer);
     }
-    run.DrawHud(buffer, font);
+    for (const HudText& line : run.HudLines(font)) {
+        DrawHudText(buffer, font, line);
+    }
 }
 
 } // namespace reference

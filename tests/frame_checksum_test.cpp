@@ -124,6 +124,19 @@ TEST_F(FrameChecksum, ScenesLookTheSameFromEveryView) {
             anim_time++;
             ExpectSameFrame(run, scene->name + " after pass " + std::to_string(pass));
         }
+        // The head-up display is drawn again as its numbers change: a kill,
+        // a score, a second gone, one after the other and all at once.
+        const struct {
+            int kills, score, clock;
+        } changes[] = {{1, 0, 0}, {0, 99999, 0}, {0, 0, 30}, {3, -250, 61}};
+        for (const auto& c : changes) {
+            run.killcount += c.kills;
+            run.score += c.score;
+            anim_time += c.clock;
+            ExpectSameFrame(run, scene->name + " with the display changed to " +
+                                     std::to_string(run.killcount) + " kills, score " +
+                                     std::to_string(run.score));
+        }
     }
 }
 

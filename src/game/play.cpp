@@ -1,5 +1,6 @@
 #include "game/play.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "game/gamewon.h"
@@ -150,22 +151,20 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
     DrawHud(buffer, font);
 }
 
-// Dark red text with a light rim one pixel wide, so that it reads over the
-// white sky, the tiles, the figures and the black margins alike.
-static void HudText(BITMAP* buffer, FONT* font, int x, int y, const std::string& text) {
+void DrawHudText(BITMAP* dest, FONT* font, const HudText& line) {
     const int ink = makecol(128, 0, 0);
     const int rim = makecol(255, 240, 220);
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx != 0 || dy != 0) {
-                textout_ex(buffer, font, text.c_str(), x + dx, y + dy, rim, -1);
+                textout_ex(dest, font, line.text.c_str(), line.x + dx, line.y + dy, rim, -1);
             }
         }
     }
-    textout_ex(buffer, font, text.c_str(), x, y, ink, -1);
+    textout_ex(dest, font, line.text.c_str(), line.x, line.y, ink, -1);
 }
 
-void Run::DrawHud(BITMAP* buffer, FONT* font) const {
+std::vector<HudText> Run::HudLines(FONT* font) const {
     const int MARGIN = 40;
     const int TOP = 20;
     char kills[64], where[64], seconds[64];
@@ -177,9 +176,38 @@ void Run::DrawHud(BITMAP* buffer, FONT* font) const {
     int seconds_start = SCREEN_W - MARGIN - text_length(font, seconds);
     // Centred in the room between the other two, which may differ in length.
     int where_x = (kills_end + seconds_start - text_length(font, where)) / 2;
-    HudText(buffer, font, MARGIN, TOP, kills);
-    HudText(buffer, font, where_x, TOP, where);
-    HudText(buffer, font, seconds_start, TOP, seconds);
+    return {{kills, MARGIN, TOP}, {where, where_x, TOP}, {seconds, seconds_start, TOP}};
+}
+
+void Run::DrawHud(BITMAP* buffer, FONT* font) const {
+    std::vector<HudText> lines = HudLines(font);
+    int depth = bitmap_color_depth(buffer);
+    if (lines != hud.lines || font != hud.font || buffer->w != hud.w || depth != hud.depth) {
+        // Every line lies below the top of the frame; the strip reaches down
+        // to the bottom of its rim.
+        int bottom = 0;
+        for (const HudText& line : lines) {
+            bottom = std::max(bottom, line.y + text_height(font) + 1);
+        }
+        BITMAP* strip = create_bitmap_ex(depth, buffer->w, std::max(1, bottom));
+        if (strip == nullptr) {
+            for (const HudText& line : lines) {
+                DrawHudText(buffer, font, line);
+            }
+            return;
+        }
+        clear_to_color(strip, bitmap_mask_color(strip));
+        for (const HudText& line : lines) {
+            DrawHudText(strip, font, line);
+        }
+        hud.sprite = Sprite(strip, false);
+        destroy_bitmap(strip);
+        hud.lines = lines;
+        hud.font = font;
+        hud.w = buffer->w;
+        hud.depth = depth;
+    }
+    hud.sprite.Draw(buffer, 0, 0);
 }
 
 int Run::RemainingTime() const {

@@ -12,10 +12,36 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
 enum Ending { NOT_YET, WIN, TIME_UP, ABYSS };
 
 class Run;
+
+// One line of the head-up display and where it is drawn.
+struct HudText {
+    std::string text;
+    int x = 0;
+    int y = 0;
+    bool operator==(const HudText& o) const { return text == o.text && x == o.x && y == o.y; }
+};
+
+// Dark red text with a light rim one pixel wide, so that it reads over the
+// white sky, the tiles, the figures and the black margins alike.
+void DrawHudText(BITMAP* dest, FONT* font, const HudText& line);
+
+// The head-up display as last drawn: its lines drawn once onto a strip as
+// wide as the frame and as tall as the lines reach, kept as a sprite. The
+// lines change a few times a second at most; drawing them costs many times
+// what the sprite does.
+class HudPicture {
+  public:
+    std::vector<HudText> lines;
+    FONT* font = nullptr;
+    int w = 0;
+    int depth = 0;
+    Sprite sprite;
+};
 
 // The most logic steps the game runs between two frames: a sixth of a second.
 constexpr int MOST_STEPS_PER_FRAME = 10;
@@ -98,6 +124,8 @@ class Run {
     bool level_skipped = false;
     // The actions held in this logic tick, filled in before each step.
     Actions held;
+    // What DrawHud drew last, drawn again as it was while the lines stay the same.
+    mutable HudPicture hud;
 
     explicit Run(const std::string& level_list = "levels");
 
@@ -122,8 +150,11 @@ class Run {
     void StartAttempt();
     void LogicStep();
     void DrawFrame(BITMAP* buffer, FONT* font);
-    // The head-up display: the kills, the level and score, the seconds left.
+    // The head-up display: the kills, the level and score, the seconds left,
+    // drawn with DrawHudText.
     void DrawHud(BITMAP* buffer, FONT* font) const;
+    // Its lines, laid out for `font`.
+    std::vector<HudText> HudLines(FONT* font) const;
     // Whole seconds left, from the current animation clock; negative once the
     // time is up.
     int RemainingTime() const;
