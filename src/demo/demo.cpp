@@ -1,0 +1,552 @@
+#include "demo/demo.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <sys/stat.h>
+
+// The text format, version 1:
+//
+//   infamy-demo 1
+//   levels 5d41402a            the level set's checksum, in hexadecimal
+//   skipping no                whether Tab could skip levels
+//   attempt 1 clock 245 phase 0
+//   50 R 0                     steps: COUNT KEYS DRIFT [/EVERY] [+LATE]
+//   end won score 88
+//   finish score 88 time 4121 initials ABC
+//
+// A step line stands for COUNT logic steps with the same controls (R run, C
+// crouch, F fire, - none; S: Tab held at the end tests). The animation clock
+// of step t of an attempt is its start clock + (t + phase) / 2 + DRIFT: the
+// clock runs at half the logic rate, so a steady game keeps one drift for
+// long runs. The end tests follow every EVERY-th step of the line (1 when
+// left out, 0 for none), reading the clock LATE ticks after that step's.
+static const char* const MAGIC = "infamy-demo";
+static const int VERSION = 1;
+
+// Limits that no real run comes near, so a damaged file cannot make the
+// reader take the machine's memory.
+static const long MAX_FILE_BYTES = 256L << 20;
+static const long MAX_STEPS = 4L * 1000 * 1000;
+static const int MAX_LEVEL = 100000;
+static const int MAX_CLOCK = 1 << 30;
+static const int MAX_DRIFT = 1 << 20;
+static const size_t MAX_LINE = 200;
+
+static const char* EndName(DemoEnd end) {
+    switch (end) {
+    case DemoEnd::WON:
+        return "won";
+    case DemoEnd::TIME_UP:
+        return "time";
+    case DemoEnd::ABYSS:
+        return "abyss";
+    case DemoEnd::QUIT:
+        return "quit";
+    case DemoEnd::OPEN:
+        break;
+    }
+    return "open";
+}
+
+static bool EndNamed(const std::string& name, DemoEnd& end) {
+    for (DemoEnd e : {DemoEnd::WON, DemoEnd::TIME_UP, DemoEnd::ABYSS, DemoEnd::QUIT}) {
+        if (name == EndName(e)) {
+            end = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+static std::string KeyLetters(int controls, bool skip) {
+    std::string keys;
+    if (controls & DEMO_RUN) {
+        keys += 'R';
+    }
+    if (controls & DEMO_CROUCH) {
+        keys += 'C';
+    }
+    if (controls & DEMO_FIRE) {
+        keys += 'F';
+    }
+    if (skip) {
+        keys += 'S';
+    }
+    return keys.empty() ? "-" : keys;
+}
+
+static bool ReadKeyLetters(const std::string& keys, int& controls, bool& skip) {
+    controls = 0;
+    skip = false;
+    if (keys == "-") {
+        return true;
+    }
+    for (char letter : keys) {
+        int bit = letter == 'R' ? DEMO_RUN : letter == 'C' ? DEMO_CROUCH : letter == 'F' ? DEMO_FIRE : 0;
+        if (letter == 'S' && !skip) {
+            skip = true;
+        } else if (bit != 0 && (controls & bit) == 0) {
+            controls |= bit;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The clock a steady game would show at step `t`.
+static int Pace(const DemoAttempt& attempt, int phase, size_t t) {
+    return attempt.start_clock + static_cast<int>((t + phase) / 2);
+}
+
+// One step line: steps alike in controls and drift, with the end tests at a
+// steady spacing, all reading the clock equally late and seeing Tab alike.
+class StepRun {
+  public:
+    long count = 0;
+    int controls = 0;
+    int drift = 0;
+    long every = 0; // 0 while no end tests have come
+    int late = 0;
+    bool skip = false;
+
+    bool Takes(const DemoStep& step, int step_drift) const {
+        if (step.controls != controls || step_drift != drift) {
+            return false;
+        }
+        long k = count + 1;
+        if (every == 0) {
+            return !step.pass_end || EndsAlike(step);
+        }
+        return step.pass_end == (k % every == 0) && (!step.pass_end || EndsAlike(step));
+    }
+    void Add(const DemoStep& step) {
+        ++count;
+        if (step.pass_end && every == 0) {
+            every = count;
+            late = step.end_clock - step.clock;
+            skip = step.skip;
+        }
+    }
+    std::string Line() const {
+        std::string line = std::to_string(count) + " " + KeyLetters(controls, skip) + " " +
+                           std::to_string(drift);
+        if (every != 1) {
+            line += " /" + std::to_string(every);
+        }
+        if (late != 0) {
+            line += " +" + std::to_string(late);
+        }
+        return line;
+    }
+
+  private:
+    bool EndsAlike(const DemoStep& step) const {
+        return every == 0 || (step.end_clock - step.clock == late && step.skip == skip);
+    }
+};
+
+static std::vector<std::string> StepLines(const DemoAttempt& attempt, int phase) {
+    std::vector<std::string> lines;
+    StepRun run;
+    for (size_t t = 0; t < attempt.steps.size(); ++t) {
+        const DemoStep& step = attempt.steps[t];
+        int drift = step.clock - Pace(attempt, phase, t);
+        if (run.count > 0 && !run.Takes(step, drift)) {
+            lines.push_back(run.Line());
+            run = StepRun();
+        }
+        if (run.count == 0) {
+            run.controls = step.controls;
+            run.drift = drift;
+        }
+        run.Add(step);
+    }
+    if (run.count > 0) {
+        lines.push_back(run.Line());
+    }
+    return lines;
+}
+
+static void WriteAttempt(const DemoAttempt& attempt, std::ostream& out) {
+    // Whichever phase of the half-rate clock fits the attempt in fewer lines.
+    std::vector<std::string> even = StepLines(attempt, 0);
+    std::vector<std::string> odd = StepLines(attempt, 1);
+    int phase = odd.size() < even.size() ? 1 : 0;
+    out << "attempt " << attempt.level + 1 << " clock " << attempt.start_clock << " phase "
+        << phase << "\n";
+    for (const std::string& line : phase == 1 ? odd : even) {
+        out << line << "\n";
+    }
+    if (attempt.end != DemoEnd::OPEN) {
+        out << "end " << EndName(attempt.end) << " score " << attempt.score << "\n";
+    }
+}
+
+static void WriteHeader(uint32_t levels, bool skipping, std::ostream& out) {
+    out << MAGIC << " " << VERSION << "\n";
+    out << "levels " << std::hex << std::setw(8) << std::setfill('0') << levels << std::dec
+        << std::setfill(' ') << "\n";
+    out << "skipping " << (skipping ? "yes" : "no") << "\n";
+}
+
+static void WriteFinish(int score, const std::string& initials, long run_ticks, std::ostream& out) {
+    out << "finish score " << score << " time " << run_ticks << " initials "
+        << (initials.empty() ? "-" : initials) << "\n";
+}
+
+void WriteDemo(const Demo& demo, std::ostream& out) {
+    WriteHeader(demo.levels, demo.skipping, out);
+    for (const DemoAttempt& attempt : demo.attempts) {
+        WriteAttempt(attempt, out);
+    }
+    if (demo.finished) {
+        WriteFinish(demo.score, demo.initials, demo.run_ticks, out);
+    }
+}
+
+void DemoWriter::Begin(uint32_t levels, bool skipping) {
+    WriteHeader(levels, skipping, out);
+    out.flush();
+}
+
+void DemoWriter::StartAttempt(int level, int start_clock) {
+    attempt = DemoAttempt();
+    attempt.level = level;
+    attempt.start_clock = start_clock;
+}
+
+void DemoWriter::Step(const DemoStep& step) {
+    attempt.steps.push_back(step);
+}
+
+void DemoWriter::EndAttempt(DemoEnd end, int score) {
+    attempt.end = end;
+    attempt.score = score;
+    WriteAttempt(attempt, out);
+    out.flush();
+    attempt = DemoAttempt();
+}
+
+void DemoWriter::Finish(int score, const std::string& initials, long run_ticks) {
+    WriteFinish(score, initials, run_ticks, out);
+    out.flush();
+}
+
+bool IsDemoHeader(const std::string& text) {
+    std::istringstream fields(text);
+    std::string magic;
+    int version = 0;
+    std::string rest;
+    return fields >> magic >> version && magic == MAGIC && version == VERSION && !(fields >> rest);
+}
+
+// Reads one whole number within [low, high] that is the whole word.
+static bool ReadNumber(const std::string& word, long low, long high, long& out) {
+    if (word.empty() || word.size() > 12) {
+        return false;
+    }
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+namespace {
+
+// The reader's state between lines.
+class DemoReader {
+  public:
+    Demo demo;
+    std::string name;
+    int number = 0;
+    bool header = false;
+    bool have_levels = false;
+    bool have_skipping = false;
+    bool in_attempt = false;
+    int phase = 0;
+    long steps = 0;
+
+    bool Fail(const std::string& what) {
+        demo.error = name + ":" + std::to_string(number) + ": " + what;
+        return false;
+    }
+
+    bool Line(const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;) {
+            words.push_back(word);
+        }
+        if (words.empty()) {
+            return true;
+        }
+        if (!header) {
+            if (!IsDemoHeader(text)) {
+                return Fail("not a demo of this game (the first line must be \"infamy-demo 1\")");
+            }
+            header = true;
+            return true;
+        }
+        if (demo.finished) {
+            return Fail("nothing may follow the finish line");
+        }
+        const std::string& word = words[0];
+        if (word == "levels") {
+            return Levels(words);
+        }
+        if (word == "skipping") {
+            return Skipping(words);
+        }
+        if (!have_levels || !have_skipping) {
+            return Fail("the levels and skipping lines come first");
+        }
+        if (word == "attempt") {
+            return Attempt(words);
+        }
+        if (word == "end") {
+            return End(words);
+        }
+        if (word == "finish") {
+            return Finish(words);
+        }
+        return Steps(words);
+    }
+
+  private:
+    bool Levels(const std::vector<std::string>& words) {
+        if (have_levels || words.size() != 2 || words[1].size() != 8 ||
+            words[1].find_first_not_of("0123456789abcdef") != std::string::npos) {
+            return Fail("expected \"levels\" once, with eight hexadecimal digits");
+        }
+        demo.levels = static_cast<uint32_t>(std::strtoul(words[1].c_str(), nullptr, 16));
+        have_levels = true;
+        return true;
+    }
+
+    bool Skipping(const std::vector<std::string>& words) {
+        if (have_skipping || words.size() != 2 || (words[1] != "yes" && words[1] != "no")) {
+            return Fail("expected \"skipping yes\" or \"skipping no\" once");
+        }
+        demo.skipping = words[1] == "yes";
+        have_skipping = true;
+        return true;
+    }
+
+    bool Attempt(const std::vector<std::string>& words) {
+        long level = 0, clock = 0, p = 0;
+        if (in_attempt) {
+            return Fail("an attempt starts before the last one has its end line");
+        }
+        if (words.size() != 6 || words[2] != "clock" || words[4] != "phase" ||
+            !ReadNumber(words[1], 1, MAX_LEVEL, level) ||
+            !ReadNumber(words[3], 0, MAX_CLOCK, clock) || !ReadNumber(words[5], 0, 1, p)) {
+            return Fail("expected \"attempt LEVEL clock CLOCK phase 0|1\"");
+        }
+        DemoAttempt attempt;
+        attempt.level = static_cast<int>(level) - 1;
+        attempt.start_clock = static_cast<int>(clock);
+        demo.attempts.push_back(attempt);
+        phase = static_cast<int>(p);
+        in_attempt = true;
+        return true;
+    }
+
+    bool Steps(const std::vector<std::string>& words) {
+        if (!in_attempt) {
+            return Fail("steps outside an attempt");
+        }
+        long count = 0, drift = 0, every = 1, late = 0;
+        int controls = 0;
+        bool skip = false;
+        if (words.size() < 3 || words.size() > 5 || !ReadNumber(words[0], 1, MAX_STEPS, count) ||
+            !ReadKeyLetters(words[1], controls, skip) ||
+            !ReadNumber(words[2], -MAX_DRIFT, MAX_DRIFT, drift)) {
+            return Fail("expected \"COUNT KEYS DRIFT [/EVERY] [+LATE]\" (keys R, C, F, S or -)");
+        }
+        bool have_every = false, have_late = false;
+        for (size_t i = 3; i < words.size(); ++i) {
+            const std::string& w = words[i];
+            if (w[0] == '/' && !have_every && !have_late &&
+                ReadNumber(w.substr(1), 0, MAX_STEPS, every)) {
+                have_every = true;
+            } else if (w[0] == '+' && !have_late && ReadNumber(w.substr(1), 0, MAX_DRIFT, late)) {
+                have_late = true;
+            } else {
+                return Fail("expected \"/EVERY\" then \"+LATE\" after the drift, not '" + w + "'");
+            }
+        }
+        if (skip && every == 0) {
+            return Fail("Tab (S) is only seen at the end tests, and this line has none");
+        }
+        steps += count;
+        if (steps > MAX_STEPS) {
+            return Fail("more steps than any run takes (" + std::to_string(MAX_STEPS) + ")");
+        }
+        DemoAttempt& attempt = demo.attempts.back();
+        for (long k = 1; k <= count; ++k) {
+            size_t t = attempt.steps.size();
+            DemoStep step;
+            step.controls = controls;
+            long clock = Pace(attempt, phase, t) + drift;
+            if (clock < 0 || clock + late > MAX_CLOCK) {
+                return Fail("the clock goes out of range");
+            }
+            step.clock = static_cast<int>(clock);
+            step.pass_end = every > 0 && k % every == 0;
+            step.end_clock = step.pass_end ? step.clock + static_cast<int>(late) : 0;
+            step.skip = step.pass_end && skip;
+            attempt.steps.push_back(step);
+        }
+        return true;
+    }
+
+    bool End(const std::vector<std::string>& words) {
+        long score = 0;
+        DemoEnd end = DemoEnd::OPEN;
+        if (!in_attempt) {
+            return Fail("an end line outside an attempt");
+        }
+        if (words.size() != 4 || !EndNamed(words[1], end) || words[2] != "score" ||
+            !ReadNumber(words[3], 0, 2147483647L, score)) {
+            return Fail("expected \"end won|time|abyss|quit score N\"");
+        }
+        demo.attempts.back().end = end;
+        demo.attempts.back().score = static_cast<int>(score);
+        in_attempt = false;
+        return true;
+    }
+
+    bool Finish(const std::vector<std::string>& words) {
+        long score = 0, ticks = 0;
+        if (in_attempt) {
+            return Fail("the finish line comes after the last attempt's end line");
+        }
+        if (words.size() != 7 || words[1] != "score" || words[3] != "time" ||
+            words[5] != "initials" || !ReadNumber(words[2], 0, 2147483647L, score) ||
+            !ReadNumber(words[4], 0, 1L << 40, ticks)) {
+            return Fail("expected \"finish score N time TICKS initials ABC|-\"");
+        }
+        const std::string& initials = words[6];
+        if (initials != "-" && (initials.size() != 3 ||
+                                initials.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
+                                    std::string::npos)) {
+            return Fail("the initials are three capital letters, or - for none");
+        }
+        demo.finished = true;
+        demo.score = static_cast<int>(score);
+        demo.run_ticks = ticks;
+        demo.initials = initials == "-" ? "" : initials;
+        return true;
+    }
+};
+
+} // namespace
+
+Demo Demo::Read(std::istream& in, const std::string& name) {
+    DemoReader reader;
+    reader.name = name;
+    std::string text;
+    long bytes = 0;
+    while (std::getline(in, text)) {
+        ++reader.number;
+        bytes += static_cast<long>(text.size()) + 1;
+        // A last line without its newline was cut off as it was written: the
+        // demo plays up to it.
+        if (in.eof()) {
+            break;
+        }
+        if (text.size() > MAX_LINE || bytes > MAX_FILE_BYTES) {
+            reader.Fail("the line is too long to be a demo's");
+            break;
+        }
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        std::string content = text.substr(0, text.find('#'));
+        if (!reader.Line(content)) {
+            break;
+        }
+    }
+    if (reader.demo.error.empty() && !reader.header) {
+        reader.number = 1;
+        reader.Fail("empty, or not a demo of this game");
+    }
+    if (reader.demo.error.empty() && (!reader.have_levels || !reader.have_skipping)) {
+        reader.Fail("the levels or skipping line is missing");
+    }
+    if (!reader.demo.error.empty()) {
+        Demo failed;
+        failed.error = reader.demo.error;
+        return failed;
+    }
+    return reader.demo;
+}
+
+Demo Demo::Load(const std::string& path) {
+    struct stat st;
+    Demo failed;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        failed.error = path + ": cannot read the demo (missing, or not a plain file)";
+        return failed;
+    }
+    if (st.st_size > MAX_FILE_BYTES) {
+        failed.error = path + ": too large to be a demo";
+        return failed;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        failed.error = path + ": cannot read the demo";
+        return failed;
+    }
+    return Read(in, path);
+}
+
+// FNV-1a, 32 bits.
+static void Mix(uint32_t& hash, const char* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 16777619u;
+    }
+}
+
+static bool MixFile(uint32_t& hash, const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_FILE_BYTES) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        Mix(hash, buffer, static_cast<size_t>(in.gcount()));
+    }
+    return true;
+}
+
+uint32_t LevelSetChecksum(const std::string& level_list) {
+    uint32_t hash = 2166136261u;
+    if (!MixFile(hash, level_list)) {
+        return 0;
+    }
+    // The names the list holds: three tiles, the count, then for every level
+    // its map, kills and time. What cannot be read adds its name alone.
+    std::ifstream in(level_list);
+    std::vector<std::string> words;
+    for (std::string word; words.size() < 4 + 3L * MAX_LEVEL && in >> word;) {
+        words.push_back(word);
+    }
+    std::string folder = level_list.substr(0, level_list.find_last_of('/') + 1);
+    for (size_t i = 0; i < words.size(); ++i) {
+        bool named = i < 3 || (i >= 4 && (i - 4) % 3 == 0);
+        if (named) {
+            Mix(hash, words[i].data(), words[i].size());
+            MixFile(hash, folder + words[i]);
+        }
+    }
+    return hash;
+}
