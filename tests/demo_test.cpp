@@ -41,7 +41,9 @@ Demo SampleDemo() {
         step.end_clock = i == 5 ? 106 : 0;
         first.steps.push_back(step);
     }
-    first.steps.back().skip = true;
+    for (int i = 3; i < 6; ++i) {
+        first.steps[first.steps.size() - 6 + i].skip = true;
+    }
     first.end = DemoEnd::TIME_UP;
     first.score = 0;
     DemoAttempt second;
@@ -152,7 +154,6 @@ TEST(Demo, DamagedFilesAreRefusedWithTheirLine) {
         {head + "attempt 1 clock 0 phase 0\n0 R 0\n", "run.demo:5: expected \"COUNT"},
         {head + "attempt 1 clock 0 phase 0\n99999999999 R 0\n", "run.demo:5: expected \"COUNT"},
         {head + "attempt 1 clock 0 phase 0\n5 R 0 +1 /2\n", "run.demo:5: expected \"/EVERY\""},
-        {head + "attempt 1 clock 0 phase 0\n5 RS 0 /0\n", "run.demo:5: Tab (S)"},
         {head + "attempt 1 clock 0 phase 0\n5 R -3\n", "run.demo:5: the clock goes out of range"},
         {head + "attempt 1 clock 0 phase 0\n3999999 R 0\n2 R 0\n",
          "run.demo:6: more steps than any run takes"},

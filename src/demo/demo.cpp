@@ -16,11 +16,10 @@
 //   end won score 88
 //   finish score 88 time 4121 initials ABC
 //
-// A step line stands for COUNT logic steps with the same controls (R run, C
-// crouch, F fire, - none; S: Tab held at the end tests). The animation clock
-// of step t of an attempt is its start clock + (t + phase) / 2 + DRIFT: the
-// clock runs at half the logic rate, so a steady game keeps one drift for
-// long runs. The end tests follow every EVERY-th step of the line (1 when
+// A step line stands for COUNT logic steps with the same keys held (R run,
+// C crouch, F fire, S skip, - none). The animation clock of step t of an
+// attempt is its start clock + (t + phase) / 2 + DRIFT: the clock runs at half
+// the logic rate, so a steady game keeps one drift for long runs. The end tests follow every EVERY-th step of the line (1 when
 // left out, 0 for none), reading the clock LATE ticks after that step's.
 static const char* const MAGIC = "infamy-demo";
 static const int VERSION = 1;
@@ -113,7 +112,7 @@ class StepRun {
     bool skip = false;
 
     bool Takes(const DemoStep& step, int step_drift) const {
-        if (step.controls != controls || step_drift != drift) {
+        if (step.controls != controls || step.skip != skip || step_drift != drift) {
             return false;
         }
         long k = count + 1;
@@ -127,7 +126,6 @@ class StepRun {
         if (step.pass_end && every == 0) {
             every = count;
             late = step.end_clock - step.clock;
-            skip = step.skip;
         }
     }
     std::string Line() const {
@@ -144,7 +142,7 @@ class StepRun {
 
   private:
     bool EndsAlike(const DemoStep& step) const {
-        return every == 0 || (step.end_clock - step.clock == late && step.skip == skip);
+        return every == 0 || step.end_clock - step.clock == late;
     }
 };
 
@@ -160,6 +158,7 @@ static std::vector<std::string> StepLines(const DemoAttempt& attempt, int phase)
         }
         if (run.count == 0) {
             run.controls = step.controls;
+            run.skip = step.skip;
             run.drift = drift;
         }
         run.Add(step);
@@ -381,9 +380,6 @@ class DemoReader {
                 return Fail("expected \"/EVERY\" then \"+LATE\" after the drift, not '" + w + "'");
             }
         }
-        if (skip && every == 0) {
-            return Fail("Tab (S) is only seen at the end tests, and this line has none");
-        }
         steps += count;
         if (steps > MAX_STEPS) {
             return Fail("more steps than any run takes (" + std::to_string(MAX_STEPS) + ")");
@@ -400,7 +396,7 @@ class DemoReader {
             step.clock = static_cast<int>(clock);
             step.pass_end = every > 0 && k % every == 0;
             step.end_clock = step.pass_end ? step.clock + static_cast<int>(late) : 0;
-            step.skip = step.pass_end && skip;
+            step.skip = skip;
             attempt.steps.push_back(step);
         }
         return true;

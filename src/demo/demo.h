@@ -14,15 +14,16 @@ const int DEMO_RUN = 1;
 const int DEMO_CROUCH = 2;
 const int DEMO_FIRE = 4;
 
-// One logic step as the run saw it, and what came after it when the step was
-// the last of its pass: the end tests, with the clock they read and the skip key.
+// One logic step as the run saw it: the controls and the skip key held, the
+// animation clock, and, when the step was the last of its pass, the clock the
+// end tests read after it.
 class DemoStep {
   public:
     int controls = 0;
+    bool skip = false;
     int clock = 0;
     bool pass_end = true;
     int end_clock = 0;
-    bool skip = false;
 
     bool operator==(const DemoStep& other) const {
         return controls == other.controls && clock == other.clock &&
