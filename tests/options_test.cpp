@@ -167,3 +167,35 @@ TEST(CommandLine, NoSoundSilencesThisRunOnly) {
         EXPECT_TRUE(o.saved.sound) << "the flag is not the file's choice";
     }
 }
+
+TEST(CommandLine, DemoFlagsGoTogetherOnlyAsTheyCan) {
+    struct {
+        std::vector<std::string> args;
+        const char* record;
+        const char* play;
+        bool fast;
+        const char* error;
+    } cases[] = {
+        {{"--record", "run.demo"}, "run.demo", "", false, ""},
+        {{"--play", "run.demo"}, "", "run.demo", false, ""},
+        {{"--play=run.demo", "--fast"}, "", "run.demo", true, ""},
+        {{"--fast"}, "", "", true, "--fast goes with --play"},
+        {{"--record", "a", "--play", "b"}, "a", "b", false, "--play and --record cannot go together"},
+        {{"--record"}, "", "", false, "--record needs a value (FILE)"},
+        {{"--play="}, "", "", false, "bad value '' for --play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Options o;
+        std::string error;
+        EXPECT_EQ(*c.error == '\0', ParseCommandLine(c.args, o, error));
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(c.record, o.record);
+        EXPECT_EQ(c.play, o.play);
+        EXPECT_EQ(c.fast, o.fast);
+    }
+    Options timed;
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine({"--timer"}, timed, error));
+    EXPECT_TRUE(timed.settings.timer);
+}

@@ -38,6 +38,20 @@ const std::vector<Flag>& Flags() {
              o.data_dir = v;
              return !v.empty();
          }},
+        {"--record", "FILE", "write the run to FILE as a demo",
+         [](Options& o, const std::string& v) {
+             o.record = v;
+             return !v.empty();
+         }},
+        {"--play", "FILE", "play the demo in FILE back (Esc stops it)",
+         [](Options& o, const std::string& v) {
+             o.play = v;
+             return !v.empty();
+         }},
+        {"--fast", nullptr, "with --play: no window, as fast as it runs; print each attempt",
+         [](Options& o, const std::string&) { return o.fast = true; }},
+        {"--timer", nullptr, "show the run's time on the closing picture",
+         [](Options& o, const std::string&) { return o.settings.timer = true; }},
     };
     return flags;
 }
@@ -95,6 +109,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options,
             error = "bad value '" + value + "' for " + flag->name;
             return false;
         }
+    }
+    if (options.fast && options.play.empty()) {
+        error = "--fast goes with --play";
+        return false;
+    }
+    if (!options.play.empty() && !options.record.empty()) {
+        error = "--play and --record cannot go together";
+        return false;
     }
     return true;
 }

@@ -17,6 +17,11 @@ struct Options {
     Settings saved;
     // --data-dir: another data folder for this run; empty for the usual one.
     std::string data_dir;
+    // --record FILE: the run is written to FILE as a demo; --play FILE: the
+    // demo in FILE is played back, with --fast headless and as fast as it runs.
+    std::string record;
+    std::string play;
+    bool fast = false;
     bool help = false;
     bool version = false;
     // --keys: print the bindings in force and exit.

@@ -122,6 +122,17 @@ const std::vector<SettingName>& SettingNames() {
              lines.push_back({"muted", YesNo(s.muted)});
          },
          "yes or no"},
+        {"timer",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadYesNo(v, s.timer);
+         },
+         // Off is the default, so only a timer the player turned on is written.
+         [](const Settings& s, SettingLines& lines) {
+             if (s.timer) {
+                 lines.push_back({"timer", "on"});
+             }
+         },
+         "on or off"},
         {"bind.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, false, l); },
          "", TakeBinding},
         {"pad.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, true, l); },

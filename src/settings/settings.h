@@ -24,6 +24,8 @@ struct Settings {
     bool muted = false;
     // The keys and pad buttons of the controls.
     Bindings bindings;
+    // The run's time shown on the closing picture.
+    bool timer = false;
 };
 
 // The lines one name of the file reads and writes.
