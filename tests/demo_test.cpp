@@ -104,6 +104,23 @@ TEST(Demo, SteadyPlayTakesALineForEveryChangeOfKeys) {
               "attempt 1 clock 1000 phase 1\n6000 R 0\nend abyss score 0\n");
 }
 
+TEST(Demo, EndTestsThatReadTheClockAsItGoesOnTakeNoMoreLines) {
+    // As a headless run steps the clock after the logic step: the end tests
+    // see the next step's clock.
+    Demo demo;
+    DemoAttempt attempt;
+    attempt.steps = SteadySteps(600, 0, DEMO_FIRE, false);
+    for (size_t t = 0; t < attempt.steps.size(); ++t) {
+        attempt.steps[t].end_clock = static_cast<int>((t + 1) / 2);
+    }
+    demo.attempts = {attempt};
+    std::string text = Text(demo);
+    EXPECT_NE(text.find("\n600 F 0 +>\n"), std::string::npos) << text;
+    Demo back = FromText(text);
+    ASSERT_EQ(back.error, "");
+    EXPECT_TRUE(back.attempts[0].steps == attempt.steps);
+}
+
 TEST(Demo, TheWriterFlushesEachAttemptAsItEnds) {
     std::ostringstream out;
     DemoWriter writer(out);

@@ -20,7 +20,8 @@
 // C crouch, F fire, S skip, - none). The animation clock of step t of an
 // attempt is its start clock + (t + phase) / 2 + DRIFT: the clock runs at half
 // the logic rate, so a steady game keeps one drift for long runs. The end tests follow every EVERY-th step of the line (1 when
-// left out, 0 for none), reading the clock LATE ticks after that step's.
+// left out, 0 for none), reading the clock LATE ticks after that step's, or,
+// for "+>", where the pace has gone on to after it.
 static const char* const MAGIC = "infamy-demo";
 static const int VERSION = 1;
 
@@ -110,23 +111,38 @@ class StepRun {
     long every = 0; // 0 while no end tests have come
     int late = 0;
     bool skip = false;
+    // Whether the end tests so far read the clock `late` ticks after their
+    // step's, and whether they read it where the pace has gone on to.
+    bool late_fits = true;
+    bool paced_fits = true;
 
-    bool Takes(const DemoStep& step, int step_drift) const {
+    // `paced` is how far the pace goes on after the step: 0 or 1.
+    bool Takes(const DemoStep& step, int step_drift, int paced) const {
         if (step.controls != controls || step.skip != skip || step_drift != drift) {
             return false;
         }
         long k = count + 1;
-        if (every == 0) {
-            return !step.pass_end || EndsAlike(step);
+        if (every != 0 && step.pass_end != (k % every == 0)) {
+            return false;
         }
-        return step.pass_end == (k % every == 0) && (!step.pass_end || EndsAlike(step));
+        if (!step.pass_end || every == 0) {
+            return true;
+        }
+        int step_late = step.end_clock - step.clock;
+        return (late_fits && step_late == late) || (paced_fits && step_late == paced);
     }
-    void Add(const DemoStep& step) {
+    void Add(const DemoStep& step, int paced) {
         ++count;
-        if (step.pass_end && every == 0) {
-            every = count;
-            late = step.end_clock - step.clock;
+        if (!step.pass_end) {
+            return;
         }
+        int step_late = step.end_clock - step.clock;
+        if (every == 0) {
+            every = count;
+            late = step_late;
+        }
+        late_fits = late_fits && step_late == late;
+        paced_fits = paced_fits && step_late == paced;
     }
     std::string Line() const {
         std::string line = std::to_string(count) + " " + KeyLetters(controls, skip) + " " +
@@ -134,15 +150,12 @@ class StepRun {
         if (every != 1) {
             line += " /" + std::to_string(every);
         }
-        if (late != 0) {
+        if (every != 0 && !late_fits) {
+            line += " +>";
+        } else if (late != 0) {
             line += " +" + std::to_string(late);
         }
         return line;
-    }
-
-  private:
-    bool EndsAlike(const DemoStep& step) const {
-        return every == 0 || step.end_clock - step.clock == late;
     }
 };
 
@@ -152,7 +165,8 @@ static std::vector<std::string> StepLines(const DemoAttempt& attempt, int phase)
     for (size_t t = 0; t < attempt.steps.size(); ++t) {
         const DemoStep& step = attempt.steps[t];
         int drift = step.clock - Pace(attempt, phase, t);
-        if (run.count > 0 && !run.Takes(step, drift)) {
+        int paced = Pace(attempt, phase, t + 1) - Pace(attempt, phase, t);
+        if (run.count > 0 && !run.Takes(step, drift, paced)) {
             lines.push_back(run.Line());
             run = StepRun();
         }
@@ -161,7 +175,7 @@ static std::vector<std::string> StepLines(const DemoAttempt& attempt, int phase)
             run.skip = step.skip;
             run.drift = drift;
         }
-        run.Add(step);
+        run.Add(step, paced);
     }
     if (run.count > 0) {
         lines.push_back(run.Line());
@@ -215,10 +229,18 @@ void DemoWriter::StartAttempt(int level, int start_clock) {
     attempt = DemoAttempt();
     attempt.level = level;
     attempt.start_clock = start_clock;
+    open = true;
 }
 
 void DemoWriter::Step(const DemoStep& step) {
     attempt.steps.push_back(step);
+}
+
+void DemoWriter::EndPass(int end_clock) {
+    if (!attempt.steps.empty()) {
+        attempt.steps.back().pass_end = true;
+        attempt.steps.back().end_clock = end_clock;
+    }
 }
 
 void DemoWriter::EndAttempt(DemoEnd end, int score) {
@@ -227,6 +249,7 @@ void DemoWriter::EndAttempt(DemoEnd end, int score) {
     WriteAttempt(attempt, out);
     out.flush();
     attempt = DemoAttempt();
+    open = false;
 }
 
 void DemoWriter::Finish(int score, const std::string& initials, long run_ticks) {
@@ -368,16 +391,20 @@ class DemoReader {
             !ReadNumber(words[2], -MAX_DRIFT, MAX_DRIFT, drift)) {
             return Fail("expected \"COUNT KEYS DRIFT [/EVERY] [+LATE]\" (keys R, C, F, S or -)");
         }
-        bool have_every = false, have_late = false;
+        bool have_every = false, have_late = false, paced = false;
         for (size_t i = 3; i < words.size(); ++i) {
             const std::string& w = words[i];
             if (w[0] == '/' && !have_every && !have_late &&
                 ReadNumber(w.substr(1), 0, MAX_STEPS, every)) {
                 have_every = true;
+            } else if (w == "+>" && !have_late) {
+                have_late = true;
+                paced = true;
             } else if (w[0] == '+' && !have_late && ReadNumber(w.substr(1), 0, MAX_DRIFT, late)) {
                 have_late = true;
             } else {
-                return Fail("expected \"/EVERY\" then \"+LATE\" after the drift, not '" + w + "'");
+                return Fail("expected \"/EVERY\" then \"+LATE\" or \"+>\" after the drift, not '" + w +
+                        "'");
             }
         }
         steps += count;
@@ -395,7 +422,9 @@ class DemoReader {
             }
             step.clock = static_cast<int>(clock);
             step.pass_end = every > 0 && k % every == 0;
-            step.end_clock = step.pass_end ? step.clock + static_cast<int>(late) : 0;
+            int step_late = paced ? Pace(attempt, phase, t + 1) - Pace(attempt, phase, t)
+                                  : static_cast<int>(late);
+            step.end_clock = step.pass_end ? step.clock + step_late : 0;
             step.skip = skip;
             attempt.steps.push_back(step);
         }

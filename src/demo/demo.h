@@ -82,12 +82,16 @@ class DemoWriter {
     void Begin(uint32_t levels, bool skipping);
     void StartAttempt(int level, int start_clock);
     void Step(const DemoStep& step);
+    // The end tests came after the last step, reading the clock at `end_clock`.
+    void EndPass(int end_clock);
+    bool InAttempt() const { return open; }
     void EndAttempt(DemoEnd end, int score);
     void Finish(int score, const std::string& initials, long run_ticks);
 
   private:
     std::ostream& out;
     DemoAttempt attempt;
+    bool open = false;
 };
 
 // A checksum of the level list file and of every file it names, so a demo is
