@@ -92,6 +92,9 @@ Ending Run::Pass(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
         clear_to_color(buffer, makecol(255, 255, 255));
         DrawFrame(buffer, font);
     }
+    if (hooks.before_end_test) {
+        hooks.before_end_test(*this);
+    }
     // The end is tested on the frame just drawn, which is then not shown.
     level_end = EndTest();
     if (level_end == NOT_YET && buffer != nullptr && hooks.present) {

@@ -87,6 +87,9 @@ class PassHooks {
     std::function<bool()> leave;
     // Called before every attempt starts, with the run at its level.
     std::function<void(Run&)> before_attempt;
+    // Called after a pass's steps and drawing, just before its end tests,
+    // which read the clock and the skip key again.
+    std::function<void(Run&)> before_end_test;
     // Shows how an attempt ended, once the run has settled it (the picture
     // between two attempts).
     std::function<void(const Settled&)> show_ending;
