@@ -25,9 +25,16 @@ bool MarkGameWon() {
     return MakeStateFolder() && ReplaceFile(StateFile(MARKER_FILE), "toggle ");
 }
 
-void GameWon(int score, FONT* ourfont, Input& input) {
+std::string GameWon(int score, FONT* ourfont, Input& input, const std::string& caption) {
     // Stored before the screens: a failure in them must not lose the unlock.
     MarkGameWon();
-    Splash("wingame.bmp", ourfont, 0, -1, 0, input);
-    HighScores(score, ourfont, input);
+    Splash("wingame.bmp", ourfont, 0, -1, 0, input, -1, caption);
+    return HighScores(score, ourfont, input);
+}
+
+void ReplayGameWon(int score, FONT* ourfont, Input& input, const std::string& initials,
+                   const std::string& caption) {
+    const int CLOSING_MS = 2000;
+    Splash("wingame.bmp", ourfont, 0, -1, 0, input, CLOSING_MS, caption);
+    ReplayHighScores(score, ourfont, input, initials);
 }

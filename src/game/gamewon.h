@@ -6,6 +6,8 @@
 
 #include <allegro.h>
 
+#include <string>
+
 // Whether `gamewon` in the state folder unlocks level skipping: its first
 // word is exactly "toggle".
 bool LevelToggle();
@@ -14,5 +16,10 @@ bool LevelToggle();
 // false when it could not be stored, which leaves any old marker as it was.
 bool MarkGameWon();
 
-// Ends a won game: the marker, then "wingame.bmp", then the high-score table.
-void GameWon(int score, FONT* ourfont, Input& input);
+// Ends a won game: the marker, then "wingame.bmp" (with `caption` on it),
+// then the high-score table. Returns the initials stored, or "".
+std::string GameWon(int score, FONT* ourfont, Input& input, const std::string& caption = "");
+// The same screens as a demo plays a won run back, each leaving by itself;
+// neither the marker nor the table is written.
+void ReplayGameWon(int score, FONT* ourfont, Input& input, const std::string& initials,
+                   const std::string& caption = "");

@@ -4,6 +4,7 @@
 #include "core/fileread.h"
 #include "core/files.h"
 #include "core/helper.h"
+#include "game/splash.h"
 #include "paths/paths.h"
 #include "sound/sound.h"
 
@@ -223,16 +224,16 @@ std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::strin
     return rows;
 }
 
-void HighScores(int score, FONT* ourfont, Input& input) {
+std::string HighScores(int score, FONT* ourfont, Input& input) {
     const int INITIALS = 3;
     std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
     if (!Qualifies(table, score) || close_requested) {
-        return;
+        return "";
     }
     BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
     // Without room for the screens nobody can enter initials: the table stays as it was.
     if (back == nullptr) {
-        return;
+        return "";
     }
     std::string initials;
     for (int i = 0; i < INITIALS; ++i) {
@@ -240,7 +241,7 @@ void HighScores(int score, FONT* ourfont, Input& input) {
         // Closed half-way, the entry stores nothing, as Escape from a level does.
         if (!EnterLetter(back, ourfont, initials, input, letter)) {
             destroy_bitmap(back);
-            return;
+            return "";
         }
         initials += letter;
         PlayEffect(i + 1 < INITIALS ? Effect::LETTER : Effect::ACCEPT);
@@ -249,5 +250,29 @@ void HighScores(int score, FONT* ourfont, Input& input) {
     std::vector<TableRow> rows = StoreEntry(table, initials, score);
     DrawTable(back, ourfont, rows);
     WaitForLeave(back, input);
+    destroy_bitmap(back);
+    return initials;
+}
+
+void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string& initials) {
+    const int LETTER_MS = 600;
+    const int TABLE_MS = 3000;
+    std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
+    BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
+    if (initials.empty() || !Qualifies(table, score) || back == nullptr) {
+        if (back != nullptr) {
+            destroy_bitmap(back);
+        }
+        return;
+    }
+    for (size_t i = 0; i < initials.size() && !close_requested; ++i) {
+        DrawInitials(back, ourfont, initials.substr(0, i), initials[i]);
+        Show(back);
+        WaitAWhile(LETTER_MS, input);
+        PlayEffect(i + 1 < initials.size() ? Effect::LETTER : Effect::ACCEPT);
+    }
+    DrawTable(back, ourfont, TableRows(table, initials, score));
+    Show(back);
+    WaitAWhile(TABLE_MS, input);
     destroy_bitmap(back);
 }

@@ -67,4 +67,10 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows);
 // (Enter or Esc); any other returns at once with no screen and the file
 // untouched. A close request ends the screens; during the initials it stores
 // nothing.
-void HighScores(int score, FONT* ourfont, Input& input);
+// Returns the initials stored, or "" when none were.
+std::string HighScores(int score, FONT* ourfont, Input& input);
+
+// The same screens as a demo plays a run back: each of `initials` as it was
+// chosen, then the table with the run's row, each leaving by itself. Nothing
+// is stored.
+void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string& initials);

@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/fontcheck.h"
 #include "core/helper.h"
+#include "demo/playback.h"
 #include "game/gamewon.h"
 #include "game/heard.h"
 #include "game/play.h"
@@ -18,6 +19,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 
@@ -99,10 +103,91 @@ static SoundChoices SoundChoicesOf(const Settings& s) {
     return c;
 }
 
+// How long a picture stays up, after its count, as a demo plays back.
+static const int PLAYBACK_PICTURE_MS = 1000;
+// A demo that cannot be played back, like a bad command line, is refused
+// before any window.
+static const int EXIT_BAD_DEMO = 2;
+
+static Demo LoadDemoOrExit(const std::string& path, const Places& places) {
+    Demo demo = Demo::Load(path);
+    if (!demo.error.empty()) {
+        std::fprintf(stderr, "infamy: %s\n", demo.error.c_str());
+        std::exit(EXIT_BAD_DEMO);
+    }
+    std::string levels = places.data + (places.data.back() == '/' ? "" : "/") + "levels";
+    if (LevelSetChecksum(levels) != demo.levels) {
+        std::fprintf(stderr,
+                     "infamy: %s was recorded on another level set than the one in %s; it "
+                     "plays back only on the levels it was played on\n",
+                     path.c_str(), places.data.c_str());
+        std::exit(EXIT_BAD_DEMO);
+    }
+    return demo;
+}
+
+// One line for every attempt a demo plays back, and one for the run.
+static void PrintAttempt(int number, const Settled& settled, int score) {
+    std::printf("attempt %d, level %d: %s, score %d\n", number, settled.level + 1,
+                DescribeEnd(DemoEndOf(settled.ending)), score);
+    std::fflush(stdout);
+}
+
+static int ReportPlayback(const DemoPlayer& player, const Run& run, bool won) {
+    if (player.PlayedAsRecorded(run, won)) {
+        std::printf("score %d, as recorded\n", run.score);
+        return 0;
+    }
+    std::printf("score %d; the demo plays otherwise: %s\n", run.score,
+                player.mismatch.empty() ? "it ends elsewhere" : player.mismatch.c_str());
+    return 1;
+}
+
+// --play FILE --fast: the demo's run headless, as fast as it goes.
+static int PlayDemoHeadless(const Demo& demo, const Places& places) {
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        Fatal("Couldn't set graphics mode!", 1, "the library did not start");
+    }
+    set_color_depth(16);
+    // The level sizes and the view are those of the 800 x 600 window.
+    static GFX_DRIVER window;
+    std::memset(&window, 0, sizeof window);
+    window.w = SCREEN_WIDTH;
+    window.h = SCREEN_HEIGHT;
+    gfx_driver = &window;
+    EnterDataDirectory(places);
+    Run run;
+    PassHooks hooks;
+    int attempts = 0;
+    hooks.show_ending = [&](const Settled& settled) {
+        PrintAttempt(++attempts, settled, run.score);
+    };
+    DemoPlayer player(demo);
+    player.Attach(hooks, run, false);
+    bool won = run.PlayLevels(nullptr, nullptr, hooks);
+    return ReportPlayback(player, run, won);
+}
+
 int main(int argc, char** argv) {
     IgnoreFileSizeLimitSignal();
     // Before any window: a bad command line must not flash one.
     Options options = ReadOptions(argc, argv);
+    Places places = FindPlaces(options.data_dir);
+    Demo demo;
+    if (!options.play.empty()) {
+        demo = LoadDemoOrExit(options.play, places);
+        if (options.fast) {
+            return PlayDemoHeadless(demo, places);
+        }
+    }
+    std::ofstream record_file;
+    if (!options.record.empty()) {
+        record_file.open(options.record, std::ios::out | std::ios::trunc);
+        if (!record_file) {
+            std::fprintf(stderr, "infamy: %s: cannot write the demo\n", options.record.c_str());
+            return EXIT_BAD_DEMO;
+        }
+    }
     // Without a display Allegro cannot start, and nothing after it may run.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         Fatal("Couldn't set graphics mode!", 1, "the graphics system did not start (no display?)");
@@ -113,7 +198,7 @@ int main(int argc, char** argv) {
     InstallPad();
     SetGraphicsMode();
     RequestCloseOnSignals();
-    EnterDataDirectory(FindPlaces(options.data_dir));
+    EnterDataDirectory(places);
     FONT* ourfont = LoadFont();
     StartSound(SoundChoicesOf(options.settings), [&options](bool muted) {
         // Kept for the next run, over the file's own choices, not this run's flags.
@@ -128,20 +213,67 @@ int main(int argc, char** argv) {
     clear_to_color(buffer, makecol(255, 255, 255));
     PlayMusic(Music::TITLE);
     Input input(options.settings.bindings);
-    Splash("splash.bmp", ourfont, 0, -1, 0, input);
+    const bool playback = !options.play.empty();
+    Splash("splash.bmp", ourfont, 0, -1, 0, input, playback ? PLAYBACK_PICTURE_MS : -1);
     if (close_requested) {
         return 0;
     }
+    int status = 0;
     {
         Run run;
         PassHooks hooks = WindowHooks(run, ourfont, input);
+        // The run timer: logic steps played, so pauses and pictures are not counted.
+        long run_ticks = 0;
+        auto counted = hooks.after_step;
+        hooks.after_step = [&run_ticks, counted](Run& r) {
+            ++run_ticks;
+            if (counted) {
+                counted(r);
+            }
+        };
         StepListener listener;
         HearPlay(hooks, listener);
-        if (run.PlayLevels(buffer, ourfont, hooks)) {
-            PlayMusic(Music::CLOSING);
-            GameWon(run.score, ourfont, input);
+        DemoRecorder recorder(record_file);
+        DemoPlayer player(demo);
+        int attempts = 0;
+        if (playback) {
+            // Escape stops the playback, and the game with it.
+            auto leave = hooks.leave;
+            hooks.leave = [leave] {
+                if (leave && leave()) {
+                    RequestClose();
+                }
+                return close_requested.load();
+            };
+            hooks.show_ending = [&](const Settled& settled) {
+                PrintAttempt(++attempts, settled, run.score);
+                ShowEnding(settled, ourfont, input, PLAYBACK_PICTURE_MS);
+            };
+            player.Attach(hooks, run, true);
+        } else if (record_file.is_open()) {
+            recorder.Begin(run, "levels");
+            recorder.Attach(hooks, run);
+        }
+        bool won = run.PlayLevels(buffer, ourfont, hooks);
+        std::string timer = options.settings.timer ? "Run time " + RunTimeText(run_ticks) : "";
+        if (playback) {
+            if (won && !close_requested) {
+                PlayMusic(Music::CLOSING);
+                ReplayGameWon(run.score, ourfont, input, demo.initials, timer);
+            }
+            status = close_requested ? 0 : ReportPlayback(player, run, won);
+        } else {
+            std::string initials;
+            if (won) {
+                PlayMusic(Music::CLOSING);
+                initials = GameWon(run.score, ourfont, input, timer);
+            }
+            if (record_file.is_open()) {
+                recorder.EndLevels(run, won);
+                recorder.Finish(run.score, initials, run_ticks);
+            }
         }
     }
-    return 0;
+    return status;
 }
 END_OF_MAIN()

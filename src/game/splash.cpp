@@ -57,11 +57,31 @@ static bool Accepted(Input& input) {
     return input.Sample().Held(Action::ACCEPT);
 }
 
-void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input) {
+void WaitAWhile(int ms, Input& input) {
+    for (int waited = 0; waited < ms && !close_requested; waited += KEY_POLL_MS) {
+        PollPad();
+        if (input.Sample().Held(Action::QUIT)) {
+            RequestClose();
+        }
+        PollSoundKeys();
+        rest(KEY_POLL_MS);
+    }
+}
+
+void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
+            int leave_after_ms, const std::string& caption) {
     BITMAP* picture = Bitmap(file);
     draw_sprite(screen, picture, 0, 0);
+    if (!caption.empty()) {
+        textout_centre_ex(screen, f, caption.c_str(), SCREEN_W / 2, SCREEN_H - 100, color, -1);
+    }
     if (oldscore > -1) {
         CountScore(picture, f, color, oldscore, diff);
+    }
+    if (leave_after_ms >= 0) {
+        WaitAWhile(leave_after_ms, input);
+        destroy_bitmap(picture);
+        return;
     }
     int wait_start = anim_time;
     while (keypressed()) {
@@ -82,19 +102,20 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
     destroy_bitmap(picture);
 }
 
-void ShowEnding(const Settled& settled, FONT* f, Input& input) {
+void ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms) {
     switch (settled.ending) {
     case NOT_YET:
         break;
     case TIME_UP:
-        Splash("time.bmp", f, 0, -1, 0, input);
+        Splash("time.bmp", f, 0, -1, 0, input, leave_after_ms);
         break;
     case ABYSS:
-        Splash("abyss.bmp", f, makecol(255, 0, 0), -1, 0, input);
+        Splash("abyss.bmp", f, makecol(255, 0, 0), -1, 0, input, leave_after_ms);
         break;
     case WIN:
         if (!settled.last) {
-            Splash("win.bmp", f, makecol(0, 0, 0), settled.old_score, settled.bonus, input);
+            Splash("win.bmp", f, makecol(0, 0, 0), settled.old_score, settled.bonus, input,
+                   leave_after_ms);
         }
         break;
     }

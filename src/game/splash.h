@@ -13,8 +13,16 @@
 // close. With `oldscore` of 0 or more the score line counts from `oldscore` up
 // by `diff` at 30 points a second. The key that ends the screen is latched in
 // `input`, so whatever follows does not see it until it is let go.
-void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input);
+// With `leave_after_ms` of 0 or more the screen leaves by itself that long
+// after it is drawn and counted, as a demo plays back; quit then ends the game
+// (a close request). A `caption` is drawn where the score line goes.
+void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
+            int leave_after_ms = -1, const std::string& caption = "");
+
+// Waits `ms` with the keys polled: quit (Escape) or a close request ends the
+// wait and asks the game to close.
+void WaitAWhile(int ms, Input& input);
 
 // The picture of how an attempt ended: the time is up, the abyss, or a won
 // level with its bonus counted onto the score (none after the last level).
-void ShowEnding(const Settled& settled, FONT* f, Input& input);
+void ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms = -1);

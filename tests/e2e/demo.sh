@@ -1,0 +1,104 @@
+# A run recorded from real key presses plays back the same: two short levels,
+# the first lost to the clock once and then won, the second won, the initials
+# entered. Played back in the window with no key pressed, the same attempts
+# end the same way, the run ends with the same score and table row (and its
+# time on the closing picture, with --timer), and nothing is stored; played
+# back headless with --fast, it prints the same.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+make_game_folder generated
+make_map "$GAME_DATA/range.bmp" \
+    "..............................." \
+    "..S.....T.....T.....T.....T...." \
+    "..............................." \
+    "###############################"
+write_levels range.bmp 1 5 range.bmp 2 30
+DEMO=$WORK/run.demo
+HUD=128,0,0
+
+# The attempts' ends as the demo has them, and as a playback prints them.
+recorded_ends() {
+    sed -nE 's/^end won score ([0-9]+)$/won \1/p; s/^end time score ([0-9]+)$/time up \1/p;
+             s/^end abyss score ([0-9]+)$/fell into the abyss \1/p' "$DEMO"
+}
+played_ends() { sed -nE 's/^attempt [0-9]+, level [0-9]+: (.*), score ([0-9]+)$/\1 \2/p' "$1"; }
+game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
+# picture_up PICTURE [REGION]: the picture is on the screen (in REGION, above
+# the prompt by default) and has its prompt.
+picture_up() {
+    screen_matches "$1" "${2:-$ABOVE_PROMPT}"
+    wait_prompt "$1" 0,0,0
+}
+
+start_game --record "$DEMO"
+wait_window
+key_tap Return
+# The first attempt: nothing pressed, the five seconds run out.
+wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
+picture_up "$GAME_DATA/time.bmp"
+# The second: run and fire from the first step until the troll falls.
+key_down Right
+key_down space
+key_tap Return
+picture_up "$GAME_DATA/win.bmp" 800x490+0+0
+key_tap Return
+# The second level, Right and Space still held, up to the closing picture.
+picture_up "$GAME_DATA/wingame.bmp"
+key_up space
+key_up Right
+key_tap Return
+LETTERS=800x40+0+245
+wait_for "the initials screen" region_has_colour "$LETTERS" 255,0,0 20
+tap_and_wait_change Up "$LETTERS"     # B
+tap_and_wait_change Return "$LETTERS" # B accepted, A shown
+tap_and_wait_change Return "$LETTERS"
+key_tap Return
+wait_for "The Hall of Infamy" region_has_colour 800x30+0+100 255,0,0 100
+wait_file "$GAME_DATA/highscores"
+key_tap Return
+expect_exit 0
+
+grep -qE '^finish score [1-9][0-9]* time [1-9][0-9]* initials BAA$' "$DEMO" ||
+    fail "the demo does not end with the run's score, time and initials: $(tail -1 "$DEMO")"
+[ "$(recorded_ends | head -1)" = "time up 0" ] ||
+    fail "the first attempt was not recorded as time up: $(grep '^end' "$DEMO" | tr '\n' ';')"
+[ "$(recorded_ends | wc -l)" = 3 ] || fail "the demo has $(recorded_ends | wc -l) attempts, not 3"
+SCORE=$(sed -nE 's/^finish score ([0-9]+) .*/\1/p' "$DEMO")
+# The playback meets the state files as the recording did: none.
+mv "$GAME_DATA/highscores" "$WORK/highscores.recorded"
+rm "$GAME_DATA/gamewon"
+
+# Played back in the window, with no key pressed, through to the table and
+# its one row, the run's own.
+# With --timer the closing picture shows the run's time in black where a
+# score line would go.
+start_game --play "$DEMO" --timer
+wait_window
+TIMER_BAND=800x40+0+495
+expected_screen "$GAME_DATA/wingame.bmp" "$SHOTS/closing.expected.png"
+closing_black=$(count_colour "$TIMER_BAND" 0,0,0 "$SHOTS/closing.expected.png")
+screen_matches "$GAME_DATA/wingame.bmp" 800x490+0+0
+wait_for "the run's time on the closing picture" region_has_colour "$TIMER_BAND" 0,0,0 $((closing_black + 100))
+wait_for "the new row of the table" region_has_colour 800x30+0+100 255,0,0 100
+wait_for "the playback's end" game_stdout_has "^score $SCORE, as recorded$"
+expect_exit 0
+[ "$(played_ends "$GAME_OUT")" = "$(recorded_ends)" ] ||
+    fail "the playback's attempts ended otherwise: $(played_ends "$GAME_OUT" | tr '\n' ';')"
+[ ! -e "$GAME_DATA/highscores" ] || fail "the playback stored a table"
+[ ! -e "$GAME_DATA/gamewon" ] || fail "the playback wrote the game-won marker"
+
+# Headless, as fast as it runs.
+"$GAME_DIR/infamy" --play "$DEMO" --fast >"$WORK/fast.out" 2>"$WORK/fast.err" ||
+    fail "--fast ended with status $?: $(cat "$WORK/fast.err")"
+[ "$(played_ends "$WORK/fast.out")" = "$(recorded_ends)" ] ||
+    fail "--fast printed other attempts: $(cat "$WORK/fast.out")"
+grep -q "^score $SCORE, as recorded$" "$WORK/fast.out" || fail "--fast printed another score"
+
+# Another level set: refused before any window, with status 2.
+write_levels range.bmp 1 6 range.bmp 2 30
+status=0
+"$GAME_DIR/infamy" --play "$DEMO" --fast >"$WORK/other.out" 2>"$WORK/other.err" || status=$?
+[ "$status" = 2 ] || fail "a demo of other levels ended with status $status, not 2"
+grep -q "recorded on another level set" "$WORK/other.err" || fail "no reason given: $(cat "$WORK/other.err")"
+expect_no_xmessage
