@@ -68,9 +68,7 @@ static void RemoveLeftTemporaries(const std::string& path) {
     closedir(dir);
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    std::string target = FinalTarget(path);
-    RemoveLeftTemporaries(target);
+static bool WriteAndRename(const std::string& target, const std::string& text) {
     // Beside the target, so the rename stays within one file system.
     std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
     FILE* out = std::fopen(temp.c_str(), "w");
@@ -86,6 +84,15 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
         return false;
     }
     return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    std::string target = FinalTarget(path);
+    bool replaced = WriteAndRename(target, text);
+    // Afterwards, whether the write worked or not: nothing of it waits on
+    // the folder's other files.
+    RemoveLeftTemporaries(target);
+    return replaced;
 }
 
 FolderLock::FolderLock(const std::string& path) {
