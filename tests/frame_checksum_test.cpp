@@ -182,3 +182,20 @@ TEST_F(FrameChecksum, FiguresCutByTheEdgesLookTheSame) {
         }
     }
 }
+
+// On a fullscreen or scaled display the screen is larger than the frame: the
+// frame, the view and the level's bounds must not follow it.
+TEST_F(FrameChecksum, TheFrameAndTheBoundsIgnoreTheScreenSize) {
+    std::unique_ptr<Scene> scene = BuildScene(DATA_DIR, TYPICAL);
+    ::Run& run = *scene->run;
+    Bitmap800 small = WhiteBuffer(), large = WhiteBuffer();
+    run.DrawFrame(small.get(), font);
+    int width = run.levels.Width(run.level), height = run.levels.Height(run.level);
+    {
+        FakeScreen desktop(3840, 2160);
+        run.DrawFrame(large.get(), font);
+        EXPECT_EQ(width, run.levels.Width(run.level));
+        EXPECT_EQ(height, run.levels.Height(run.level));
+    }
+    EXPECT_EQ("", Differences(large.get(), small.get()));
+}

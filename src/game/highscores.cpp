@@ -3,6 +3,7 @@
 #include "core/close.h"
 #include "core/fileread.h"
 #include "core/files.h"
+#include "core/frame.h"
 #include "core/helper.h"
 #include "game/splash.h"
 #include "paths/paths.h"
@@ -116,7 +117,7 @@ char NextLetter(char candidate, int scancode, const Bindings& bindings) {
 
 void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate) {
     int black = makecol(0, 0, 0);
-    int x = SCREEN_W / 2;
+    int x = FRAME_W / 2;
     clear_to_color(back, makecol(255, 255, 255));
     textout_centre_ex(back, f, "HIGH SCORE!  Enter 3 initials:", x, 30, black, -1);
     textprintf_centre_ex(back, f, x, 250, makecol(255, 0, 0), -1, "%s%c", accepted.c_str(),
@@ -130,7 +131,7 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows) {
     const int ROW_STEP = 50;
     int black = makecol(0, 0, 0);
     int red = makecol(255, 0, 0);
-    int x = SCREEN_W / 2;
+    int x = FRAME_W / 2;
     clear_to_color(back, makecol(255, 255, 255));
     textout_centre_ex(back, f, "The Hall of Infamy", x, 20, black, -1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -141,7 +142,7 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows) {
 }
 
 static void Show(BITMAP* back) {
-    blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(back, screen, 0, 0, 0, 0, FRAME_W, FRAME_H);
 }
 
 // Moving through the letters blips lower than choosing one.
@@ -230,7 +231,7 @@ std::string HighScores(int score, FONT* ourfont, Input& input) {
     if (!Qualifies(table, score) || close_requested) {
         return "";
     }
-    BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
+    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
     // Without room for the screens nobody can enter initials: the table stays as it was.
     if (back == nullptr) {
         return "";

@@ -2,6 +2,7 @@
 #include "core/close.h"
 #include "core/files.h"
 #include "core/fontcheck.h"
+#include "core/frame.h"
 #include "core/helper.h"
 #include "demo/playback.h"
 #include "game/gamewon.h"
@@ -25,14 +26,11 @@
 #include <string>
 #include <unistd.h>
 
-static const int SCREEN_WIDTH = 800;
-static const int SCREEN_HEIGHT = 600;
-
 static void SetGraphicsMode() {
     set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, FRAME_W, FRAME_H, 0, 0) != 0) {
         set_color_depth(15);
-        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
+        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, FRAME_W, FRAME_H, 0, 0) != 0) {
             Fatal("Couldn't set graphics mode!", 1,
                   std::string("no 800 x 600 window in 16 or 15 bit colour: ") + allegro_error);
         }
@@ -206,7 +204,7 @@ int main(int argc, char** argv) {
         SaveSettings(SettingsPath(), options.saved);
     });
     InstallClocks();
-    BITMAP* buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    BITMAP* buffer = create_bitmap(FRAME_W, FRAME_H);
     if (buffer == nullptr) {
         Fatal("Out of memory!", 1, "cannot create the 800 x 600 back buffer");
     }

@@ -1,18 +1,18 @@
 #include "game/play.h"
 
-#include <algorithm>
-#include <climits>
-
+#include "core/frame.h"
 #include "game/gamewon.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 // The view keeps the player's feet centred and three quarters of the way down.
 static int ViewX(const Player& me) {
-    return static_cast<int>(me.pos.mx) - SCREEN_W / 2;
+    return static_cast<int>(me.pos.mx) - FRAME_W / 2;
 }
 static int ViewY(const Player& me) {
-    return static_cast<int>(me.pos.my) - (3 * SCREEN_H) / 4;
+    return static_cast<int>(me.pos.my) - (3 * FRAME_H) / 4;
 }
 
 // How far outside the level the player may go before the abyss takes him.
@@ -176,7 +176,7 @@ std::vector<HudText> Run::HudLines(FONT* font) const {
     std::snprintf(where, sizeof where, "Level %d/%d  Score %d", level + 1, levels.count, score);
     std::snprintf(seconds, sizeof seconds, "%d seconds remain", RemainingTime());
     int kills_end = MARGIN + text_length(font, kills);
-    int seconds_start = SCREEN_W - MARGIN - text_length(font, seconds);
+    int seconds_start = FRAME_W - MARGIN - text_length(font, seconds);
     // Centred in the room between the other two, which may differ in length.
     int where_x = (kills_end + seconds_start - text_length(font, where)) / 2;
     return {{kills, MARGIN, TOP}, {where, where_x, TOP}, {seconds, seconds_start, TOP}};

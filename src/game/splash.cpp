@@ -1,6 +1,7 @@
 #include "game/splash.h"
 
 #include "core/close.h"
+#include "core/frame.h"
 #include "core/helper.h"
 #include "sound/sound.h"
 
@@ -14,7 +15,7 @@ static const int PROMPT_DELAY = 30;
 static const long long COUNT_MOST_TICKS = 10 * 60;
 
 static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int diff) {
-    BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
+    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
     if (back == nullptr) {
         return;
     }
@@ -36,9 +37,9 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
         if (first || score != shown) {
             clear_bitmap(back);
             draw_sprite(back, picture, 0, 0);
-            textprintf_centre_ex(back, f, SCREEN_W / 2, SCREEN_H - 100, color, -1, "Score: %d",
+            textprintf_centre_ex(back, f, FRAME_W / 2, FRAME_H - 100, color, -1, "Score: %d",
                                  score);
-            blit(back, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+            blit(back, screen, 0, 0, 0, 0, FRAME_W, FRAME_H);
             if (!first) {
                 PlayEffect(Effect::COUNT_UP);
             }
@@ -91,7 +92,7 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
     while (!Accepted(input) && !close_requested) {
         // Drawn once: drawn again it would only land on itself.
         if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
-            textout_centre_ex(screen, f, "Press Enter to Continue", SCREEN_W / 2, SCREEN_H - 50,
+            textout_centre_ex(screen, f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50,
                               color, -1);
             prompted = true;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "anim/anim.h"
+#include "core/frame.h"
 #include "core/helper.h"
 #include "core/random.h"
 #include "core/vec2.h"
@@ -152,12 +153,12 @@ class Levels {
 
     int Width(int level) const {
         Verify(level);
-        return levels[level].content->w * TileWidth() + SCREEN_W;
+        return levels[level].content->w * TileWidth() + FRAME_W;
     }
 
     int Height(int level) const {
         Verify(level);
-        return levels[level].content->h * TileHeight() + SCREEN_H;
+        return levels[level].content->h * TileHeight() + FRAME_H;
     }
 
     int KillsRequired(int level) const {
@@ -283,20 +284,20 @@ class Levels {
         int black = makecol(0, 0, 0);
         // The right margin starts at the third-last column, so the last three
         // columns show on black; their tiles are still drawn over it.
-        if (x + SCREEN_W > tw * (map->w - 3)) {
-            rectfill(dest, tw * (map->w - 3) - x, 0, SCREEN_W, SCREEN_H, black);
+        if (x + FRAME_W > tw * (map->w - 3)) {
+            rectfill(dest, tw * (map->w - 3) - x, 0, FRAME_W, FRAME_H, black);
         }
         if (x < tw) {
-            rectfill(dest, 0, 0, tw - x, SCREEN_H, black);
+            rectfill(dest, 0, 0, tw - x, FRAME_H, black);
         }
-        if (y + SCREEN_H > th * map->h) {
-            rectfill(dest, 0, th * map->h - y, SCREEN_W, SCREEN_H, black);
+        if (y + FRAME_H > th * map->h) {
+            rectfill(dest, 0, th * map->h - y, FRAME_W, FRAME_H, black);
         }
         // One row more than fit whole on the screen, but two columns more.
         int first_row = y / th;
         int first_column = x / tw;
-        int row_end = std::min(map->h, first_row + SCREEN_H / th + 1);
-        int column_end = std::min(map->w, first_column + SCREEN_W / tw + 2);
+        int row_end = std::min(map->h, first_row + FRAME_H / th + 1);
+        int column_end = std::min(map->w, first_column + FRAME_W / tw + 2);
         for (int cy = first_row; cy < row_end; ++cy) {
             // Each cell is read once and seen three times: as the right
             // neighbour, as the cell and as the left neighbour.

@@ -5,6 +5,7 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "core/frame.h"
 #include "core/helper.h"
 #include "core/vec2.h"
 #include "levels/levels.h"
@@ -115,7 +116,7 @@ class Player {
         } else if (vel.mx > FAST_WALK) {
             anim = fast;
         }
-        anim->Draw2(SCREEN_W / 2, 3 * SCREEN_H / 4, anim_time, 0, buffer);
+        anim->Draw2(FRAME_W / 2, 3 * FRAME_H / 4, anim_time, 0, buffer);
     }
 
   private:

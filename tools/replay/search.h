@@ -208,7 +208,7 @@ class Search {
     // targets still ahead to win.
     static bool Alive(const Replayer& r) {
         const Levels& levels = r.run->levels;
-        if (r.run->me.pos.my > levels.Height(r.run->level) - SCREEN_H) {
+        if (r.run->me.pos.my > levels.Height(r.run->level) - FRAME_H) {
             return false;
         }
         int ahead = 0;
