@@ -21,21 +21,17 @@ key_tap Return
 wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
 close_to_exit
 
-# A single level won by shooting the troll in front of the player.
-make_map "$GAME_DATA/one.bmp" \
-    "..............................." \
-    "..S.....T......................" \
-    "..............................." \
-    "###############################"
-write_levels one.bmp 1 90
+# A single level that needs no kills: Enter held from the title on passes it
+# and the closing picture, and the initials begin once it is let go.
+make_floor_map "$GAME_DATA/one.bmp"
+write_levels one.bmp 0 90
 WinToInitials() {
     start_game
     wait_window
-    key_tap Return
-    key_down space
+    screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+    key_down Return
     screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
-    key_up space
-    key_tap Return
+    key_up Return
     wait_for "the initials screen" region_has_colour 800x40+0+245 255,0,0 20
 }
 
