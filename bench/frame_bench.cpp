@@ -2,6 +2,7 @@
 // shipped data (among them the worst met in playing the levels' scripts) and
 // as the crowd grows, measured against the floor that no frame can go below:
 // clearing the 800 x 600 back buffer and copying it once.
+#include "present_bench.h"
 #include "reference_frame.h"
 #include "scenes.h"
 #include "worst_scene.h"
@@ -233,9 +234,11 @@ int main(int argc, char** argv) {
         Measure(benchmark::RegisterBenchmark(("logic/" + s->name).c_str(),
                                              [s](benchmark::State& state) { Logic(state, s); }));
     }
+    RegisterPresentBenchmarks();
     Collector results;
     benchmark::RunSpecifiedBenchmarks(&results);
     PrintRatios(results);
+    PrintPresentRatios(results.micros);
     benchmark::Shutdown();
     scenes.clear();
     destroy_bitmap(buffer);

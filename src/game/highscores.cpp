@@ -7,6 +7,7 @@
 #include "core/helper.h"
 #include "game/splash.h"
 #include "paths/paths.h"
+#include "present/present.h"
 #include "sound/sound.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows) {
 }
 
 static void Show(BITMAP* back) {
-    blit(back, screen, 0, 0, 0, 0, FRAME_W, FRAME_H);
+    Present(back);
 }
 
 // Moving through the letters blips lower than choosing one.
@@ -158,6 +159,7 @@ static bool AcceptsLetter(Input& input) {
 static void WaitForAcceptUp(Input& input) {
     while (AcceptsLetter(input) && !close_requested) {
         PollSoundKeys();
+        ServiceDisplay();
         rest(KEY_POLL_MS);
     }
 }
@@ -177,6 +179,7 @@ static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, Inpu
         while (!keypressed() && pad_step == 0 &&
                !input.Sample(Input::PAD).Held(Action::ACCEPT) && !close_requested) {
             PollSoundKeys();
+            ServiceDisplay();
             rest(KEY_POLL_MS);
             PollPad();
             pad_step = input.PadLetterStep();
@@ -201,10 +204,12 @@ static void WaitForLeave(BITMAP* back, Input& input) {
     Show(back);
     while (AcceptsLetter(input) && !input.Sample().Held(Action::QUIT) && !close_requested) {
         PollSoundKeys();
+        ServiceDisplay();
         rest(KEY_POLL_MS);
     }
     while (!input.Sample().Held(Action::ACCEPT) && !close_requested) {
         PollSoundKeys();
+        ServiceDisplay();
         rest(KEY_POLL_MS);
         PollPad();
     }

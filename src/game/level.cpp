@@ -11,6 +11,7 @@
 #include "game/splash.h"
 #include "input/input.h"
 #include "paths/paths.h"
+#include "present/present.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
@@ -25,20 +26,6 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
-
-static void SetGraphicsMode() {
-    set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, FRAME_W, FRAME_H, 0, 0) != 0) {
-        set_color_depth(15);
-        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, FRAME_W, FRAME_H, 0, 0) != 0) {
-            Fatal("Couldn't set graphics mode!", 1,
-                  std::string("no 800 x 600 window in 16 or 15 bit colour: ") + allegro_error);
-        }
-    }
-    set_window_title("Infamy");
-    // Without it the library ignores the window's close button.
-    set_close_button_callback(RequestClose);
-}
 
 // The game works inside its data folder, so every data file is opened by its
 // plain name; the player's own files are kept in the state folder.
@@ -80,7 +67,8 @@ static PassHooks WindowHooks(Run& run, FONT* ourfont, Input& input) {
     };
     hooks.present = [](BITMAP* buffer) {
         vsync();
-        blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        Present(buffer);
+        ServiceDisplay();
     };
     hooks.leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
     // A machine (or a level) too slow for 60 steps a second slows the game
@@ -194,7 +182,16 @@ int main(int argc, char** argv) {
     install_mouse();
     install_keyboard();
     InstallPad();
-    SetGraphicsMode();
+    OpenDisplay({options.settings.fullscreen, options.settings.scale});
+    // A switch made while playing is the player's choice from now on; the
+    // flags of this run are not.
+    OnDisplaySwitch([&options](const DisplayChoice& now) {
+        options.saved.fullscreen = now.fullscreen;
+        if (!SaveSettings(SettingsPath(), options.saved)) {
+            std::fprintf(stderr, "infamy: cannot store the settings in '%s'\n",
+                         SettingsPath().c_str());
+        }
+    });
     RequestCloseOnSignals();
     EnterDataDirectory(places);
     FONT* ourfont = LoadFont();

@@ -3,6 +3,7 @@
 #include "core/close.h"
 #include "core/frame.h"
 #include "core/helper.h"
+#include "present/present.h"
 #include "sound/sound.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
             draw_sprite(back, picture, 0, 0);
             textprintf_centre_ex(back, f, FRAME_W / 2, FRAME_H - 100, color, -1, "Score: %d",
                                  score);
-            blit(back, screen, 0, 0, 0, 0, FRAME_W, FRAME_H);
+            Present(back);
             if (!first) {
                 PlayEffect(Effect::COUNT_UP);
             }
@@ -47,6 +48,7 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
             shown = score;
         }
         PollSoundKeys();
+        ServiceDisplay();
         rest(1);
     }
     destroy_bitmap(back);
@@ -65,6 +67,7 @@ void WaitAWhile(int ms, Input& input) {
             RequestClose();
         }
         PollSoundKeys();
+        ServiceDisplay();
         rest(KEY_POLL_MS);
     }
 }
@@ -72,10 +75,13 @@ void WaitAWhile(int ms, Input& input) {
 void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
             int leave_after_ms, const std::string& caption) {
     BITMAP* picture = Bitmap(file);
-    draw_sprite(screen, picture, 0, 0);
+    // Over whatever was shown before, as the picture may leave parts of it.
+    draw_sprite(ShownFrame(), picture, 0, 0);
     if (!caption.empty()) {
-        textout_centre_ex(screen, f, caption.c_str(), SCREEN_W / 2, SCREEN_H - 100, color, -1);
+        textout_centre_ex(ShownFrame(), f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color,
+                          -1);
     }
+    Present(ShownFrame());
     if (oldscore > -1) {
         CountScore(picture, f, color, oldscore, diff);
     }
@@ -92,11 +98,13 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
     while (!Accepted(input) && !close_requested) {
         // Drawn once: drawn again it would only land on itself.
         if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
-            textout_centre_ex(screen, f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50,
-                              color, -1);
+            textout_centre_ex(ShownFrame(), f, "Press Enter to Continue", FRAME_W / 2,
+                              FRAME_H - 50, color, -1);
+            Present(ShownFrame());
             prompted = true;
         }
         PollSoundKeys();
+        ServiceDisplay();
         rest(KEY_POLL_MS);
     }
     input.Latch(Action::ACCEPT);

@@ -50,6 +50,10 @@ GAME_STARTED=0
 GAME_RUNNER=
 GAME_KILLED=0
 GAME_WINDOW=
+GAME_FULLSCREEN=0
+# Where the game's 800 x 600 frame lands in the window, WxH+X+Y: all of it
+# in a plain window, scaled in a larger window or fullscreen.
+FRAME_PLACE=800x600+0+0
 XVFB_PID=
 LAST_SHOT=
 SHOT_COUNT=0
@@ -556,8 +560,20 @@ WindowVisible() {
     [ -n "$GAME_WINDOW" ]
 }
 
-# Waits for the game's window to be mapped; sets GAME_WINDOW and the window's
-# place on the screen (WIN_X, WIN_Y, WIN_W, WIN_H).
+# fit_frame W H: where the game puts its frame on a W x H screen, as
+# WxH+X+Y: the largest 4:3 size that fits, centred.
+fit_frame() {
+    local w=$1 h=$2 fw fh
+    if [ $((w * 600)) -le $((h * 800)) ]; then
+        fw=$w fh=$((w * 600 / 800))
+    else
+        fw=$((h * 800 / 600)) fh=$h
+    fi
+    echo "${fw}x${fh}+$(((w - fw) / 2))+$(((h - fh) / 2))"
+}
+
+# Waits for the game's window to be mapped; sets GAME_WINDOW, the window's
+# place on the screen (WIN_X, WIN_Y, WIN_W, WIN_H) and FRAME_PLACE.
 wait_window() {
     wait_for "the game window titled '$WINDOW_TITLE'" WindowVisible
     local info
@@ -566,7 +582,29 @@ wait_window() {
     WIN_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
     WIN_W=$(sed -n 's/.*Width: *//p' <<<"$info")
     WIN_H=$(sed -n 's/.*Height: *//p' <<<"$info")
-    note "window $GAME_WINDOW, ${WIN_W}x${WIN_H}+$WIN_X+$WIN_Y"
+    GAME_FULLSCREEN=0
+    FRAME_PLACE=$(fit_frame "$WIN_W" "$WIN_H")
+    note "window $GAME_WINDOW, ${WIN_W}x$WIN_H+$WIN_X+$WIN_Y, frame at $FRAME_PLACE"
+}
+
+WindowExists() {
+    GAME_WINDOW=$(xdotool search --name "$WINDOW_TITLE" 2>/dev/null | head -n 1)
+    [ -n "$GAME_WINDOW" ]
+}
+
+# wait_fullscreen: the game fullscreen, which covers the whole screen with a
+# window of its own (the titled one stays unmapped but still takes the close
+# request); screenshots are of the whole screen, and keys need no focus.
+wait_fullscreen() {
+    wait_for "the game's window titled '$WINDOW_TITLE'" WindowExists
+    local info
+    info=$(xwininfo -root)
+    WIN_X=0 WIN_Y=0
+    WIN_W=$(sed -n 's/.*Width: *//p' <<<"$info")
+    WIN_H=$(sed -n 's/.*Height: *//p' <<<"$info")
+    GAME_FULLSCREEN=1
+    FRAME_PLACE=$(fit_frame "$WIN_W" "$WIN_H")
+    note "fullscreen on ${WIN_W}x$WIN_H, frame at $FRAME_PLACE"
 }
 
 # ---------------------------------------------------------------- keyboard
@@ -574,6 +612,8 @@ wait_window() {
 # There is no window manager: the game gets keys once it has the focus.
 focus_game() {
     [ -n "$GAME_WINDOW" ] || fail "focus_game before wait_window"
+    # Fullscreen, the game holds the keyboard itself.
+    [ "$GAME_FULLSCREEN" = 0 ] || return 0
     timeout 10 xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null ||
         xdotool windowfocus "$GAME_WINDOW" || fail "could not focus window $GAME_WINDOW"
 }
@@ -632,11 +672,30 @@ save_screenshot() {
 
 # expected_screen PICTURE OUT: what the screen shows after the game draws
 # PICTURE masked onto its black start-up screen: magenta pixels are skipped
-# and a smaller picture leaves the rest black.
+# and a smaller picture leaves the rest black. The frame is scaled to
+# FRAME_PLACE as the game does, nearest neighbour, on black.
 expected_screen() {
+    local size=${FRAME_PLACE%%+*} offset=${FRAME_PLACE#*+}
     "$CONVERT" "$1" -alpha off -fill black -opaque '#ff00ff' \
-        -background black -gravity northwest -extent "${WIN_W:-800}x${WIN_H:-600}" \
+        -background black -gravity northwest -extent 800x600 \
+        -filter point -resize "$size!" \
+        -extent "${WIN_W:-800}x${WIN_H:-600}-${offset%%+*}-${offset#*+}" \
         -type TrueColor "$2"
+}
+
+# frame_region WxH+X+Y: a region of the 800 x 600 frame as the region of the
+# window that shows it, by FRAME_PLACE.
+frame_region() {
+    local place=$FRAME_PLACE r=$1
+    local pw=${place%%x*} rest=${place#*x}
+    local ph=${rest%%+*} px=${rest#*+}
+    local py=${px#*+}
+    px=${px%%+*}
+    local rw=${r%%x*} rrest=${r#*x}
+    local rh=${rrest%%+*} rx=${rrest#*+}
+    local ry=${rx#*+}
+    rx=${rx%%+*}
+    echo "$((rw * pw / 800))x$((rh * ph / 600))+$((px + rx * pw / 800))+$((py + ry * ph / 600))"
 }
 
 # differing_pixels A B [REGION]: how many pixels of REGION (WxH+X+Y, default
@@ -665,7 +724,8 @@ ScreenMatchesNow() {
 }
 
 # screen_matches PICTURE [REGION]: waits until the window shows PICTURE, as
-# the game draws it (see expected_screen), within REGION (default all).
+# the game draws it (see expected_screen), within REGION of the frame
+# (default all of the window, black bars included).
 # The matching screenshot stays in LAST_SHOT.
 screen_matches() {
     local picture=$1 region=${2:-}
@@ -674,6 +734,7 @@ screen_matches() {
     local expected=$SHOTS/$name.expected.png
     [ -n "$GAME_WINDOW" ] || fail "screen_matches before wait_window"
     expected_screen "$picture" "$expected"
+    [ -z "$region" ] || region=$(frame_region "$region")
     wait_for "the screen to show $picture${region:+ in $region}" \
         ScreenMatchesNow "$name" "$expected" "$region"
     note "screen shows $picture${region:+ in $region} ($LAST_SHOT)"

@@ -1,0 +1,79 @@
+// Presenting the game's 800 x 600 frame: the window or fullscreen on the
+// desktop, the frame scaled to the largest 4:3 fit, and F11 between the two.
+#pragma once
+
+#include <allegro.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A rectangle of the screen, in its pixels.
+struct Placement {
+    int x;
+    int y;
+    int w;
+    int h;
+};
+
+// Where the frame lands on a screen of `screen_w` x `screen_h`: the largest
+// size of the frame's 4:3 shape that fits, centred.
+Placement FitFrame(int screen_w, int screen_h);
+
+// The window for `scale`: 800 x 600 times it, or the largest 4:3 size that
+// fits a desktop of `desktop_w` x `desktop_h` (0 when unknown) when that is
+// smaller; never smaller than 800 x 600.
+Placement WindowFor(int scale, int desktop_w, int desktop_h);
+
+// How a placement samples the frame, nearest neighbour: the frame column of
+// each column of the placement and the frame row of each of its rows.
+struct ScaleMap {
+    Placement place;
+    std::vector<int> columns;
+    std::vector<int> rows;
+    // How many columns of the placement show each frame column, and the most.
+    std::vector<std::uint8_t> repeats;
+    int most_repeats = 0;
+    // One scaled row (with room to spare at its end), made once for each frame
+    // row and copied to every screen row that shows it.
+    std::vector<std::uint16_t> line;
+};
+ScaleMap MakeScaleMap(const Placement& place);
+
+// Draws the 800 x 600 `frame` into `dest` at the map's placement, scaled;
+// the rest of `dest` stays as it was. Both are 15- or 16-bit bitmaps.
+void ScaleFrame(BITMAP* frame, BITMAP* dest, ScaleMap& map);
+
+// What the display is asked to be.
+struct DisplayChoice {
+    bool fullscreen = false;
+    int scale = 1;
+};
+
+// Opens the display for `choice` in 16-bit colour, or 15-bit where that is
+// refused; fullscreen is a mode at the desktop's own size, never a change of
+// video mode. What cannot be had falls back to the 800 x 600 window; when
+// not even that opens, the game ends with "Couldn't set graphics mode!".
+void OpenDisplay(const DisplayChoice& choice);
+
+// Shows `frame` (800 x 600) on the display, scaled, and keeps it as the
+// frame shown (ShownFrame).
+void Present(BITMAP* frame);
+// The 800 x 600 frame on the display now. The picture screens draw over it
+// and present it again; it is drawn again after the display changes.
+BITMAP* ShownFrame();
+
+// Looks at the display's keys: F11 switches between the window and
+// fullscreen, shows the frame again and tells the `on_switch` handler. Every
+// loop calls it as it polls its own keys.
+void ServiceDisplay();
+// Told of every switch made with F11, with the display's new choice.
+void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler);
+// The display as it is now.
+DisplayChoice CurrentDisplay();
+
+// Set when the game's window loses the keyboard focus to another window (by
+// the library's thread); the level loop takes it as a pause. A switch the
+// game makes itself does not set it.
+extern std::atomic<bool> window_focus_lost;

@@ -1,0 +1,50 @@
+# On a 1920 x 1080 screen --fullscreen shows the frame as a 1440 x 1080
+# picture, nearest neighbour, between black bars; F11 switches to the 800 x 600
+# window and back, at the title and in a level (which plays on, unpaused), and
+# the settings file keeps the last choice. The close request ends the game
+# fullscreen too.
+source "$(dirname "$0")/lib.sh"
+
+start_display 1920x1080
+make_game_folder generated
+quiet_level
+start_game --fullscreen
+wait_fullscreen
+[ "$FRAME_PLACE" = 1440x1080+240+0 ] || fail "the frame would go to $FRAME_PLACE"
+# All of the screen: the scaled title and the bars, up to the prompt.
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+save_screenshot fullscreen.png
+for bar in 240x1080+0+0 240x1080+1680+0; do
+    region_has_colour "$bar" 0,0,0 $((240 * 1080)) "$LAST_SHOT" || fail "the bar $bar is not black ($LAST_SHOT)"
+done
+[ ! -e "$SETTINGS_FILE" ] || fail "a flag alone wrote the settings file"
+
+key_tap F11
+wait_window
+[ "$WIN_W"x"$WIN_H" = 800x600 ] || fail "F11 gave a ${WIN_W}x$WIN_H window"
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+wait_file "$SETTINGS_FILE" '^fullscreen = no$'
+
+# Into a level, and fullscreen again from there: the head-up display scaled.
+key_tap Return
+HUD=128,0,0
+wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
+key_tap F11
+wait_fullscreen
+wait_for "the head-up display, scaled" region_has_colour 576x43+1032+36 "$HUD" 400
+wait_file "$SETTINGS_FILE" '^fullscreen = yes$'
+# And back: a switch of the game's own is no lost focus, so the level plays on.
+key_tap F11
+wait_window
+wait_for "the head-up display in the window" region_has_colour 320x24+440+20 "$HUD" 150
+key_tap F11
+wait_fullscreen
+wait_for "the head-up display, scaled" region_has_colour 576x43+1032+36 "$HUD" 400
+close_to_exit
+
+# Started again with no flag, the game takes the choice from the file.
+start_game
+wait_fullscreen
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+escape_to_exit 0
+expect_no_xmessage

@@ -1,0 +1,151 @@
+#include "present/present.h"
+
+#include "support.h"
+
+#include <string>
+
+static std::string Describe(const Placement& p) {
+    return std::to_string(p.w) + "x" + std::to_string(p.h) + "+" + std::to_string(p.x) + "+" +
+           std::to_string(p.y);
+}
+
+TEST(Present, TheFrameTakesTheLargest43FitCentred) {
+    struct {
+        int w, h;
+        const char* place;
+    } cases[] = {
+        {640, 480, "640x480+0+0"},       {800, 600, "800x600+0+0"},
+        {801, 600, "800x600+0+0"},       {800, 601, "800x600+0+0"},
+        {1024, 768, "1024x768+0+0"},     {1280, 1024, "1280x960+0+32"},
+        {1366, 768, "1024x768+171+0"},   {1440, 900, "1200x900+120+0"},
+        {1600, 1200, "1600x1200+0+0"},   {1920, 1080, "1440x1080+240+0"},
+        {1920, 1200, "1600x1200+160+0"}, {2560, 1080, "1440x1080+560+0"},
+        {2560, 1440, "1920x1440+320+0"}, {3840, 2160, "2880x2160+480+0"},
+        {1080, 1920, "1080x810+0+555"},  {7680, 4320, "5760x4320+960+0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.place, Describe(FitFrame(c.w, c.h))) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Present, AScaledWindowIsTheLargestThatFitsTheDesktop) {
+    struct {
+        int scale, desktop_w, desktop_h;
+        const char* window;
+    } cases[] = {
+        {1, 1920, 1080, "800x600+0+0"},  {2, 1920, 1080, "1440x1080+0+0"},
+        {2, 3840, 2160, "1600x1200+0+0"}, {3, 3840, 2160, "2400x1800+0+0"},
+        {4, 3840, 2160, "2880x2160+0+0"}, {4, 7680, 4320, "3200x2400+0+0"},
+        {2, 1600, 1200, "1600x1200+0+0"}, {2, 1024, 768, "1024x768+0+0"},
+        {1, 640, 480, "800x600+0+0"},     {3, 640, 480, "800x600+0+0"},
+        {3, 0, 0, "2400x1800+0+0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.window, Describe(WindowFor(c.scale, c.desktop_w, c.desktop_h)))
+            << "scale " << c.scale << " on " << c.desktop_w << "x" << c.desktop_h;
+    }
+}
+
+// A frame whose every pixel is told apart by its colour.
+static BITMAP* PatternFrame() {
+    BITMAP* frame = create_bitmap(800, 600);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            putpixel(frame, x, y, makecol((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255));
+        }
+    }
+    return frame;
+}
+
+TEST(Present, ScalingCopiesWholePixelsAndTouchesNothingOutside) {
+    struct {
+        int screen_w, screen_h;
+    } screens[] = {{1600, 1200}, {1920, 1080}, {1366, 768}, {640, 480}, {3840, 2160}};
+    BITMAP* frame = PatternFrame();
+    const int GREY = makecol(90, 90, 90);
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.screen_w) + "x" + std::to_string(s.screen_h));
+        BITMAP* dest = create_bitmap(s.screen_w, s.screen_h);
+        clear_to_color(dest, GREY);
+        Placement p = FitFrame(s.screen_w, s.screen_h);
+        ScaleMap map = MakeScaleMap(p);
+        ScaleFrame(frame, dest, map);
+        // Each screen column shows one frame column, in order, and upscaled
+        // every frame column is shown, each as often as its neighbours give or
+        // take one: no column is doubled twice while another is dropped.
+        int previous = -1;
+        int shortest = 1 << 30, longest = 0, run = 0;
+        for (int c = 0; c < p.w; ++c) {
+            int column = map.columns[c];
+            ASSERT_GE(column, previous);
+            ASSERT_LT(column, 800);
+            if (p.w >= 800) {
+                ASSERT_LE(column, previous + 1) << "frame column " << previous + 1 << " dropped";
+            }
+            if (column != previous && c > 0) {
+                shortest = std::min(shortest, run);
+                longest = std::max(longest, run);
+                run = 0;
+            }
+            previous = column;
+            run++;
+        }
+        shortest = std::min(shortest, run);
+        longest = std::max(longest, run);
+        if (p.w >= 800) {
+            EXPECT_LE(longest - shortest, 1);
+        }
+        // Every pixel of the placement is the frame pixel its maps name, and
+        // everything around it is as it was.
+        int wrong = 0, touched = 0;
+        for (int y = 0; y < s.screen_h; ++y) {
+            for (int x = 0; x < s.screen_w; ++x) {
+                int got = getpixel(dest, x, y);
+                bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+                if (inside) {
+                    wrong += got != getpixel(frame, map.columns[x - p.x], map.rows[y - p.y]);
+                } else {
+                    touched += got != GREY;
+                }
+            }
+        }
+        EXPECT_EQ(0, wrong);
+        EXPECT_EQ(0, touched);
+        destroy_bitmap(dest);
+    }
+    destroy_bitmap(frame);
+}
+
+TEST(Present, TwiceTheSizeIsEachPixelAsATwoByTwoBlock) {
+    BITMAP* frame = PatternFrame();
+    BITMAP* dest = create_bitmap(1600, 1200);
+    ScaleMap map = MakeScaleMap(FitFrame(1600, 1200));
+    ScaleFrame(frame, dest, map);
+    int wrong = 0;
+    for (int y = 0; y < 1200; ++y) {
+        for (int x = 0; x < 1600; ++x) {
+            wrong += getpixel(dest, x, y) != getpixel(frame, x / 2, y / 2);
+        }
+    }
+    EXPECT_EQ(0, wrong);
+    destroy_bitmap(dest);
+    destroy_bitmap(frame);
+}
+
+// Without a display the frame is still kept as the one shown, so the picture
+// screens draw over what came before.
+TEST(Present, ThePresentedFrameIsTheOneShown) {
+    ASSERT_EQ(nullptr, screen);
+    BITMAP* frame = PatternFrame();
+    Present(frame);
+    BITMAP* shown = ShownFrame();
+    ASSERT_NE(frame, shown);
+    int wrong = 0;
+    for (int y = 0; y < 600; y += 7) {
+        for (int x = 0; x < 800; x += 3) {
+            wrong += getpixel(shown, x, y) != getpixel(frame, x, y);
+        }
+    }
+    EXPECT_EQ(0, wrong);
+    destroy_bitmap(frame);
+}
