@@ -7,6 +7,7 @@
 #include "demo/playback.h"
 #include "game/gamewon.h"
 #include "game/heard.h"
+#include "game/pause.h"
 #include "game/play.h"
 #include "game/splash.h"
 #include "input/input.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -50,6 +52,24 @@ static FONT* LoadFont() {
     return static_cast<FONT*>(fontdat[0].dat);
 }
 
+// P and the window's focus pause a level; the paused frame is the last one
+// shown, dimmed, and the keys are looked at as often as the picture screens do.
+static std::shared_ptr<Pause> WindowPause(FONT* ourfont, Input& input) {
+    auto pause = std::make_shared<Pause>();
+    pause->pause_key = [&input] { return input.Sample().Held(Action::PAUSE); };
+    pause->focus_lost = [] { return window_focus_lost.exchange(false); };
+    pause->leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
+    pause->show = [ourfont] {
+        DrawPaused(ShownFrame(), ourfont);
+        Present(ShownFrame());
+    };
+    pause->wait = [] {
+        ServiceDisplay();
+        rest(KEY_POLL_MS);
+    };
+    return pause;
+}
+
 // The real clocks, keyboard, pad and window: quit (Escape) or a close request
 // leaves the game.
 static PassHooks WindowHooks(Run& run, FONT* ourfont, Input& input) {
@@ -70,6 +90,9 @@ static PassHooks WindowHooks(Run& run, FONT* ourfont, Input& input) {
         Present(buffer);
         ServiceDisplay();
     };
+    // Only a focus lost during the level pauses it.
+    hooks.before_attempt = [](Run&) { window_focus_lost = false; };
+    hooks.pause = [pause = WindowPause(ourfont, input)](Run&) { pause->HoldIfAsked(); };
     hooks.leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.

@@ -1,6 +1,6 @@
 # The window's close button ends the game with status 0 on every kind of
-# screen: the title, a level, the initials (which then store nothing) and
-# The Hall of Infamy (stored before it is shown, so it stays).
+# screen: the title, a level, a paused level, the initials (which then store
+# nothing) and The Hall of Infamy (stored before it is shown, so it stays).
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -19,6 +19,15 @@ start_game
 wait_window
 key_tap Return
 wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
+close_to_exit
+
+note "paused"
+start_game
+wait_window
+key_tap Return
+wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
+key_tap p
+wait_for "the paused frame" region_has_colour 800x80+0+250 255,255,255 100
 close_to_exit
 
 # A single level that needs no kills: Enter held from the title on passes it

@@ -1,0 +1,47 @@
+#include "game/pause.h"
+
+#include "core/frame.h"
+#include "core/helper.h"
+
+bool Pause::Pressed() {
+    bool down = pause_key && pause_key();
+    bool pressed = down && !key_held;
+    key_held = down;
+    return pressed;
+}
+
+bool Pause::HoldIfAsked() {
+    bool pressed = Pressed();
+    bool lost = focus_lost && focus_lost();
+    if (!pressed && !lost) {
+        return false;
+    }
+    int paused_at = anim_time;
+    if (show) {
+        show();
+    }
+    while (!Pressed() && !(leave && leave())) {
+        if (wait) {
+            wait();
+        }
+    }
+    // A focus lost again while paused is no reason to pause once more.
+    if (focus_lost) {
+        focus_lost();
+    }
+    // Taken away, not set: a tick that comes in between still counts.
+    anim_time -= anim_time - paused_at;
+    logic_pending = 0;
+    return true;
+}
+
+void DrawPaused(BITMAP* frame, FONT* font) {
+    set_trans_blender(0, 0, 0, 128);
+    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+    rectfill(frame, 0, 0, FRAME_W - 1, FRAME_H - 1, makecol(0, 0, 0));
+    solid_mode();
+    int white = makecol(255, 255, 255);
+    textout_centre_ex(frame, font, "Paused", FRAME_W / 2, FRAME_H / 2 - 40, white, -1);
+    textout_centre_ex(frame, font, "P to continue, Esc to quit", FRAME_W / 2, FRAME_H / 2 + 10,
+                      white, -1);
+}

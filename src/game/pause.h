@@ -1,0 +1,43 @@
+// Holding a level still: P, or the window losing the focus, pauses it, and P
+// goes on; nothing moves or counts meanwhile, and no time is owed after.
+#pragma once
+
+#include <allegro.h>
+
+#include <functional>
+
+// The pause, as the level loop meets it before every pass. What it reads and
+// does are hooks, so the game fills them from its keyboard and window and
+// tests from scripts.
+class Pause {
+  public:
+    // Whether the pause key is held now.
+    std::function<bool()> pause_key;
+    // Whether the window lost the focus since last asked.
+    std::function<bool()> focus_lost;
+    // Whether the player leaves (Esc, a close request): the pause ends and the
+    // loop's own test ends the run.
+    std::function<bool()> leave;
+    // Shows that the game is paused; called once a pause.
+    std::function<void()> show;
+    // Waits the time of one look at the keys.
+    std::function<void()> wait;
+
+    // Whether the pause key was held at the last look, so that one press
+    // pauses or goes on once, however long it is held.
+    bool key_held = false;
+
+    // Called before every pass. A press of the pause key or a lost focus
+    // pauses: the game is held until the key is pressed again or the player
+    // leaves. The animation clock is then set back by the time paused and the
+    // logic ticks that came meanwhile are dropped, so the seconds left, the
+    // bullets' and the blood's lives and the figures' frames go on from where
+    // they were. True when it paused.
+    bool HoldIfAsked();
+
+  private:
+    bool Pressed();
+};
+
+// The paused frame: `frame` dimmed to half, with "Paused" and how to go on.
+void DrawPaused(BITMAP* frame, FONT* font);

@@ -1,0 +1,172 @@
+// Pausing a level through the attempt loop, on a scene of play from the
+// shipped data, with the real timers stood in for by counted waits.
+#include "../bench/scenes.h"
+#include "game/pause.h"
+#include "support.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A headless level: every wait of a pass or of the paused game stands for
+// 1/30 s, so two logic ticks come in and the animation clock ticks once.
+class PauseFixture : public ::testing::Test {
+  protected:
+    FakeScreen screen;
+    std::unique_ptr<Scene> scene;
+    // The pause key and the lost focus at each look the pause takes, from
+    // the first on; past the end, the key is up and the focus kept.
+    std::vector<bool> key_script;
+    std::vector<bool> focus_script;
+    int looks = 0;
+    int steps = 0;
+    int passes_left = 0;
+    bool leaving = false;
+    Pause pause;
+
+    void SetUp() override {
+        scene = BuildScene(DATA_DIR, TYPICAL);
+        scene->Restore();
+        pause.pause_key = [this] {
+            return looks < static_cast<int>(key_script.size()) && key_script[looks];
+        };
+        pause.focus_lost = [this] {
+            return looks < static_cast<int>(focus_script.size()) && focus_script[looks];
+        };
+        pause.leave = [this] { return leaving; };
+        pause.wait = [this] { Wait(); };
+    }
+    void TearDown() override {
+        anim_time = 0;
+        logic_pending = 0;
+    }
+
+    static void Tick() {
+        logic_pending += 2;
+        anim_time++;
+    }
+    void Wait() {
+        ++looks;
+        Tick();
+    }
+
+    PassHooks Hooks() {
+        PassHooks hooks;
+        hooks.wait_for_tick = [this] { Wait(); };
+        hooks.after_step = [this](::Run&) { ++steps; };
+        hooks.pause = [this](::Run&) { pause.HoldIfAsked(); };
+        hooks.leave = [this] { return leaving || passes_left-- == 0; };
+        return hooks;
+    }
+
+    // Whatever a pass may change, as text, to see that a pause changed none of it.
+    std::string Standing() {
+        ::Run& run = *scene->run;
+        std::string text = "left " + std::to_string(run.RemainingTime()) + " kills " +
+                           std::to_string(run.killcount) + " at " + std::to_string(run.me.pos.mx) +
+                           "," + std::to_string(run.me.pos.my) + " bullets " +
+                           std::to_string(run.bullets.size()) + " drops " +
+                           std::to_string(run.blood.size()) + " clock " +
+                           std::to_string(anim_time);
+        for (const Target& t : run.targets) {
+            text += " " + std::to_string(t.pos.mx);
+        }
+        for (const Blood& drop : run.blood) {
+            text += " " + std::to_string(drop.pos.my);
+        }
+        return text;
+    }
+};
+
+// Key presses at the looks given: each pressed once (down for one look).
+std::vector<bool> PressesAt(std::vector<int> looks, int length) {
+    std::vector<bool> script(length, false);
+    for (int look : looks) {
+        script[look] = true;
+    }
+    return script;
+}
+
+} // namespace
+
+TEST_F(PauseFixture, NothingMovesOrCountsWhilePausedAndNoStepsAreOwedAfter) {
+    // Paused at the pass of the 10th look, for 20 seconds of waiting, held
+    // down a while at both ends; then playing on.
+    key_script = PressesAt({10, 611}, 700);
+    for (int look : {11, 12, 13, 612, 613}) {
+        key_script[look] = true;
+    }
+    PassHooks hooks = Hooks();
+    std::string before, after;
+    int steps_before = 0, steps_after = 0;
+    hooks.pause = [&](::Run&) {
+        std::string now = Standing();
+        int steps_now = steps;
+        if (pause.HoldIfAsked()) {
+            before = now;
+            steps_before = steps_now;
+            after = Standing();
+            steps_after = steps;
+            EXPECT_EQ(0, logic_pending) << "the ticks of the paused time are owed";
+        }
+    };
+    passes_left = 40;
+    scene->run->PlayOn(nullptr, nullptr, hooks);
+    ASSERT_FALSE(before.empty()) << "never paused";
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(steps_before, steps_after) << "logic steps ran while paused";
+    EXPECT_GE(looks, 612) << "went on before the second press";
+    // Each pass after the pause ran the two steps of its own wait, no more.
+    EXPECT_EQ(2 * (40 + 1) - 2, steps) << "a burst of steps ran after the pause";
+}
+
+TEST_F(PauseFixture, ALostFocusPausesUntilTheKeyIsPressed) {
+    focus_script = PressesAt({5}, 400);
+    key_script = PressesAt({300}, 400);
+    passes_left = 20;
+    int remaining = -1;
+    PassHooks hooks = Hooks();
+    hooks.pause = [&](::Run& run) {
+        int now = run.RemainingTime();
+        if (pause.HoldIfAsked()) {
+            remaining = now;
+            EXPECT_EQ(now, run.RemainingTime());
+        }
+    };
+    scene->run->PlayOn(nullptr, nullptr, hooks);
+    EXPECT_NE(-1, remaining) << "the lost focus did not pause";
+    EXPECT_GE(looks, 300) << "went on without the key";
+}
+
+TEST_F(PauseFixture, LeavingWhilePausedEndsTheAttempt) {
+    key_script = PressesAt({3}, 10);
+    PassHooks hooks = Hooks();
+    pause.wait = [this] {
+        Wait();
+        leaving = looks > 50;
+    };
+    passes_left = 1000;
+    EXPECT_EQ(NOT_YET, scene->run->PlayOn(nullptr, nullptr, hooks));
+    EXPECT_EQ(51, looks);
+}
+
+TEST(PausedFrame, IsTheFrameDimmedWithTheWordsOnIt) {
+    DATAFILE* fontdat = load_datafile(DATA_DIR "/font.dat");
+    ASSERT_NE(nullptr, fontdat);
+    BITMAP* frame = SolidBitmap(800, 600, '.');
+    DrawPaused(frame, static_cast<FONT*>(fontdat[0].dat));
+    int corner = getpixel(frame, 5, 595);
+    EXPECT_NEAR(128, getr(corner), 8);
+    EXPECT_NEAR(128, getg(corner), 8);
+    int white = 0;
+    for (int y = 250; y < 340; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            white += SameColour(getpixel(frame, x, y), makecol(255, 255, 255));
+        }
+    }
+    EXPECT_GT(white, 200) << "no words on the paused frame";
+    destroy_bitmap(frame);
+    unload_datafile(fontdat);
+}
