@@ -63,6 +63,8 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"Space, left arrow", "fire"},
         {"Esc", "quit the run"},
         {"Tab", "skip a level, once the whole game is won"},
+        {"P", "pause a level, and go on (losing the focus pauses it too)"},
+        {"F11", "switch between the window and fullscreen, at any screen"},
         {"Enter or Esc", "leave a picture screen"},
         {"Up, Down, Enter", "pick and accept the letters of your initials"},
         {"M", "mute or unmute the sound, at any moment"},
