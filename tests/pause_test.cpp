@@ -54,10 +54,13 @@ class PauseFixture : public ::testing::Test {
 
     PassHooks Hooks() {
         PassHooks hooks;
-        hooks.wait_for_tick = [this] { Wait(); };
+        hooks.wait_for_tick = [this] {
+            Wait();
+            --passes_left;
+        };
         hooks.after_step = [this](::Run&) { ++steps; };
         hooks.pause = [this](::Run&) { pause.HoldIfAsked(); };
-        hooks.leave = [this] { return leaving || passes_left-- == 0; };
+        hooks.leave = [this] { return leaving || passes_left <= 0; };
         return hooks;
     }
 
@@ -118,8 +121,9 @@ TEST_F(PauseFixture, NothingMovesOrCountsWhilePausedAndNoStepsAreOwedAfter) {
     EXPECT_EQ(before, after);
     EXPECT_EQ(steps_before, steps_after) << "logic steps ran while paused";
     EXPECT_GE(looks, 612) << "went on before the second press";
-    // Each pass after the pause ran the two steps of its own wait, no more.
-    EXPECT_EQ(2 * (40 + 1) - 2, steps) << "a burst of steps ran after the pause";
+    // Each pass ran the two steps of its own wait, no more, but for the last,
+    // which leaves before its steps.
+    EXPECT_EQ(2 * (40 - 1), steps) << "a burst of steps ran after the pause";
 }
 
 TEST_F(PauseFixture, ALostFocusPausesUntilTheKeyIsPressed) {
