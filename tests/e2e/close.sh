@@ -17,6 +17,7 @@ close_to_exit
 note "in a level"
 start_game
 wait_window
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
 key_tap Return
 wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
 close_to_exit
@@ -24,14 +25,15 @@ close_to_exit
 note "paused"
 start_game
 wait_window
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
 key_tap Return
 wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
 key_tap p
 wait_for "the paused frame" region_has_colour 800x80+0+250 255,255,255 100
 close_to_exit
 
-# A single level that needs no kills: Enter held from the title on passes it
-# and the closing picture, and the initials begin once it is let go.
+# A single level that needs no kills: Enter held from the title on passes it;
+# the closing picture waits for a press of its own.
 make_floor_map "$GAME_DATA/one.bmp"
 write_levels one.bmp 0 90
 WinToInitials() {
@@ -41,6 +43,7 @@ WinToInitials() {
     key_down Return
     screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
     key_up Return
+    key_tap Return
     wait_for "the initials screen" region_has_colour 800x40+0+245 255,0,0 20
 }
 

@@ -440,7 +440,8 @@ escape_to_exit() {
     while game_running; do
         [ "$SECONDS" -lt "$deadline" ] || fail "Escape did not end the game within $WAIT_LIMIT s"
         # The window goes as the game ends: a press that misses it is no fault.
-        if timeout 10 xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null; then
+        # Fullscreen, the game holds the keyboard itself.
+        if [ "$GAME_FULLSCREEN" = 1 ] || timeout 10 xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null; then
             xdotool keydown Escape 2>/dev/null || true
             sleep "$(printf '%d.%03d' $((KEY_HOLD_MS / 1000)) $((KEY_HOLD_MS % 1000)))"
             xdotool keyup Escape 2>/dev/null || true
