@@ -264,7 +264,7 @@ void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string&
     const int LETTER_MS = 600;
     const int TABLE_MS = 3000;
     std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
-    BITMAP* back = create_bitmap(SCREEN_W, SCREEN_H);
+    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
     if (initials.empty() || !Qualifies(table, score) || back == nullptr) {
         if (back != nullptr) {
             destroy_bitmap(back);

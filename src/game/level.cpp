@@ -161,8 +161,8 @@ static int PlayDemoHeadless(const Demo& demo, const Places& places) {
     // The level sizes and the view are those of the 800 x 600 window.
     static GFX_DRIVER window;
     std::memset(&window, 0, sizeof window);
-    window.w = SCREEN_WIDTH;
-    window.h = SCREEN_HEIGHT;
+    window.w = FRAME_W;
+    window.h = FRAME_H;
     gfx_driver = &window;
     EnterDataDirectory(places);
     Run run;
