@@ -159,9 +159,9 @@ static void Texts() {
     Seed("gamewon", "set", "toggle ");
     Seed("gamewon", "unset", "  Toggle\n");
     const std::string demo = "infamy-demo 1\nlevels 0badf00d\nskipping no\n";
-    Seed("demo", "run", demo + "attempt 1 clock 29 phase 1\n50 R 0\n10 RF 0\n3 C -1 /3 +1\n"
+    Seed("demo", "run", demo + "level 1 clock 29 phase 1\n50 R 0\n10 RF 0\n3 C -1 /3 +1\n"
                               "end won score 88\nfinish score 88 time 63 initials ABC\n");
-    Seed("demo", "cut", demo + "attempt 2 clock 0 phase 0\n4 RFS 0 /2\nend time score 0\nattempt 2 cl");
+    Seed("demo", "cut", demo + "level 2 clock 0 phase 0\n4 RFS 0 /2\nend time score 0\nlevel 2 cl");
 }
 
 static std::string Be32(unsigned v) {

@@ -101,7 +101,7 @@ TEST(Demo, SteadyPlayTakesALineForEveryChangeOfKeys) {
     demo.attempts = {attempt};
     EXPECT_EQ(Text(demo),
               "infamy-demo 1\nlevels 00000000\nskipping no\n"
-              "attempt 1 clock 1000 phase 1\n6000 R 0\nend abyss score 0\n");
+              "level 1 clock 1000 phase 1\n6000 R 0\nend abyss score 0\n");
 }
 
 TEST(Demo, EndTestsThatReadTheClockAsItGoesOnTakeNoMoreLines) {
@@ -161,27 +161,27 @@ TEST(Demo, DamagedFilesAreRefusedWithTheirLine) {
         {"infamy-demo 2\n", "run.demo:1: not a demo"},
         {"hello\n", "run.demo:1: not a demo"},
         {"infamy-demo 1\nlevels xyz\n", "run.demo:2: expected \"levels\""},
-        {"infamy-demo 1\nattempt 1 clock 0 phase 0\n", "run.demo:2: the levels and skipping"},
+        {"infamy-demo 1\nlevel 1 clock 0 phase 0\n", "run.demo:2: the levels and skipping"},
         {"infamy-demo 1\nlevels 00000000\n", "run.demo:2: the levels or skipping line is missing"},
         {head + "5 R 0\n", "run.demo:4: steps outside an attempt"},
-        {head + "attempt 0 clock 0 phase 0\n", "run.demo:4: expected \"attempt"},
-        {head + "attempt 1 clock 0 phase 2\n", "run.demo:4: expected \"attempt"},
-        {head + "attempt 1 clock 0 phase 0\n5 Q 0\n", "run.demo:5: expected \"COUNT"},
-        {head + "attempt 1 clock 0 phase 0\n5 RR 0\n", "run.demo:5: expected \"COUNT"},
-        {head + "attempt 1 clock 0 phase 0\n0 R 0\n", "run.demo:5: expected \"COUNT"},
-        {head + "attempt 1 clock 0 phase 0\n99999999999 R 0\n", "run.demo:5: expected \"COUNT"},
-        {head + "attempt 1 clock 0 phase 0\n5 R 0 +1 /2\n", "run.demo:5: expected \"/EVERY\""},
-        {head + "attempt 1 clock 0 phase 0\n5 R -3\n", "run.demo:5: the clock goes out of range"},
-        {head + "attempt 1 clock 0 phase 0\n3999999 R 0\n2 R 0\n",
+        {head + "level 0 clock 0 phase 0\n", "run.demo:4: expected \"level"},
+        {head + "level 1 clock 0 phase 2\n", "run.demo:4: expected \"level"},
+        {head + "level 1 clock 0 phase 0\n5 Q 0\n", "run.demo:5: expected \"COUNT"},
+        {head + "level 1 clock 0 phase 0\n5 RR 0\n", "run.demo:5: expected \"COUNT"},
+        {head + "level 1 clock 0 phase 0\n0 R 0\n", "run.demo:5: expected \"COUNT"},
+        {head + "level 1 clock 0 phase 0\n99999999999 R 0\n", "run.demo:5: expected \"COUNT"},
+        {head + "level 1 clock 0 phase 0\n5 R 0 +1 /2\n", "run.demo:5: expected \"/EVERY\""},
+        {head + "level 1 clock 0 phase 0\n5 R -3\n", "run.demo:5: the clock goes out of range"},
+        {head + "level 1 clock 0 phase 0\n3999999 R 0\n2 R 0\n",
          "run.demo:6: more steps than any run takes"},
-        {head + "attempt 1 clock 0 phase 0\nattempt 2 clock 0 phase 0\n",
+        {head + "level 1 clock 0 phase 0\nlevel 2 clock 0 phase 0\n",
          "run.demo:5: an attempt starts before"},
         {head + "end won score 3\n", "run.demo:4: an end line outside"},
-        {head + "attempt 1 clock 0 phase 0\nend lost score 3\n", "run.demo:5: expected \"end"},
-        {head + "attempt 1 clock 0 phase 0\nfinish score 0 time 0 initials -\n",
+        {head + "level 1 clock 0 phase 0\nend lost score 3\n", "run.demo:5: expected \"end"},
+        {head + "level 1 clock 0 phase 0\nfinish score 0 time 0 initials -\n",
          "run.demo:5: the finish line comes after"},
         {head + "finish score 0 time 0 initials ab\n", "run.demo:4: the initials"},
-        {head + "finish score 0 time 0 initials -\nattempt 1 clock 0 phase 0\n",
+        {head + "finish score 0 time 0 initials -\nlevel 1 clock 0 phase 0\n",
          "run.demo:5: nothing may follow"},
         {head + std::string(300, '7') + "\n", "run.demo:4: the line is too long"},
     };
@@ -194,7 +194,7 @@ TEST(Demo, DamagedFilesAreRefusedWithTheirLine) {
 
 TEST(Demo, CommentsAndBlankLinesAreSkipped) {
     Demo demo = FromText("# a run\ninfamy-demo 1   # version\n\nlevels 0000abcd\nskipping yes\n"
-                         "attempt 3 clock 10 phase 0\n  4 RF 0 /2 +1  # two passes\n");
+                         "level 3 clock 10 phase 0\n  4 RF 0 /2 +1  # two passes\n");
     ASSERT_EQ(demo.error, "");
     ASSERT_EQ(demo.attempts.size(), 1u);
     const DemoAttempt& attempt = demo.attempts[0];

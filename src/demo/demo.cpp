@@ -11,9 +11,9 @@
 //   infamy-demo 1
 //   levels 5d41402a            the level set's checksum, in hexadecimal
 //   skipping no                whether Tab could skip levels
-//   attempt 1 clock 245 phase 0
+//   level 1 clock 245 phase 0  an attempt at level 1, from clock 245
 //   50 R 0                     steps: COUNT KEYS DRIFT [/EVERY] [+LATE]
-//   end won score 88
+//   end won score 88           how it ended, and the score after it
 //   finish score 88 time 4121 initials ABC
 //
 // A step line stands for COUNT logic steps with the same keys held (R run,
@@ -188,7 +188,7 @@ static void WriteAttempt(const DemoAttempt& attempt, std::ostream& out) {
     std::vector<std::string> even = StepLines(attempt, 0);
     std::vector<std::string> odd = StepLines(attempt, 1);
     int phase = odd.size() < even.size() ? 1 : 0;
-    out << "attempt " << attempt.level + 1 << " clock " << attempt.start_clock << " phase "
+    out << "level " << attempt.level + 1 << " clock " << attempt.start_clock << " phase "
         << phase << "\n";
     for (const std::string& line : phase == 1 ? odd : even) {
         out << line << "\n";
@@ -328,7 +328,7 @@ class DemoReader {
         if (!have_levels || !have_skipping) {
             return Fail("the levels and skipping lines come first");
         }
-        if (word == "attempt") {
+        if (word == "level") {
             return Attempt(words);
         }
         if (word == "end") {
@@ -368,7 +368,7 @@ class DemoReader {
         if (words.size() != 6 || words[2] != "clock" || words[4] != "phase" ||
             !ReadNumber(words[1], 1, MAX_LEVEL, level) ||
             !ReadNumber(words[3], 0, MAX_CLOCK, clock) || !ReadNumber(words[5], 0, 1, p)) {
-            return Fail("expected \"attempt LEVEL clock CLOCK phase 0|1\"");
+            return Fail("expected \"level LEVEL clock CLOCK phase 0|1\"");
         }
         DemoAttempt attempt;
         attempt.level = static_cast<int>(level) - 1;

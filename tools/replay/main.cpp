@@ -16,8 +16,11 @@
 // infamy-replay --table DATA SCRIPTS: every level's figures as a Markdown
 // table: its script's time left and tolerance, and whether holding Right and
 // Space wins it; the script of map levelNN.bmp is SCRIPTS/levelNN.moves.
+// infamy-replay --demo DATA SCRIPTS OUT: the whole game in one run from
+// those scripts, written to OUT as a demo the game plays back (--play).
 #include "replay.h"
 #include "search.h"
+#include "whole_game.h"
 #include "tolerance.h"
 
 #include <cerrno>
@@ -203,6 +206,16 @@ int Table(const std::string& scripts) {
     return 0;
 }
 
+int WholeGame(const std::string& scripts, const std::string& path) {
+    std::ofstream out(path);
+    std::string error = out ? RecordWholeGame(scripts, out) : path + ": cannot write the demo";
+    if (!error.empty()) {
+        std::fprintf(stderr, "infamy-replay: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int Usage() {
     std::fprintf(
         stderr,
@@ -212,7 +225,8 @@ int Usage() {
         "                     [--keep-firing] [--lag L] [--centre] [--verbose]\n"
         "  either may add --seed N (default 1, as the tests replay)\n"
         "       infamy-replay --tolerance DATA LEVEL SCRIPT [--verbose]\n"
-        "       infamy-replay --table DATA SCRIPTS\n");
+        "       infamy-replay --table DATA SCRIPTS\n"
+        "       infamy-replay --demo DATA SCRIPTS OUT\n");
     return 2;
 }
 
@@ -221,7 +235,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     SearchSettings settings;
-    bool search = false, trace = false, tolerance = false, table = false;
+    bool search = false, trace = false, tolerance = false, table = false, demo = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool has_value = i + 1 < argc;
@@ -231,6 +245,8 @@ int main(int argc, char** argv) {
             tolerance = true;
         } else if (arg == "--table") {
             table = true;
+        } else if (arg == "--demo") {
+            demo = true;
         } else if (arg == "--trace") {
             trace = true;
         } else if (arg == "--verbose") {
@@ -260,6 +276,16 @@ int main(int argc, char** argv) {
         } else {
             args.push_back(arg);
         }
+    }
+    if (demo) {
+        if (args.size() != 3 || search || trace || tolerance || table) {
+            return Usage();
+        }
+        std::string scripts = FromStart(args[1]);
+        std::string out = FromStart(args[2]);
+        Headless();
+        WorkInMirror(args[0]);
+        return WholeGame(scripts, out);
     }
     if (table) {
         if (args.size() != 2 || search || trace || tolerance) {
