@@ -1,14 +1,17 @@
-// infamy-bare-window: an 800 x 600 Allegro window that does nothing, set up as
-// the game sets up its own (timer, mouse, keyboard, 16-bit colour), looking at
-// the keys every 10 ms as the game's waiting screens do, until Escape or a
-// signal. What it costs is the library's floor, which bench/cpu.sh measures
-// the game's waiting screens against.
+// infamy-bare-window [PICTURE]: an 800 x 600 Allegro window that does nothing,
+// set up as the game sets up its own (timer, mouse, keyboard, 16-bit colour),
+// looking at the keys every 10 ms as the game's waiting screens do, until
+// Escape or a signal. What it costs is the library's floor, which bench/cpu.sh
+// measures the game's waiting screens against. With PICTURE it shows that
+// image as the game's picture screens draw one, on a 16-bit screen that the
+// library converts for the window itself: the end-to-end tests compare the
+// game's own conversion with it.
 #include <allegro.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-int main() {
+int main(int argc, char** argv) {
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         return 1;
     }
@@ -20,7 +23,17 @@ int main() {
         return 1;
     }
     set_window_title("Bare window");
-    clear_to_color(screen, makecol(255, 255, 255));
+    if (argc > 1) {
+        BITMAP* picture = load_bitmap(argv[1], nullptr);
+        if (picture == nullptr) {
+            return 1;
+        }
+        clear_to_color(screen, makecol(0, 0, 0));
+        draw_sprite(screen, picture, 0, 0);
+        destroy_bitmap(picture);
+    } else {
+        clear_to_color(screen, makecol(255, 255, 255));
+    }
     while (!key[KEY_ESC]) {
         rest(10);
     }
