@@ -32,7 +32,8 @@ wait_window
 key_tap Return
 wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
 key_tap Return
-wait_for "the initials screen" region_has_colour 800x30+0+30 0,0,0 100
+# The candidate letter, red at y = 250: the closing picture has none there.
+wait_for "the first candidate letter" region_has_colour 800x40+0+245 255,0,0 20
 accept_initials
 wait_for "The Hall of Infamy" region_has_colour 800x30+0+20 0,0,0 100
 wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100

@@ -56,7 +56,7 @@ ToInitials() {
     key_tap Return
     wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
     key_tap Return
-    wait_for "copy $1's initials screen" region_has_colour 800x30+0+30 0,0,0 100
+    wait_for "copy $1's first candidate letter" region_has_colour 800x40+0+245 255,0,0 20
     Keep "$1"
 }
 # Each key changes what the letters line shows: wait for that before the next.
