@@ -34,26 +34,42 @@ static const int MAX_CLOCK = 1 << 30;
 static const int MAX_DRIFT = 1 << 20;
 static const size_t MAX_LINE = 200;
 
+// Every way an attempt can end: its word in the file, and how people say it.
+static const struct {
+    DemoEnd end;
+    const char* word;
+    const char* description;
+} ENDS[] = {
+    {DemoEnd::OPEN, "open", "not over"},
+    {DemoEnd::WON, "won", "won"},
+    {DemoEnd::TIME_UP, "time", "time up"},
+    {DemoEnd::ABYSS, "abyss", "fell into the abyss"},
+    {DemoEnd::QUIT, "quit", "left"},
+};
+
 static const char* EndName(DemoEnd end) {
-    switch (end) {
-    case DemoEnd::WON:
-        return "won";
-    case DemoEnd::TIME_UP:
-        return "time";
-    case DemoEnd::ABYSS:
-        return "abyss";
-    case DemoEnd::QUIT:
-        return "quit";
-    case DemoEnd::OPEN:
-        break;
+    for (const auto& e : ENDS) {
+        if (e.end == end) {
+            return e.word;
+        }
     }
     return "open";
 }
 
+const char* DescribeEnd(DemoEnd end) {
+    for (const auto& e : ENDS) {
+        if (e.end == end) {
+            return e.description;
+        }
+    }
+    return "not over";
+}
+
+// An open attempt has no end line.
 static bool EndNamed(const std::string& name, DemoEnd& end) {
-    for (DemoEnd e : {DemoEnd::WON, DemoEnd::TIME_UP, DemoEnd::ABYSS, DemoEnd::QUIT}) {
-        if (name == EndName(e)) {
-            end = e;
+    for (const auto& e : ENDS) {
+        if (e.end != DemoEnd::OPEN && name == e.word) {
+            end = e.end;
             return true;
         }
     }

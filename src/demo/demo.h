@@ -34,6 +34,8 @@ class DemoStep {
 
 // How a recorded attempt ended. OPEN: the recording stops inside it.
 enum class DemoEnd { OPEN, WON, TIME_UP, ABYSS, QUIT };
+// "won", "time up", "fell into the abyss", "left" or "not over".
+const char* DescribeEnd(DemoEnd end);
 
 class DemoAttempt {
   public:

@@ -39,22 +39,6 @@ DemoEnd DemoEndOf(Ending ending) {
     return DemoEnd::QUIT;
 }
 
-const char* DescribeEnd(DemoEnd end) {
-    switch (end) {
-    case DemoEnd::WON:
-        return "won";
-    case DemoEnd::TIME_UP:
-        return "time up";
-    case DemoEnd::ABYSS:
-        return "fell into the abyss";
-    case DemoEnd::QUIT:
-        return "left";
-    case DemoEnd::OPEN:
-        break;
-    }
-    return "not over";
-}
-
 void DemoRecorder::Begin(const Run& run, const std::string& level_list) {
     writer.Begin(LevelSetChecksum(level_list), run.leveltoggle);
 }

@@ -15,7 +15,6 @@ DemoStep StepOf(const Actions& held, int clock);
 void HoldStep(const DemoStep& step, Actions& held);
 
 DemoEnd DemoEndOf(Ending ending);
-const char* DescribeEnd(DemoEnd end);
 
 // Writes the run to a demo while the hooks it was given to play it go on as
 // before.
