@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -43,6 +45,20 @@ void Scaled(benchmark::State& state, const PresentSize& size) {
     destroy_bitmap(frame);
 }
 
+// The same into a 32-bit screen, converted in the pass, as on a desktop of 24
+// or 32 bits.
+void Deep(benchmark::State& state, const PresentSize& size) {
+    static const DeepColours deep = MakeDeepColours();
+    BITMAP* frame = PictureFrame();
+    BITMAP* screen_ = create_bitmap_ex(32, size.screen_w, size.screen_h);
+    ScaleMap map = MakeScaleMap(FitFrame(size.screen_w, size.screen_h));
+    for (auto _ : state) {
+        ScaleFrame(frame, screen_, map, &deep);
+    }
+    destroy_bitmap(screen_);
+    destroy_bitmap(frame);
+}
+
 void Stretched(benchmark::State& state, const PresentSize& size) {
     BITMAP* frame = PictureFrame();
     BITMAP* screen_ = create_bitmap(size.screen_w, size.screen_h);
@@ -74,10 +90,16 @@ void Repeat(benchmark::internal::Benchmark* b) {
 
 void RegisterPresentBenchmarks() {
     Repeat(benchmark::RegisterBenchmark("present/800x600", Unscaled));
+    static const PresentSize OWN_SIZE = {"800x600", 800, 600};
+    Repeat(benchmark::RegisterBenchmark(
+        "present-32/800x600", [](benchmark::State& state) { Deep(state, OWN_SIZE); }));
     for (const PresentSize& size : SIZES) {
         Repeat(benchmark::RegisterBenchmark(
             (std::string("present/") + size.name).c_str(),
             [&size](benchmark::State& state) { Scaled(state, size); }));
+        Repeat(benchmark::RegisterBenchmark(
+            (std::string("present-32/") + size.name).c_str(),
+            [&size](benchmark::State& state) { Deep(state, size); }));
         Repeat(benchmark::RegisterBenchmark(
             (std::string("stretch_blit/") + size.name).c_str(),
             [&size](benchmark::State& state) { Stretched(state, size); }));
@@ -86,23 +108,33 @@ void RegisterPresentBenchmarks() {
 
 void PrintPresentRatios(const std::map<std::string, double>& micros) {
     auto plain = micros.find("present/800x600");
-    if (plain == micros.end()) {
+    auto floor = micros.find("floor");
+    if (plain == micros.end() || floor == micros.end()) {
         return;
     }
-    std::printf("\nPresenting the 800 x 600 frame scaled (column map and row copies) beside "
-                "stretch_blit,\nand as a share of a core at 60 frames a second (unscaled copy: "
-                "%.1f us, %.2f%%)\n",
-                plain->second, plain->second * 60 / 1e4);
-    std::printf("%-10s %12s %14s %10s %14s\n", "size", "present", "stretch_blit", "ratio",
-                "core at 60 Hz");
-    for (const PresentSize& size : SIZES) {
-        auto scaled = micros.find(std::string("present/") + size.name);
+    std::printf("\nPresenting the 800 x 600 frame scaled (column map and row copies) into a "
+                "16-bit screen,\ninto a 32-bit one converting in the same pass, beside "
+                "stretch_blit (16-bit), as multiples\nof the floor (%.1f us) and as a share of a "
+                "core at 60 frames a second\n",
+                floor->second);
+    std::printf("%-10s %16s %16s %16s %14s\n", "size", "present 16-bit", "present 32-bit",
+                "stretch_blit", "32-bit at 60 Hz");
+    std::vector<PresentSize> sizes = {{"800x600", 800, 600}};
+    sizes.insert(sizes.end(), std::begin(SIZES), std::end(SIZES));
+    for (const PresentSize& size : sizes) {
+        auto narrow = micros.find(std::string("present/") + size.name);
+        auto wide = micros.find(std::string("present-32/") + size.name);
         auto stretched = micros.find(std::string("stretch_blit/") + size.name);
-        if (scaled == micros.end() || stretched == micros.end()) {
-            continue;
-        }
-        std::printf("%-10s %9.0f us %11.0f us %9.2fx %13.2f%%\n", size.name, scaled->second,
-                    stretched->second, scaled->second / stretched->second,
-                    scaled->second * 60 / 1e4);
+        auto cell = [&](std::map<std::string, double>::const_iterator it) {
+            char text[32] = "-";
+            if (it != micros.end()) {
+                std::snprintf(text, sizeof text, "%.0f us %.2fx", it->second,
+                              it->second / floor->second);
+            }
+            return std::string(text);
+        };
+        std::printf("%-10s %16s %16s %16s %13.2f%%\n", size.name, cell(narrow).c_str(),
+                    cell(wide).c_str(), cell(stretched).c_str(),
+                    wide == micros.end() ? 0 : wide->second * 60 / 1e4);
     }
 }

@@ -2,7 +2,9 @@
 
 #include "support.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 static std::string Describe(const Placement& p) {
     return std::to_string(p.w) + "x" + std::to_string(p.h) + "+" + std::to_string(p.x) + "+" +
@@ -112,6 +114,55 @@ TEST(Present, ScalingCopiesWholePixelsAndTouchesNothingOutside) {
         EXPECT_EQ(0, wrong);
         EXPECT_EQ(0, touched);
         destroy_bitmap(dest);
+    }
+    destroy_bitmap(frame);
+}
+
+// Into a 32-bit screen the frame is scaled as into a 16-bit one, and each
+// pixel converted to the colour the library gives it, in the same pass;
+// around the placement nothing is touched.
+TEST(Present, IntoA32BitScreenEveryPixelIsTheLibrarysColourOfItsFramePixel) {
+    const DeepColours deep = MakeDeepColours();
+    ASSERT_EQ(65536u, deep.all.size());
+    // The library makes them as two parts, which the pass uses.
+    EXPECT_TRUE(deep.split);
+    // The library's colours keep the ends of every channel.
+    EXPECT_EQ(makecol32(0, 0, 0), static_cast<int>(deep.all[makecol16(0, 0, 0)]));
+    EXPECT_EQ(makecol32(255, 255, 255), static_cast<int>(deep.all[makecol16(255, 255, 255)]));
+    EXPECT_EQ(makecol32(255, 0, 0), static_cast<int>(deep.all[makecol16(255, 0, 0)]));
+    EXPECT_EQ(makecol32(0, 0, 255), static_cast<int>(deep.all[makecol16(0, 0, 255)]));
+    BITMAP* frame = PatternFrame();
+    const struct {
+        int screen_w, screen_h;
+    } screens[] = {{800, 600}, {1600, 1200}, {1920, 1080}, {3840, 2160}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.screen_w) + "x" + std::to_string(s.screen_h));
+        BITMAP* narrow = create_bitmap_ex(16, s.screen_w, s.screen_h);
+        BITMAP* wide = create_bitmap_ex(32, s.screen_w, s.screen_h);
+        const int GREY = 0x5a5a5a;
+        clear_to_color(narrow, 0);
+        clear_to_color(wide, GREY);
+        Placement p = FitFrame(s.screen_w, s.screen_h);
+        ScaleMap map = MakeScaleMap(p);
+        ScaleFrame(frame, narrow, map);
+        ScaleFrame(frame, wide, map, &deep);
+        int wrong = 0, touched = 0;
+        for (int y = 0; y < s.screen_h; ++y) {
+            const std::uint16_t* n = reinterpret_cast<const std::uint16_t*>(narrow->line[y]);
+            const std::uint32_t* w = reinterpret_cast<const std::uint32_t*>(wide->line[y]);
+            for (int x = 0; x < s.screen_w; ++x) {
+                bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+                if (inside) {
+                    wrong += w[x] != deep.all[n[x]];
+                } else {
+                    touched += w[x] != static_cast<std::uint32_t>(GREY);
+                }
+            }
+        }
+        EXPECT_EQ(0, wrong);
+        EXPECT_EQ(0, touched);
+        destroy_bitmap(narrow);
+        destroy_bitmap(wide);
     }
     destroy_bitmap(frame);
 }

@@ -4,6 +4,8 @@
 #include "core/frame.h"
 #include "core/helper.h"
 
+#include <allegro/internal/aintern.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -64,15 +66,76 @@ ScaleMap MakeScaleMap(const Placement& place) {
     return map;
 }
 
+DeepColours MakeDeepColours() {
+    // Every 16-bit value once, through the library's converter.
+    std::vector<std::uint16_t> every(1 << 16);
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        every[i] = static_cast<std::uint16_t>(i);
+    }
+    std::vector<std::uint32_t> converted(every.size(), 0);
+    COLORCONV_BLITTER_FUNC* convert = _get_colorconv_blitter(16, 32);
+    if (convert != nullptr) {
+        GRAPHICS_RECT from = {256, 256, 256 * 2, every.data()};
+        GRAPHICS_RECT to = {256, 256, 256 * 4, converted.data()};
+        convert(&from, &to);
+        _release_colorconv_blitter(convert);
+    }
+    // The converter writes the window's byte order, which need not be the
+    // screen bitmap's: each channel is found by the pure colour that fills
+    // it, and its values are put where the screen keeps that channel.
+    auto shift_of = [&](int pure) {
+        std::uint32_t full = converted[pure];
+        int shift = 0;
+        while (shift < 24 && ((full >> shift) & 255) == 0) {
+            shift += 8;
+        }
+        return shift;
+    };
+    const int red = shift_of(makecol16(255, 0, 0));
+    const int green = shift_of(makecol16(0, 255, 0));
+    const int blue = shift_of(makecol16(0, 0, 255));
+    DeepColours deep;
+    deep.all.resize(every.size());
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        std::uint32_t c = converted[i];
+        deep.all[i] = makecol32((c >> red) & 255, (c >> green) & 255, (c >> blue) & 255);
+    }
+    for (int b = 0; b < 256; ++b) {
+        deep.high[b] = deep.all[b << 8];
+        deep.low[b] = deep.all[b];
+    }
+    deep.split = deep.all[0] == 0;
+    for (std::size_t i = 0; i < every.size() && deep.split; ++i) {
+        deep.split = deep.all[i] == deep.high[i >> 8] + deep.low[i & 255];
+    }
+    return deep;
+}
+
+// A frame pixel as written to the screen: the same pixel, or its 32-bit
+// colour from the two parts or from the whole table.
+struct SamePixel {
+    std::uint16_t operator()(std::uint16_t pixel) const { return pixel; }
+};
+struct SplitPixel {
+    const DeepColours* deep;
+    std::uint32_t operator()(std::uint16_t pixel) const {
+        return deep->high[pixel >> 8] + deep->low[pixel & 255];
+    }
+};
+struct TablePixel {
+    const DeepColours* deep;
+    std::uint32_t operator()(std::uint16_t pixel) const { return deep->all[pixel]; }
+};
+
 // One frame row scaled into `out`. Every frame pixel is written K times and
 // the next one starts where its own share ends, so nothing is tested or
 // looked up per screen pixel; the room at the end of `out` takes what runs
 // over, and a frame pixel with no share is written over by the next.
-template <int K>
-static void ScaleRow(const std::uint16_t* source, const std::uint8_t* repeats,
-                     std::uint16_t* out) {
+template <int K, typename Out, typename Convert>
+static void ScaleRow(const std::uint16_t* source, const std::uint8_t* repeats, Out* out,
+                     Convert convert) {
     for (int i = 0; i < FRAME_W; ++i) {
-        std::uint16_t pixel = source[i];
+        Out pixel = convert(source[i]);
         for (int k = 0; k < K; ++k) {
             out[k] = pixel;
         }
@@ -80,42 +143,76 @@ static void ScaleRow(const std::uint16_t* source, const std::uint8_t* repeats,
     }
 }
 
-using RowScaler = void (*)(const std::uint16_t*, const std::uint8_t*, std::uint16_t*);
+template <typename Out, typename Convert>
+using RowScaler = void (*)(const std::uint16_t*, const std::uint8_t*, Out*, Convert);
 
-static RowScaler ScalerFor(int most_repeats) {
-    static const RowScaler SCALERS[MOST_REPEATS_UNROLLED + 1] = {
-        nullptr,      ScaleRow<1>, ScaleRow<2>, ScaleRow<3>, ScaleRow<4>,
-        ScaleRow<5>,  ScaleRow<6>, ScaleRow<7>, ScaleRow<8>,
+template <typename Out, typename Convert>
+static RowScaler<Out, Convert> ScalerFor(int most_repeats) {
+    static const RowScaler<Out, Convert> SCALERS[MOST_REPEATS_UNROLLED + 1] = {
+        nullptr,
+        ScaleRow<1, Out, Convert>,
+        ScaleRow<2, Out, Convert>,
+        ScaleRow<3, Out, Convert>,
+        ScaleRow<4, Out, Convert>,
+        ScaleRow<5, Out, Convert>,
+        ScaleRow<6, Out, Convert>,
+        ScaleRow<7, Out, Convert>,
+        ScaleRow<8, Out, Convert>,
     };
     return most_repeats <= MOST_REPEATS_UNROLLED ? SCALERS[most_repeats] : nullptr;
 }
 
-void ScaleFrame(BITMAP* frame, BITMAP* dest, ScaleMap& map) {
+// ScaleFrame for screen pixels of type Out, made from frame pixels by `convert`.
+template <typename Out, typename Convert>
+static void ScaleFrameAs(BITMAP* frame, BITMAP* dest, const ScaleMap& map,
+                         std::vector<Out>& line_store, Convert convert) {
     const Placement& p = map.place;
-    std::uint16_t* line = map.line.data();
-    RowScaler scale_row = ScalerFor(map.most_repeats);
+    Out* line = line_store.data();
+    RowScaler<Out, Convert> scale_row = ScalerFor<Out, Convert>(map.most_repeats);
+    // At the frame's own size every row is its own: it is made straight in
+    // the screen's row, with no copy between.
+    const bool own_size = p.w == FRAME_W && p.h == FRAME_H;
     int made = -1;
     acquire_bitmap(dest);
     for (int r = 0; r < p.h; ++r) {
         int source_row = map.rows[r];
+        Out* out = reinterpret_cast<Out*>(bmp_write_line(dest, p.y + r)) + p.x;
+        const std::uint16_t* source =
+            reinterpret_cast<const std::uint16_t*>(frame->line[source_row]);
+        if (own_size) {
+            for (int c = 0; c < FRAME_W; ++c) {
+                out[c] = convert(source[c]);
+            }
+            continue;
+        }
         // Rows that show the same frame row are copies of one scaled row.
         if (source_row != made) {
-            const std::uint16_t* source =
-                reinterpret_cast<const std::uint16_t*>(frame->line[source_row]);
             if (scale_row != nullptr) {
-                scale_row(source, map.repeats.data(), line);
+                scale_row(source, map.repeats.data(), line, convert);
             } else {
                 for (int c = 0; c < p.w; ++c) {
-                    line[c] = source[map.columns[c]];
+                    line[c] = convert(source[map.columns[c]]);
                 }
             }
             made = source_row;
         }
-        std::uint16_t* out = reinterpret_cast<std::uint16_t*>(bmp_write_line(dest, p.y + r));
-        std::memcpy(out + p.x, line, p.w * sizeof *line);
+        std::memcpy(out, line, p.w * sizeof *line);
     }
     bmp_unwrite_line(dest);
     release_bitmap(dest);
+}
+
+void ScaleFrame(BITMAP* frame, BITMAP* dest, ScaleMap& map, const DeepColours* deep) {
+    if (bitmap_color_depth(dest) == 32 && deep != nullptr && !deep->all.empty()) {
+        map.wide_line.resize(map.line.size());
+        if (deep->split) {
+            ScaleFrameAs(frame, dest, map, map.wide_line, SplitPixel{deep});
+        } else {
+            ScaleFrameAs(frame, dest, map, map.wide_line, TablePixel{deep});
+        }
+    } else {
+        ScaleFrameAs(frame, dest, map, map.line, SamePixel{});
+    }
 }
 
 namespace {
@@ -130,6 +227,9 @@ class Display {
     BITMAP* shown = nullptr;
     bool f11_held = false;
     std::function<void(const DisplayChoice&)> on_switch;
+    // The colours of a 16-bit frame on a 32-bit screen; none for a screen of
+    // the frame's own depth.
+    DeepColours deep;
 };
 
 Display display;
@@ -157,8 +257,27 @@ bool SetMode(const DisplayChoice& choice) {
         size = {0, 0, display.desktop_w, display.desktop_h};
     }
     own_switch = true;
-    bool set = set_gfx_mode(card, size.w, size.h, 0, 0) == 0;
+    // On a desktop of 24 or 32 bits the screen is opened at 32: the 16-bit
+    // frame is converted as it is presented, in the pass that scales it, and
+    // the library then copies the screen to the window as it is, where it
+    // would convert every frame itself. Everything else stays at the frame's
+    // depth.
+    const int frame_depth = get_color_depth();
+    const bool deep = frame_depth == 16 && desktop_color_depth() >= 24;
+    bool set = false;
+    if (deep) {
+        set_color_depth(32);
+        set = set_gfx_mode(card, size.w, size.h, 0, 0) == 0;
+        set_color_depth(frame_depth);
+    }
+    if (!set) {
+        set = set_gfx_mode(card, size.w, size.h, 0, 0) == 0;
+    }
     if (set) {
+        display.deep.all.clear();
+        if (bitmap_color_depth(screen) == 32) {
+            display.deep = MakeDeepColours();
+        }
         set_window_title("Infamy");
         // Without it the library ignores the window's close button.
         set_close_button_callback(RequestClose);
@@ -180,10 +299,10 @@ void DrawShown() {
         return;
     }
     const Placement& p = display.map.place;
-    if (p.w == FRAME_W && p.h == FRAME_H) {
+    if (display.deep.all.empty() && p.w == FRAME_W && p.h == FRAME_H) {
         blit(display.shown, screen, 0, 0, p.x, p.y, FRAME_W, FRAME_H);
     } else {
-        ScaleFrame(display.shown, screen, display.map);
+        ScaleFrame(display.shown, screen, display.map, &display.deep);
     }
 }
 

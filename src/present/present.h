@@ -36,14 +36,31 @@ struct ScaleMap {
     std::vector<std::uint8_t> repeats;
     int most_repeats = 0;
     // One scaled row (with room to spare at its end), made once for each frame
-    // row and copied to every screen row that shows it.
+    // row and copied to every screen row that shows it: of 16-bit pixels, or
+    // of 32-bit ones for a 32-bit screen.
     std::vector<std::uint16_t> line;
+    std::vector<std::uint32_t> wide_line;
 };
 ScaleMap MakeScaleMap(const Placement& place);
 
+// The 32-bit pixel that the library's own conversion makes of each 16-bit
+// one, as it copies a 16-bit screen to a window of 24 or 32 bits: `all` of
+// them, and, where each is the sum of a part for its high byte and one for
+// its low byte (as the library makes them), the two parts, which a pass
+// over a frame finds in the processor's nearest cache.
+struct DeepColours {
+    std::vector<std::uint32_t> all;
+    bool split = false;
+    std::uint32_t high[256];
+    std::uint32_t low[256];
+};
+DeepColours MakeDeepColours();
+
 // Draws the 800 x 600 `frame` into `dest` at the map's placement, scaled;
-// the rest of `dest` stays as it was. Both are 15- or 16-bit bitmaps.
-void ScaleFrame(BITMAP* frame, BITMAP* dest, ScaleMap& map);
+// the rest of `dest` stays as it was. The frame is a 15- or 16-bit bitmap;
+// `dest` is one of the same depth, or a 32-bit one for a 16-bit frame, whose
+// pixels are converted on the way by `deep` in the same pass.
+void ScaleFrame(BITMAP* frame, BITMAP* dest, ScaleMap& map, const DeepColours* deep = nullptr);
 
 // What the display is asked to be.
 struct DisplayChoice {
