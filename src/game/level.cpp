@@ -60,11 +60,13 @@ static std::shared_ptr<Pause> WindowPause(FONT* ourfont, Input& input) {
     pause->focus_lost = [] { return window_focus_lost.exchange(false); };
     pause->leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
     pause->show = [ourfont] {
+        PauseMusic(true);
         DrawPaused(ShownFrame(), ourfont);
         Present(ShownFrame());
     };
     pause->wait = [] {
         ServiceDisplay();
+        PollSoundKeys();
         rest(KEY_POLL_MS);
     };
     return pause;
@@ -92,7 +94,11 @@ static PassHooks WindowHooks(Run& run, FONT* ourfont, Input& input) {
     };
     // Only a focus lost during the level pauses it.
     hooks.before_attempt = [](Run&) { window_focus_lost = false; };
-    hooks.pause = [pause = WindowPause(ourfont, input)](Run&) { pause->HoldIfAsked(); };
+    hooks.pause = [pause = WindowPause(ourfont, input)](Run&) {
+        if (pause->HoldIfAsked()) {
+            PauseMusic(false);
+        }
+    };
     hooks.leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.
@@ -231,6 +237,7 @@ int main(int argc, char** argv) {
     clear_to_color(buffer, makecol(255, 255, 255));
     PlayMusic(Music::TITLE);
     Input input(options.settings.bindings);
+    SwitchDisplayWith([&input] { return input.Sample().Held(Action::FULLSCREEN); });
     const bool playback = !options.play.empty();
     Splash("splash.bmp", ourfont, 0, -1, 0, input, playback ? PLAYBACK_PICTURE_MS : -1);
     if (close_requested) {

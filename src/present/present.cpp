@@ -230,6 +230,7 @@ class Display {
     // The colours of a 16-bit frame on a 32-bit screen; none for a screen of
     // the frame's own depth.
     DeepColours deep;
+    std::function<bool()> switch_held;
 };
 
 Display display;
@@ -352,7 +353,7 @@ void Present(BITMAP* frame) {
 }
 
 void ServiceDisplay() {
-    bool down = key[KEY_F11] != 0;
+    bool down = display.switch_held ? display.switch_held() : key[KEY_F11] != 0;
     bool pressed = down && !display.f11_held;
     display.f11_held = down;
     if (!pressed || screen == nullptr) {
@@ -379,6 +380,10 @@ void ServiceDisplay() {
 
 void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler) {
     display.on_switch = std::move(handler);
+}
+
+void SwitchDisplayWith(std::function<bool()> held) {
+    display.switch_held = std::move(held);
 }
 
 DisplayChoice CurrentDisplay() {

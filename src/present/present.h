@@ -85,6 +85,9 @@ BITMAP* ShownFrame();
 // fullscreen, shows the frame again and tells the `on_switch` handler. Every
 // loop calls it as it polls its own keys.
 void ServiceDisplay();
+// What holds the switch key down, in place of F11 itself: the player's
+// binding of it.
+void SwitchDisplayWith(std::function<bool()> held);
 // Told of every switch made with F11, with the display's new choice.
 void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler);
 // The display as it is now.

@@ -69,11 +69,18 @@ done
     fail "after the stall the seconds left dropped by ${drop:-neither 4, 5, 6 nor 7} (shot $LAST_SHOT)"
 note "the seconds left dropped by $drop over the stall"
 
-# Playing on: the clock goes on from there, one second later.
+# Playing on: the clock goes on from there, one second later (or two, when
+# a slow screenshot may have missed one).
 mv "$after" "$SHOTS/ones-$seen.png"
+waited_from=$(NowMs)
 wait_for -t 5 "the seconds to count on after the stall" OnesChanged
-SameCell "$SHOTS/ones-now.png" "$SHOTS/ones-$((seen + drop + 1 - 10)).png" ||
-    fail "the second after the stall was not one less (shot $LAST_SHOT)"
+next=$((seen + drop + 1 - 10))
+if ! SameCell "$SHOTS/ones-now.png" "$SHOTS/ones-$next.png"; then
+    [ $(($(NowMs) - waited_from)) -gt 1500 ] &&
+        SameCell "$SHOTS/ones-now.png" "$SHOTS/ones-$((next + 1)).png" ||
+        fail "the second after the stall was not one less (shot $LAST_SHOT)"
+    note "a second may have gone by unseen after the stall; the next one matches"
+fi
 escape_to_exit 0
 expect_no_xmessage
 [ -z "$(grep -aE 'ERROR: AddressSanitizer|runtime error:' "$GAME_ERR")" ] ||
