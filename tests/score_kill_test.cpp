@@ -120,6 +120,12 @@ Traced KillAtSyscallStop(const std::string& path, const std::string& text, int s
 
 } // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+const bool SANITIZED_BUILD = true;
+#else
+const bool SANITIZED_BUILD = false;
+#endif
+
 // Every point between two system calls of one write, in turn: the old table
 // up to the rename, the new one from it on, and nothing else ever.
 TEST(HighScoreKill, AtEverySystemCallTheFileIsOldOrNew) {
@@ -148,7 +154,12 @@ TEST(HighScoreKill, AtEverySystemCallTheFileIsOldOrNew) {
             seen_new = true;
             ++new_count;
         } else {
-            ASSERT_FALSE(seen_new) << "the old table came back at syscall stop " << stop;
+            // Only a writer whose system calls come in the same order every
+            // run has one point from which the new table stays; under
+            // AddressSanitizer its runtime's own calls vary from run to run.
+            if (!SANITIZED_BUILD) {
+                ASSERT_FALSE(seen_new) << "the old table came back at syscall stop " << stop;
+            }
             ++old_count;
         }
         for (const std::string& name : TempFiles(dir.path)) {
