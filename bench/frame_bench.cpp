@@ -3,9 +3,11 @@
 // as the crowd grows, measured against the floor that no frame can go below:
 // clearing the 800 x 600 back buffer and copying it once.
 #include "present_bench.h"
-#include "reference_frame.h"
-#include "scenes.h"
-#include "worst_scene.h"
+
+#include "harness/headless.h"
+#include "harness/reference_frame.h"
+#include "harness/scenes.h"
+#include "harness/worst_scene.h"
 
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -181,16 +183,11 @@ void Measure(benchmark::internal::Benchmark* b) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!InstallHeadless()) {
         return 2;
     }
-    set_color_depth(16);
     // SCREEN_W and SCREEN_H read the graphics driver's size; no mode is set.
-    GFX_DRIVER fake;
-    std::memset(&fake, 0, sizeof fake);
-    fake.w = WIDTH;
-    fake.h = HEIGHT;
-    gfx_driver = &fake;
+    FakeScreen fake(WIDTH, HEIGHT);
 
     const char* data = std::getenv("INFAMY_DATA");
     std::string data_dir = data != nullptr ? data : DATA_DIR;
@@ -244,6 +241,5 @@ int main(int argc, char** argv) {
     destroy_bitmap(buffer);
     destroy_bitmap(front);
     unload_datafile(fontdat);
-    gfx_driver = nullptr;
     return 0;
 }

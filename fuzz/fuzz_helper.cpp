@@ -3,6 +3,7 @@
 #include "fuzz_helper.h"
 
 #include "core/fatal.h"
+#include "harness/headless.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,10 +46,9 @@ static void RemoveWorkDir() {
 }
 
 std::string StartHeadless() {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!InstallHeadless()) {
         std::abort();
     }
-    set_color_depth(16);
     char cwd[4096];
     start_dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
     char dir[] = "/tmp/infamy-fuzz-XXXXXX";

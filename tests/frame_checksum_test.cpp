@@ -1,10 +1,11 @@
 // The frame as the game draws it has exactly the pixels of the frame drawn the
-// straightforward way (bench/reference_frame.h), on scenes of play built from
+// straightforward way (harness/reference_frame.h), on scenes of play built from
 // the shipped data and seen from several views.
-#include "../bench/reference_frame.h"
-#include "../bench/scenes.h"
-#include "../bench/worst_scene.h"
 #include "support.h"
+
+#include "harness/reference_frame.h"
+#include "harness/scenes.h"
+#include "harness/worst_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,8 @@ TEST_F(FrameChecksum, ScenesLookTheSameFromEveryView) {
         Vec2f home = run.me.pos;
         for (const auto& s : shifts) {
             run.me.pos = home + Vec2f(static_cast<float>(s.dx), static_cast<float>(s.dy));
-            ExpectSameFrame(run, scene->name + " view shifted by (" +
-                                     std::to_string(s.dx) + ", " + std::to_string(s.dy) + ")");
+            ExpectSameFrame(run, scene->name + " view shifted by (" + std::to_string(s.dx) + ", " +
+                                     std::to_string(s.dy) + ")");
         }
         run.me.pos = home;
         // A few passes of play: the figures walk and change frames, drops sink.

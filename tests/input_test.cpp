@@ -1,9 +1,11 @@
 // The controls: settings lines turned into bindings (bad ones refused with the
 // reason), key states and a pad's state turned into actions, the latch of a
 // key that ended a screen, and a shipped level won through other keys.
-#include "../tools/replay/replay.h"
-#include "input/input.h"
 #include "support.h"
+
+#include "harness/headless.h"
+#include "harness/replayer.h"
+#include "input/input.h"
 
 #include <gtest/gtest.h>
 
@@ -99,10 +101,18 @@ TEST_F(InputTest, KeyNamesAreAllegrosInAnyCase) {
         const char* name;
         int scancode;
     } cases[] = {
-        {"Space", KEY_SPACE}, {"LControl", KEY_LCONTROL}, {"lcontrol", KEY_LCONTROL},
-        {"ENTER", KEY_ENTER}, {"esc", KEY_ESC},          {"d", KEY_D},
-        {"0 pad", KEY_0_PAD}, {"F11", KEY_F11},          {"Spcae", 0},
-        {"", 0},              {"Ctrl", 0},               {"KEY", 0},
+        {"Space", KEY_SPACE},
+        {"LControl", KEY_LCONTROL},
+        {"lcontrol", KEY_LCONTROL},
+        {"ENTER", KEY_ENTER},
+        {"esc", KEY_ESC},
+        {"d", KEY_D},
+        {"0 pad", KEY_0_PAD},
+        {"F11", KEY_F11},
+        {"Spcae", 0},
+        {"", 0},
+        {"Ctrl", 0},
+        {"KEY", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,43 +149,55 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
          {{"bind.fire", "Up, Down", ""}, {"bind.crouch", "Space", ""}},
          {"bind.crouch = SPACE", "bind.fire = UP, DOWN", "bind.letter_up = UP"}},
         {"a key named by an earlier line stays there",
-         {{"bind.fire", "D", ""}, {"bind.run", "D", "D is bound to fire by an earlier line; run stays RIGHT"}},
+         {{"bind.fire", "D", ""},
+          {"bind.run", "D", "D is bound to fire by an earlier line; run stays RIGHT"}},
          {"bind.fire = D", "bind.run = RIGHT"}},
         {"an action's only key does not move",
-         {{"bind.fire", "Right", "RIGHT is run's only key; bind run to another key first; fire stays SPACE, LEFT"}},
+         {{"bind.fire", "Right",
+           "RIGHT is run's only key; bind run to another key first; fire stays SPACE, LEFT"}},
          {"bind.fire = SPACE, LEFT", "bind.run = RIGHT"}},
         {"play and the screens may share keys, as the game's own do",
          {{"bind.fire", "Enter", ""}, {"bind.accept", "Space", ""}},
          {"bind.fire = ENTER", "bind.accept = SPACE"}},
         {"full screen works everywhere, so it shares with nothing",
-         {{"bind.fullscreen", "Right", "RIGHT is run's only key"}, {"bind.fullscreen", "Enter", ""}},
+         {{"bind.fullscreen", "Right", "RIGHT is run's only key"},
+          {"bind.fullscreen", "Enter", ""}},
          {"bind.fullscreen = ENTER", "bind.accept = ESC", "bind.run = RIGHT"}},
         {"a later line for the same action replaces the earlier",
          {{"bind.run", "D", ""}, {"bind.run", "L, Right", ""}},
          {"bind.run = L, RIGHT"}},
-        {"the same key twice counts once",
-         {{"bind.run", "D, d", ""}},
-         {"bind.run = D"}},
+        {"the same key twice counts once", {{"bind.run", "D, d", ""}}, {"bind.run = D"}},
         {"four keys at most",
-         {{"bind.fire", "A, B, C, D, E", "at most 4 keys an action; fire stays SPACE, LEFT"}, {"bind.fire", "A, B, C, D", ""}},
+         {{"bind.fire", "A, B, C, D, E", "at most 4 keys an action; fire stays SPACE, LEFT"},
+          {"bind.fire", "A, B, C, D", ""}},
          {"bind.fire = A, B, C, D"}},
         {"an unknown key keeps the whole line out",
          {{"bind.fire", "F, Spcae", "no key 'Spcae'; fire stays SPACE, LEFT"}},
          {"bind.fire = SPACE, LEFT"}},
         {"an empty list or an empty name",
-         {{"bind.run", "", "no keys given; run stays RIGHT"}, {"bind.run", "D,,E", "an empty name in the list"}, {"bind.run", ",", "an empty name"}},
+         {{"bind.run", "", "no keys given; run stays RIGHT"},
+          {"bind.run", "D,,E", "an empty name in the list"},
+          {"bind.run", ",", "an empty name"}},
          {"bind.run = RIGHT"}},
         {"an unknown action",
-         {{"bind.jump", "Space", "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, fullscreen, accept, letter_up, letter_down)"}},
+         {{"bind.jump", "Space",
+           "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, fullscreen, "
+           "accept, letter_up, letter_down)"}},
          {"bind.crouch = UP, DOWN, LCONTROL"}},
         {"pad buttons by number",
          {{"pad.fire", "2, 3", ""}, {"pad.skip", "4", ""}},
          {"pad.fire = 2, 3", "pad.skip = 4", "pad.accept = 0"}},
         {"a pad button moves like a key",
-         {{"pad.crouch", "0", "button 0 is fire's only button"}, {"pad.pause", "1, 6", "button 1 is crouch's only button"}, {"pad.quit", "1", "button 1 is crouch's only button"}},
+         {{"pad.crouch", "0", "button 0 is fire's only button"},
+          {"pad.pause", "1, 6", "button 1 is crouch's only button"},
+          {"pad.quit", "1", "button 1 is crouch's only button"}},
          {"pad.crouch = 1", "pad.quit = 6"}},
         {"pad buttons are numbers below 32",
-         {{"pad.fire", "A", "no button 'A'; fire stays 0"}, {"pad.fire", "32", "no button '32'"}, {"pad.fire", "-1", "no button '-1'"}, {"pad.run", "", "no buttons given; run stays without a button"}, {"pad.run", "31", ""}},
+         {{"pad.fire", "A", "no button 'A'; fire stays 0"},
+          {"pad.fire", "32", "no button '32'"},
+          {"pad.fire", "-1", "no button '-1'"},
+          {"pad.run", "", "no buttons given; run stays without a button"},
+          {"pad.run", "31", ""}},
          {"pad.fire = 0", "pad.run = 31"}},
     };
     for (const auto& c : cases) {
@@ -306,7 +328,9 @@ TEST_F(InputTest, AKeyThatEndedAScreenIsUpUntilLetGo) {
           {{}, {}, false, ""},
           {{KEY_ESC}, {}, false, "quit accept"}}},
         {"Enter held through a level into the next picture",
-         {{{KEY_ENTER}, {}, true, ""}, {{KEY_ENTER, KEY_RIGHT}, {}, false, "run"}, {{}, {}, false, ""},
+         {{{KEY_ENTER}, {}, true, ""},
+          {{KEY_ENTER, KEY_RIGHT}, {}, false, "run"},
+          {{}, {}, false, ""},
           {{KEY_ENTER}, {}, false, "accept"}}},
         {"only the keys that ended the screen are latched",
          {{{KEY_ENTER, KEY_RIGHT, KEY_SPACE}, {}, true, "run fire"}}},
@@ -315,9 +339,14 @@ TEST_F(InputTest, AKeyThatEndedAScreenIsUpUntilLetGo) {
         {"a key let go before the latch is not latched",
          {{{}, {}, true, ""}, {{KEY_ESC}, {}, false, "quit accept"}}},
         {"a release is seen by a sample of the pad alone",
-         {{{KEY_ENTER}, {}, true, ""}, {{}, {}, false, "", Input::PAD}, {{KEY_ENTER}, {}, false, "accept"}}},
+         {{{KEY_ENTER}, {}, true, ""},
+          {{}, {}, false, "", Input::PAD},
+          {{KEY_ENTER}, {}, false, "accept"}}},
         {"the pad's accept button, which fires in play",
-         {{{}, {0}, true, ""}, {{}, {0}, false, ""}, {{}, {}, false, ""}, {{}, {0}, false, "fire accept"}}},
+         {{{}, {0}, true, ""},
+          {{}, {0}, false, ""},
+          {{}, {}, false, ""},
+          {{}, {0}, false, "fire accept"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,8 +416,8 @@ TEST_F(InputTest, AShippedLevelIsWonTheSameWayThroughReboundKeys) {
     ASSERT_EQ("", moves.error);
 
     std::vector<int> usual_kills;
-    Outcome usual = Replayer(0).Play(
-        moves, [&](Replayer& r) { usual_kills.push_back(r.run->killcount); });
+    Outcome usual =
+        Replayer(0).Play(moves, [&](Replayer& r) { usual_kills.push_back(r.run->killcount); });
     ASSERT_EQ(WIN, usual.ending) << usual.Describe();
 
     Replayer rebound(0);

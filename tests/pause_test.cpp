@@ -1,7 +1,7 @@
 // Pausing a level through the attempt loop, on a scene of play from the
 // shipped data, with the real timers stood in for by counted waits.
-#include "../bench/scenes.h"
 #include "game/pause.h"
+#include "harness/scenes.h"
 #include "support.h"
 
 #include <memory>
@@ -71,8 +71,7 @@ class PauseFixture : public ::testing::Test {
                            std::to_string(run.killcount) + " at " + std::to_string(run.me.pos.mx) +
                            "," + std::to_string(run.me.pos.my) + " bullets " +
                            std::to_string(run.bullets.size()) + " drops " +
-                           std::to_string(run.blood.size()) + " clock " +
-                           std::to_string(anim_time);
+                           std::to_string(run.blood.size()) + " clock " + std::to_string(anim_time);
         for (const Target& t : run.targets) {
             text += " " + std::to_string(t.pos.mx);
         }

@@ -11,7 +11,8 @@
 
 namespace {
 
-int logic_ticks = 0;
+// The game's clocks as the real timers run them.
+SteppedClock game_clock;
 
 // A data folder with tiny one-frame animations (tall, solid old men, who stand
 // still where the player's shot reaches them from the same floor), 32 x 32
@@ -22,7 +23,7 @@ class PlayFixture : public ::testing::Test {
     FakeScreen screen;
 
     void SetUp() override {
-        logic_ticks = 0;
+        game_clock = SteppedClock();
         SaveSolid(dir / "player.bmp", 10, 20, '#');
         SaveSolid(dir / "troll.bmp", 20, 300, 'x');
         SaveSolid(dir / "small.bmp", 10, 10, 'b');
@@ -57,19 +58,6 @@ class PlayFixture : public ::testing::Test {
     }
 };
 
-// The game's clocks as the real timers run them: one animation tick for every
-// two logic ticks.
-void Ticks(Run& run, int n) {
-    Input input;
-    for (int i = 0; i < n; ++i) {
-        run.held = input.Sample();
-        run.LogicStep();
-        if (++logic_ticks % 2 == 0) {
-            anim_time++;
-        }
-    }
-}
-
 const std::vector<std::string> TWO_OLD_MEN = {
     "..............................", "..............................",
     "..............................", "..............................",
@@ -98,7 +86,7 @@ TEST_F(PlayFixture, ScriptedShotsWinTheLevelWithTheBonusFromTheClock) {
     key[KEY_SPACE] = 1;
     int ticks = 0;
     while (run.killcount < 2 && ticks < 1200) {
-        Ticks(run, 1);
+        game_clock.Steps(run, 1);
         ++ticks;
     }
     ASSERT_EQ(2, run.killcount) << "after " << ticks << " ticks";
@@ -116,7 +104,7 @@ TEST_F(PlayFixture, BulletsAndBloodCarryOverIntoTheNextAttempt) {
     run.StartAttempt();
     key[KEY_SPACE] = 1;
     for (int i = 0; i < 1200 && run.blood.empty(); ++i) {
-        Ticks(run, 1);
+        game_clock.Steps(run, 1);
     }
     ASSERT_FALSE(run.blood.empty());
     size_t drops = run.blood.size(), shots = run.bullets.size();
@@ -164,7 +152,7 @@ TEST_F(PlayFixture, FallingOutOfTheLevelIsTheAbyss) {
     run.StartAttempt();
     int ticks = 0;
     while (run.EndTest() == NOT_YET && ticks < 1000) {
-        Ticks(run, 1);
+        game_clock.Steps(run, 1);
         ++ticks;
     }
     EXPECT_EQ(ABYSS, run.EndTest());
@@ -197,7 +185,7 @@ TEST_F(PlayFixture, KillsOfOneCatchUpAllCount) {
     run.StartAttempt();
     // Both old men die within one long catch-up.
     key[KEY_SPACE] = 1;
-    Ticks(run, 600);
+    game_clock.Steps(run, 600);
     EXPECT_EQ(2, run.killcount);
     EXPECT_EQ(WIN, run.EndTest());
 }
@@ -235,12 +223,11 @@ TEST_F(PlayFixture, ALevelThatNeedsNoKillsIsWonAtOnce) {
 
 namespace {
 
-// Hooks that count what the attempt loop asks of them; a headless clock owes
-// `owed` logic ticks at every wait.
+// Hooks that count what the attempt loop asks of them, on a stepped clock.
 class CountingHooks {
   public:
-    int owed = 1;
-    int waits = 0, samples = 0, steps = 0, presents = 0, attempts = 0;
+    SteppedClock clock;
+    int samples = 0, steps = 0, presents = 0, attempts = 0;
     // What each hook saw, in order: w wait, i input, s step, p present.
     std::string order;
     std::vector<Settled> settled;
@@ -249,9 +236,8 @@ class CountingHooks {
     PassHooks Hooks() {
         PassHooks hooks;
         hooks.wait_for_tick = [this] {
-            ++waits;
             order += 'w';
-            logic_pending = owed;
+            clock.Wait();
         };
         hooks.sample_input = [this] {
             ++samples;
@@ -260,9 +246,7 @@ class CountingHooks {
         hooks.after_step = [this](Run&) {
             ++steps;
             order += 's';
-            if (steps % 2 == 0) {
-                anim_time++;
-            }
+            clock.AfterStep();
         };
         hooks.present = [this](BITMAP*) {
             ++presents;
@@ -290,11 +274,12 @@ TEST_F(PlayFixture, APassRunsTheOwedStepsWithinItsBoundThenDrawsAndPresents) {
         ::Run run;
         run.StartAttempt();
         CountingHooks counting;
-        counting.owed = c.owed;
+        counting.clock.steps_per_pass = c.owed;
         PassHooks hooks = counting.Hooks();
         hooks.most_steps = c.most_steps;
         EXPECT_EQ(NOT_YET, run.Pass(buffer, font, hooks));
         EXPECT_EQ(c.order, counting.order);
+        EXPECT_EQ(c.steps, counting.clock.ticks);
         EXPECT_EQ(0, logic_pending);
         // The frame was drawn over a white buffer.
         EXPECT_TRUE(PixelIs(buffer, 400, 10, '.'));
@@ -383,7 +368,7 @@ struct Heard {
 };
 void Listen(Run& run, StepListener& listener, int steps, Heard& heard, int first_step = 0) {
     for (int i = 0; i < steps; ++i) {
-        Ticks(run, 1);
+        game_clock.Steps(run, 1);
         StepSounds s = listener.Heard(run);
         if (s.shot) {
             heard.shots++;
@@ -398,7 +383,7 @@ void Listen(Run& run, StepListener& listener, int steps, Heard& heard, int first
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PlayFixture, EveryShotAndEveryBurstIsHeardOnce) {
     WorkIn in(dir.path);
@@ -410,7 +395,7 @@ TEST_F(PlayFixture, EveryShotAndEveryBurstIsHeardOnce) {
     listener.Start(run);
     key[KEY_SPACE] = 1;
     Heard heard;
-    std::set<int> fired;  // the bullets' firing times, one per shot
+    std::set<int> fired; // the bullets' firing times, one per shot
     for (int i = 0; i < 600 && run.killcount < 2; ++i) {
         Listen(run, listener, 1, heard);
         for (const Bullet& b : run.bullets) {
@@ -452,14 +437,14 @@ TEST_F(PlayFixture, LettingGoOfTheCrouchOnAFloorIsHeardAsAJump) {
     StepListener listener;
     listener.Start(run);
     Heard heard;
-    Listen(run, listener, 30, heard);  // settle onto the floor
+    Listen(run, listener, 30, heard); // settle onto the floor
     key[KEY_DOWN] = 1;
     Listen(run, listener, 20, heard);
     EXPECT_EQ(0, heard.jumps) << "crouching is no jump";
     key[KEY_DOWN] = 0;
     StepSounds release = listener.Heard(run);
     EXPECT_FALSE(release.jump) << "nothing has stepped yet";
-    Ticks(run, 1);
+    game_clock.Steps(run, 1);
     release = listener.Heard(run);
     EXPECT_TRUE(release.jump);
     EXPECT_LT(run.me.vel.my, 0) << "the player does leave the floor";
@@ -554,7 +539,7 @@ TEST_F(PlayFixture, LeavingIsTestedBetweenTheStepsOfAPass) {
     ::Run run;
     run.StartAttempt();
     CountingHooks counting;
-    counting.owed = 1000;
+    counting.clock.steps_per_pass = 1000;
     PassHooks hooks = counting.Hooks();
     int asked = 0;
     hooks.leave = [&asked] { return ++asked > 3; };
@@ -602,7 +587,7 @@ TEST_F(PlayFixture, StepsSlowerThanTheClockStillGiveFramesAndLeave) {
     ::Run run;
     run.StartAttempt();
     CountingHooks counting;
-    counting.owed = 1;
+    counting.clock.steps_per_pass = 1;
     PassHooks hooks = counting.Hooks();
     const int RUNAWAY = 100000;
     hooks.after_step = [&counting](::Run&) {

@@ -3,9 +3,11 @@
 // reaches the kill count with at least a fifth of the time left. A change to
 // the physics, the figures or a map that breaks a script fails here; the
 // script is then found again with infamy-replay --search.
-#include "../tools/replay/replay.h"
-#include "../tools/replay/tolerance.h"
 #include "support.h"
+
+#include "harness/headless.h"
+#include "harness/replayer.h"
+#include "harness/tolerance.h"
 
 #include <algorithm>
 #include <cstdio>

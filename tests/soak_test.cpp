@@ -7,18 +7,18 @@
 
 #include "support.h"
 
+#include "harness/headless.h"
+#include "harness/moves.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
-#include <iostream>
 #include <malloc.h>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,8 +28,8 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-// Keys held for a number of logic ticks.
-struct Hold {
+// Any of the play keys held for a number of logic ticks.
+struct Mash {
     int ticks;
     std::vector<int> keys;
 };
@@ -42,32 +42,20 @@ void HoldOnly(const std::vector<int>& keys) {
     }
 }
 
-// A level's winning script, assets/levels/levelNN.moves: lines "TICKS KEYS"
-// with R right, C crouch, F fire and "-" nothing; '#' starts a comment.
-std::vector<Hold> ReadScript(int level) {
+// A level's winning script, assets/levels/levelNN.moves, as keys held.
+std::vector<Mash> ReadScript(int level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.moves", level + 1);
     std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.rfind('/')) + "/../assets/levels/" + name);
-    std::vector<Hold> script;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line.substr(0, line.find('#')));
-        Hold hold{0, {}};
-        std::string letters;
-        if (!(fields >> hold.ticks >> letters)) {
-            continue;
+    Moves moves = Moves::Load(here.substr(0, here.rfind('/')) + "/../assets/levels/" + name);
+    EXPECT_EQ("", moves.error);
+    std::vector<Mash> script;
+    for (const Hold& hold : moves.holds) {
+        Mash mash{hold.ticks, {}};
+        for (char letter : hold.keys) {
+            mash.keys.push_back(KeyOfLetter(letter));
         }
-        for (char c : letters) {
-            if (c == 'R') {
-                hold.keys.push_back(KEY_RIGHT);
-            } else if (c == 'C') {
-                hold.keys.push_back(KEY_UP);
-            } else if (c == 'F') {
-                hold.keys.push_back(KEY_SPACE);
-            }
-        }
-        script.push_back(hold);
+        script.push_back(mash);
     }
     return script;
 }
@@ -75,20 +63,20 @@ std::vector<Hold> ReadScript(int level) {
 // A player mashing keys for up to a second and a half: mostly running right
 // and firing, now and then crouching, jumping or firing backwards; or, in
 // place, only crouching and jumping.
-Hold RandomHold(std::mt19937& random, bool in_place) {
+Mash RandomMash(std::mt19937& random, bool in_place) {
     std::uniform_real_distribution<double> chance(0, 1);
     const double MASHING[] = {0.6, 0.15, 0.5, 0.15, 0.05, 0.1};
     // Crouching and jumping on the spot: no running, and no shots, whose
     // recoil would carry him off; the clock runs out.
     const double IN_PLACE[] = {0, 0, 0, 0.3, 0.1, 0.2};
     const double* odds = in_place ? IN_PLACE : MASHING;
-    Hold hold{std::uniform_int_distribution<int>(1, 90)(random), {}};
+    Mash mash{std::uniform_int_distribution<int>(1, 90)(random), {}};
     for (int i = 0; i < 6; ++i) {
         if (chance(random) < odds[i]) {
-            hold.keys.push_back(PLAY_KEYS[i]);
+            mash.keys.push_back(PLAY_KEYS[i]);
         }
     }
-    return hold;
+    return mash;
 }
 
 std::size_t HeapInUse() {
@@ -112,21 +100,6 @@ long SoakSteps() {
     return env != nullptr ? std::atol(env) : 20000;
 }
 
-// A working copy of the build's data folder: links to its files, without the
-// state files, so the run reads what ships and no play of ours leaks in.
-void LinkData(const TempDir& dir) {
-    DIR* data = opendir(DATA_DIR);
-    ASSERT_NE(nullptr, data) << DATA_DIR;
-    while (dirent* e = readdir(data)) {
-        std::string name = e->d_name;
-        if (name != "." && name != ".." && name != "highscores" && name != "gamewon") {
-            ASSERT_EQ(0,
-                      symlink((std::string(DATA_DIR) + "/" + name).c_str(), (dir / name).c_str()));
-        }
-    }
-    closedir(data);
-}
-
 // The most drops one burst can make: a sample every 5 pixels or more in each
 // direction of the largest figure image.
 int MostDropsPerBurst(const Run& run) {
@@ -144,13 +117,13 @@ int MostDropsPerBurst(const Run& run) {
 
 TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     TempDir dir;
-    LinkData(dir);
+    ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path));
     // A player who has won the game before: Tab skips a level that keeps
     // beating him, so the run goes round all of them.
     dir.Write("gamewon", "toggle ");
     WorkIn in(dir.path);
     FakeScreen screen;
-    std::streambuf* trace = std::cout.rdbuf(nullptr); // the spawner's trace lines
+    MutedTrace muted;
     anim_time = 0;
     ::Run run;
     ASSERT_TRUE(run.leveltoggle);
@@ -158,7 +131,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     ASSERT_NE(nullptr, buffer);
     const int levels = run.levels.count;
     ASSERT_GT(levels, 0);
-    std::vector<std::vector<Hold>> scripts;
+    std::vector<std::vector<Mash>> scripts;
     for (int l = 0; l < levels; ++l) {
         scripts.push_back(ReadScript(l));
     }
@@ -180,7 +153,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     const long steps = SoakSteps();
     const long warm_up = steps / 10;
     std::mt19937 random(7);
-    std::vector<Hold> pending;
+    std::vector<Mash> pending;
     enum Mode { SCRIPT, MASHING, IN_PLACE, SKIP } mode = SCRIPT;
     long attempt = 0;
     int lost_in_a_row = 0;
@@ -190,7 +163,10 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     long laps = 0, script_played = 0, script_won = 0;
     std::size_t heap_warm = 0, heap_end = 0;
     long rss_warm = 0, rss_end = 0;
-    int logic_ticks = 0;
+    // Two logic steps a pass, as the game takes them when a frame is slow: a
+    // frame is drawn on every animation tick.
+    SteppedClock clock;
+    clock.steps_per_pass = 2;
     auto started = std::chrono::steady_clock::now();
 
     long step = 0;
@@ -216,31 +192,27 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
             r.me.jumpable = false;
             r.me.last_bul_add = anim_time;
         }
-        logic_ticks = 0;
+        clock.ticks = 0;
         hold_left = 0;
         played[r.level]++;
     };
-    // Two logic steps a pass, as the game takes them when a frame is slow: a
-    // frame is drawn on every animation tick.
-    hooks.wait_for_tick = [] { logic_pending = 2; };
+    clock.Attach(hooks);
     Input input;
     hooks.sample_input = [&] {
         if (hold_left == 0) {
-            Hold hold = pending.empty() ? RandomHold(random, mode == IN_PLACE) : pending.back();
+            Mash mash = pending.empty() ? RandomMash(random, mode == IN_PLACE) : pending.back();
             if (!pending.empty()) {
                 pending.pop_back();
             }
-            HoldOnly(hold.keys);
-            hold_left = hold.ticks;
+            HoldOnly(mash.keys);
+            hold_left = mash.ticks;
         }
         key[KEY_TAB] = mode == SKIP;
         --hold_left;
         run.held = input.Sample();
     };
     hooks.after_step = [&](::Run& r) {
-        if (++logic_ticks % 2 == 0) {
-            anim_time++;
-        }
+        clock.AfterStep();
         most_bullets = std::max(most_bullets, r.bullets.size());
         most_blood = std::max(most_blood, r.blood.size());
         // The heap is compared at the same moment of every attempt: after its
@@ -288,7 +260,6 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     destroy_bitmap(buffer);
-    std::cout.rdbuf(trace);
 
     std::string per_level;
     long kills_won = 0;

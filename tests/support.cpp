@@ -129,17 +129,6 @@ bool PixelIs(BITMAP* bmp, int x, int y, char c) {
     return p != -1 && SameColour(p, FixtureColour(c));
 }
 
-FakeScreen::FakeScreen(int w, int h) : saved(gfx_driver) {
-    std::memset(&driver, 0, sizeof driver);
-    driver.w = w;
-    driver.h = h;
-    gfx_driver = &driver;
-}
-
-FakeScreen::~FakeScreen() {
-    gfx_driver = saved;
-}
-
 void Put16(std::string& s, unsigned v) {
     s += static_cast<char>(v & 0xff);
     s += static_cast<char>((v >> 8) & 0xff);

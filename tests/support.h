@@ -1,7 +1,9 @@
 // Shared helpers of the unit tests: a temporary folder with fixture files,
-// image fixtures drawn from character grids, a fake 800 x 600 screen, and
-// checks of the game's fatal paths.
+// image fixtures drawn from character grids and checks of the game's fatal
+// paths; the headless harness (the fake screen and the rest) comes with them.
 #pragma once
+
+#include "harness/headless.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -58,18 +60,6 @@ std::string SaveSolid(const std::string& path, int w, int h, char c);
 // its red, green and blue so the pixel layout does not matter.
 bool PixelIs(BITMAP* bmp, int x, int y, char c);
 bool SameColour(int a, int b);
-
-// Points SCREEN_W and SCREEN_H at 800 x 600 for the lifetime of the object,
-// without a graphics mode. Must be gone before anything may call set_gfx_mode.
-class FakeScreen {
-  public:
-    FakeScreen(int w = 800, int h = 600);
-    ~FakeScreen();
-
-  private:
-    GFX_DRIVER driver;
-    GFX_DRIVER* saved;
-};
 
 // Runs `statement` in a child process and expects it to end with `status`
 // after showing `message` (allegro_message prints to standard output without a

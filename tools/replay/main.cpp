@@ -18,10 +18,12 @@
 // Space wins it; the script of map levelNN.bmp is SCRIPTS/levelNN.moves.
 // infamy-replay --demo DATA SCRIPTS OUT: the whole game in one run from
 // those scripts, written to OUT as a demo the game plays back (--play).
-#include "replay.h"
 #include "search.h"
 #include "whole_game.h"
-#include "tolerance.h"
+
+#include "harness/headless.h"
+#include "harness/replayer.h"
+#include "harness/tolerance.h"
 
 #include <cerrno>
 #include <climits>
@@ -35,50 +37,31 @@ namespace {
 
 // Headless, the window's size comes from a graphics driver that is never
 // started: the level sizes and the view depend on it.
-GFX_DRIVER window;
+std::unique_ptr<FakeScreen> window;
 
 void Headless() {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!InstallHeadless()) {
         std::fprintf(stderr, "infamy-replay: cannot initialise Allegro\n");
         std::exit(2);
     }
-    set_color_depth(16);
-    std::memset(&window, 0, sizeof window);
-    window.w = 800;
-    window.h = 600;
-    gfx_driver = &window;
+    window = std::make_unique<FakeScreen>();
 }
 
 // The replay works in a folder of links to the data files, without the
-// game's state files.
-std::string mirror;
+// game's state files; it goes when the tool ends, however it ends.
+std::unique_ptr<DataMirror> mirror;
 
 void RemoveMirror() {
-    if (DIR* dir = opendir(mirror.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            unlink((mirror + "/" + entry->d_name).c_str());
-        }
-        closedir(dir);
-    }
-    rmdir(mirror.c_str());
+    mirror.reset();
 }
 
 void WorkInMirror(const std::string& data) {
-    char absolute[PATH_MAX];
-    if (realpath(data.c_str(), absolute) == nullptr) {
-        std::fprintf(stderr, "infamy-replay: %s: no such data folder\n", data.c_str());
-        std::exit(2);
-    }
-    char folder[] = "/tmp/infamy-replay-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::fprintf(stderr, "infamy-replay: cannot make a temporary folder\n");
-        std::exit(2);
-    }
-    mirror = folder;
+    mirror = std::make_unique<DataMirror>(data);
     std::atexit(RemoveMirror);
-    std::string error = LinkDataFiles(absolute, mirror);
-    if (!error.empty() || chdir(folder) != 0) {
-        std::fprintf(stderr, "infamy-replay: %s\n", error.c_str());
+    if (!mirror->error.empty() || chdir(mirror->path.c_str()) != 0) {
+        std::fprintf(stderr, "infamy-replay: %s\n",
+                     mirror->error.empty() ? "cannot enter the data mirror"
+                                           : mirror->error.c_str());
         std::exit(2);
     }
 }
@@ -86,8 +69,8 @@ void WorkInMirror(const std::string& data) {
 void TraceLine(Replayer& r) {
     const Player& me = r.run->me;
     std::printf("%6.2f s  tick %5d  x %7.1f  y %6.1f  vx %5.2f  vy %6.2f  kills %d  left %d\n",
-                r.tick / 60.0, r.tick, me.pos.mx, me.pos.my, me.vel.mx, me.vel.my, r.run->killcount,
-                r.run->RemainingTime());
+                r.clock.ticks / 60.0, r.clock.ticks, me.pos.mx, me.pos.my, me.vel.mx, me.vel.my,
+                r.run->killcount, r.run->RemainingTime());
 }
 
 int Replay(int level, const std::string& path, bool trace, unsigned seed) {
@@ -99,7 +82,7 @@ int Replay(int level, const std::string& path, bool trace, unsigned seed) {
     Replayer replayer(level, seed);
     int kills = 0;
     auto each_tick = [&](Replayer& r) {
-        if (r.tick % 60 == 0 || r.run->killcount != kills) {
+        if (r.clock.ticks % 60 == 0 || r.run->killcount != kills) {
             TraceLine(r);
         }
         kills = r.run->killcount;
@@ -222,7 +205,8 @@ int Usage() {
         "usage: infamy-replay DATA LEVEL SCRIPT [--trace]\n"
         "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
         "                     [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]\n"
-        "                     [--keep-firing] [--lag L] [--centre] [--verbose]\n"
+        "                     [--keep-firing] [--lag L]"
+        " [--centre] [--verbose]\n"
         "  either may add --seed N (default 1, as the tests replay)\n"
         "       infamy-replay --tolerance DATA LEVEL SCRIPT [--verbose]\n"
         "       infamy-replay --table DATA SCRIPTS\n"

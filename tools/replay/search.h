@@ -2,7 +2,7 @@
 // patterns, all candidates at the same tick, ranked by kills and progress.
 #pragma once
 
-#include "replay.h"
+#include "harness/replayer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +24,7 @@ class Snapshot {
 
     explicit Snapshot(const Replayer& r)
         : me(r.run->me), targets(r.run->targets), bullets(r.run->bullets),
-          killcount(r.run->killcount), tick(r.tick) {}
+          killcount(r.run->killcount), tick(r.clock.ticks) {}
 
     void Restore(Replayer& r) const {
         r.run->me = me;
@@ -32,7 +32,7 @@ class Snapshot {
         r.run->bullets = bullets;
         r.run->killcount = killcount;
         r.run->blood.clear();
-        r.tick = tick;
+        r.clock.ticks = tick;
         anim_time = tick / 2;
     }
 };
@@ -133,7 +133,7 @@ class Search {
                             child.late.push_back(Snapshot(replayer));
                         }
                         if (v == (node.late.empty() ? 0u : 1u)) {
-                            script_ticks = replayer.tick;
+                            script_ticks = replayer.clock.ticks;
                         }
                     }
                     if (!alive) {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "demo/playback.h"
-#include "replay.h"
+#include "harness/replayer.h"
 
 #include <ostream>
 #include <string>
@@ -57,7 +57,9 @@ inline std::string RecordWholeGame(const std::string& scripts, std::ostream& out
             anim_time++;
         }
     };
-    hooks.show_ending = [&](const Settled& settled) { lost = settled.ending == WIN ? 0 : lost + 1; };
+    hooks.show_ending = [&](const Settled& settled) {
+        lost = settled.ending == WIN ? 0 : lost + 1;
+    };
     hooks.leave = [&] { return lost == WHOLE_GAME_MOST_ATTEMPTS; };
     recorder.Attach(hooks, run);
     bool won = run.PlayLevels(nullptr, nullptr, hooks);

@@ -1,13 +1,15 @@
-// How much a winning script forgives a person's timing: every press and
+// The headless harness: how much a winning script forgives a person's timing: every press and
 // release of a key moved by up to k logic ticks either way, at random, over
 // many trials; and the plainest play of all, holding Right and Space.
 #pragma once
 
-#include "replay.h"
+#include "harness/replayer.h"
 
 #include <algorithm>
 #include <map>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 class Tolerance {

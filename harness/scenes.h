@@ -1,17 +1,17 @@
-// Scenes of play built from the shipped data, for the frame benchmarks and the
-// frame checksum test: the start of the first level, a busy middle level, a
-// stress scene on the last level more crowded than the rules let play get,
-// and a growth series of it, each a real Run with targets, drops and bullets
-// placed in view. The caller provides SCREEN_W x SCREEN_H (800 x 600) and
-// 16-bit colour.
+// The headless harness: scenes of play built from the shipped data, for the frame benchmarks and
+// the frame checksum test: the start of the first level, a busy middle level, a stress scene on the
+// last level more crowded than the rules let play get, and a growth series of it, each a real Run
+// with targets, drops and bullets placed in view. The caller provides SCREEN_W x SCREEN_H (800 x
+// 600) and 16-bit colour.
 #pragma once
+
+#include "harness/headless.h"
 
 #include "game/play.h"
 
 #include <allegro.h>
 
 #include <cstdlib>
-#include <dirent.h>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -43,46 +43,6 @@ const SceneSpec GROWTH[] = {
     {"x2", LAST_LEVEL, 10, 1000, 2},
     {"x4", LAST_LEVEL, 20, 2000, 2},
     {"x8", LAST_LEVEL, 40, 4000, 2},
-};
-
-// A folder in /tmp whose entries link to those of the data folder, leaving
-// out the state files that the game writes, so a scene never depends on what
-// an earlier game stored there.
-class LinkedDataFolder {
-  public:
-    std::string path;
-    std::vector<std::string> links;
-
-    explicit LinkedDataFolder(const std::string& data) {
-        char name[] = "/tmp/infamy-scene-XXXXXX";
-        path = mkdtemp(name);
-        DIR* dir = opendir(data.c_str());
-        if (dir == nullptr) {
-            std::cerr << "no data folder at " << data << "\n";
-            std::exit(2);
-        }
-        while (dirent* entry = readdir(dir)) {
-            std::string file = entry->d_name;
-            if (file == "." || file == ".." || file == "highscores" || file == "gamewon") {
-                continue;
-            }
-            std::string link = path + "/" + file;
-            if (symlink((data + "/" + file).c_str(), link.c_str()) == 0) {
-                links.push_back(link);
-            }
-        }
-        closedir(dir);
-    }
-
-    ~LinkedDataFolder() {
-        for (const std::string& link : links) {
-            unlink(link.c_str());
-        }
-        rmdir(path.c_str());
-    }
-
-    LinkedDataFolder(const LinkedDataFolder&) = delete;
-    LinkedDataFolder& operator=(const LinkedDataFolder&) = delete;
 };
 
 class Scene {
@@ -255,9 +215,13 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     scene->clock = CLOCK;
     anim_time = CLOCK;
     // The spawning trace would only clutter the output.
-    std::streambuf* out = std::cout.rdbuf(nullptr);
+    MutedTrace muted;
     {
-        LinkedDataFolder folder(data);
+        DataMirror folder(data);
+        if (!folder.error.empty()) {
+            std::cerr << folder.error << "\n";
+            std::exit(2);
+        }
         char cwd[4096];
         std::string previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
         if (chdir(folder.path.c_str()) != 0) {
@@ -275,7 +239,6 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     const int levels[] = {0, run.levels.count / 2, run.levels.count - 1};
     run.level = levels[spec.level];
     run.StartAttempt();
-    std::cout.rdbuf(out);
     if (spec.targets > 0) {
         run.me.pos = MiddleFloor(run.levels, run.level);
     }

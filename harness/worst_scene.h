@@ -1,11 +1,12 @@
-// The worst real scene: the moment of most drawing work met while every
+// The headless harness: the worst real scene: the moment of most drawing work met while every
 // shipped level is played by its own script (assets/levels/*.moves), found
 // anew from the data and the scripts each time, so it follows the levels as
 // they change. Used by the frame benchmarks and the frame checksum test.
 #pragma once
 
-#include "../tools/replay/replay.h"
-#include "scenes.h"
+#include "harness/headless.h"
+#include "harness/replayer.h"
+#include "harness/scenes.h"
 
 #include <algorithm>
 #include <iostream>
@@ -76,8 +77,12 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
         Work work;
     };
     std::unique_ptr<Moment> best;
-    std::streambuf* out = std::cout.rdbuf(nullptr);
-    LinkedDataFolder folder(data);
+    MutedTrace muted;
+    DataMirror folder(data);
+    if (!folder.error.empty()) {
+        std::cerr << folder.error << "\n";
+        std::exit(2);
+    }
     char cwd[4096];
     std::string previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
     if (chdir(folder.path.c_str()) != 0) {
@@ -98,7 +103,7 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
                 most = work.cost;
                 const Run& run = *r.run;
                 best.reset(new Moment{run.me, run.targets, run.bullets, run.blood, run.killcount,
-                                      anim_time, r.tick, work});
+                                      anim_time, r.clock.ticks, work});
                 here = true;
             }
         });
@@ -109,7 +114,6 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
     if (chdir(previous.c_str()) != 0) {
         std::exit(2);
     }
-    std::cout.rdbuf(out);
     if (!best) {
         std::cerr << "no level was played\n";
         std::exit(2);
@@ -122,9 +126,8 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
     run.killcount = best->killcount;
     scene->clock = best->clock;
     if (found != nullptr) {
-        *found = "level " + std::to_string(run.level + 1) + ", tick " +
-                 std::to_string(best->tick) + " of its script: " +
-                 std::to_string(best->work.targets) + " targets, " +
+        *found = "level " + std::to_string(run.level + 1) + ", tick " + std::to_string(best->tick) +
+                 " of its script: " + std::to_string(best->work.targets) + " targets, " +
                  std::to_string(best->work.drops) + " drops, " +
                  std::to_string(best->work.bullets) + " bullets in view";
     }

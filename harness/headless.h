@@ -1,0 +1,95 @@
+// The headless harness: the game's code run without a window, for the tests,
+// the benchmarks, the replay tool and the fuzz targets. This part starts the
+// library with no display, fakes the 800 x 600 screen, mirrors a data folder,
+// mutes the spawn trace and steps the clocks by hand.
+#pragma once
+
+#include "game/play.h"
+
+#include <allegro.h>
+
+#include <iostream>
+#include <string>
+
+// Starts the library with no system driver and 16-bit colour, as every headless
+// user draws; false when it will not start.
+bool InstallHeadless();
+
+// Points SCREEN_W and SCREEN_H at 800 x 600 for the lifetime of the object,
+// without a graphics mode: the level sizes and the view depend on them. Must be
+// gone before anything may call set_gfx_mode.
+class FakeScreen {
+  public:
+    explicit FakeScreen(int w = 800, int h = 600);
+    ~FakeScreen();
+    FakeScreen(const FakeScreen&) = delete;
+    FakeScreen& operator=(const FakeScreen&) = delete;
+
+  private:
+    GFX_DRIVER driver;
+    GFX_DRIVER* saved;
+};
+
+// Fills the empty folder `into` with symbolic links to every file of the data
+// folder `data` but the game's own state files, so that play there neither
+// reads nor writes them. Returns an error message, or "" when done.
+std::string LinkDataFiles(const std::string& data, const std::string& into);
+
+// A fresh folder under /tmp linked to a data folder as LinkDataFiles does,
+// removed with everything in it when the object goes. `error` says what went
+// wrong, or is empty.
+class DataMirror {
+  public:
+    std::string path;
+    std::string error;
+
+    explicit DataMirror(const std::string& data);
+    ~DataMirror();
+    DataMirror(const DataMirror&) = delete;
+    DataMirror& operator=(const DataMirror&) = delete;
+};
+
+// Keeps standard output quiet for the lifetime of the object: the target
+// spawner traces every figure it adds there.
+class MutedTrace {
+  public:
+    MutedTrace() : saved(std::cout.rdbuf(nullptr)) {}
+    ~MutedTrace() { std::cout.rdbuf(saved); }
+    MutedTrace(const MutedTrace&) = delete;
+    MutedTrace& operator=(const MutedTrace&) = delete;
+
+  private:
+    std::streambuf* saved;
+};
+
+// The game's clocks as the real timers run them, stepped by hand: every wait
+// of the attempt loop owes `steps_per_pass` logic ticks, and the animation
+// clock moves on one tick after every second logic step.
+class SteppedClock {
+  public:
+    int steps_per_pass = 1;
+    // Logic steps taken since the clock was made or restarted.
+    int ticks = 0;
+
+    void Wait() const { logic_pending = steps_per_pass; }
+    void AfterStep() {
+        if (++ticks % 2 == 0) {
+            anim_time++;
+        }
+    }
+    // Takes `n` logic steps of `run` outside the attempt loop, each on the
+    // keys held as it starts, with the game's own bindings.
+    void Steps(Run& run, int n) {
+        Input input;
+        for (int i = 0; i < n; ++i) {
+            run.held = input.Sample();
+            run.LogicStep();
+            AfterStep();
+        }
+    }
+    // The hooks that make the attempt loop use this clock.
+    void Attach(PassHooks& hooks) {
+        hooks.wait_for_tick = [this] { Wait(); };
+        hooks.after_step = [this](Run&) { AfterStep(); };
+    }
+};

@@ -1,0 +1,94 @@
+#include "harness/replayer.h"
+
+#include "game/datafiles.h"
+
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+std::string Outcome::Describe() const {
+    const char* names[] = {"not over", "won", "time up", "fell into the abyss"};
+    std::ostringstream out;
+    out << names[ending] << " after " << ticks << " ticks (" << std::fixed << std::setprecision(1)
+        << ticks / 60.0 << " s): " << kills << " / " << required << " kills, " << remaining
+        << " of " << time_limit << " seconds left (" << TimeNeeded() << " needed)";
+    return out.str();
+}
+
+Replayer::Replayer(int level, unsigned seed) {
+    anim_time = 0;
+    run = std::make_unique<Run>();
+    run->level = level;
+    Restart(seed);
+}
+
+void Replayer::Restart(unsigned seed) {
+    anim_time = 0;
+    clock = SteppedClock();
+    run->me = Player(&run->slow, &run->fast, &run->crouch, &run->shoot);
+    run->bullets.clear();
+    run->blood.clear();
+    run->random.Seed(seed);
+    MutedTrace muted;
+    run->StartAttempt();
+}
+
+Replayer::~Replayer() {
+    HoldKeys("", input.bindings);
+}
+
+Outcome Replayer::Result() const {
+    Outcome o;
+    o.ending = run->EndTest();
+    o.ticks = clock.ticks;
+    o.kills = run->killcount;
+    o.required = run->levels.KillsRequired(run->level);
+    o.remaining = run->RemainingTime();
+    o.time_limit = run->levels.TimeLimit(run->level);
+    return o;
+}
+
+Outcome Replayer::Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick) {
+    size_t hold = 0;
+    int held = 0;
+    PassHooks hooks;
+    clock.Attach(hooks);
+    hooks.leave = [&] {
+        while (hold < moves.holds.size() && held == moves.holds[hold].ticks) {
+            ++hold;
+            held = 0;
+        }
+        return hold == moves.holds.size();
+    };
+    hooks.sample_input = [&] {
+        HoldKeys(moves.holds[hold].keys, input.bindings);
+        run->held = input.Sample();
+        ++held;
+    };
+    hooks.after_step = [&](Run&) {
+        clock.AfterStep();
+        if (after_tick) {
+            after_tick(*this);
+        }
+    };
+    run->PlayOn(nullptr, nullptr, hooks);
+    return Result();
+}
+
+std::vector<std::string> LevelMapNames() {
+    std::ifstream in(LEVEL_LIST);
+    std::string tile;
+    int count = 0;
+    in >> tile >> tile >> tile >> count;
+    std::vector<std::string> maps;
+    std::string map;
+    int kills, time;
+    for (int i = 0; i < count && in >> map >> kills >> time; ++i) {
+        maps.push_back(map);
+    }
+    return maps;
+}
+
+std::string ScriptOfMap(const std::string& folder, const std::string& map) {
+    return folder + "/" + map.substr(0, map.rfind('.')) + ".moves";
+}

@@ -1,0 +1,67 @@
+// The headless harness: one attempt at a level of a data folder played from an
+// input script through the game's own attempt loop, on stepped clocks.
+#pragma once
+
+#include "harness/headless.h"
+#include "harness/moves.h"
+
+#include "game/play.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How a replayed attempt ended.
+class Outcome {
+  public:
+    Ending ending = NOT_YET;
+    int ticks = 0;
+    int kills = 0;
+    int required = 0;
+    int remaining = 0;
+    int time_limit = 0;
+
+    // A fifth of the time limit, rounded up.
+    int TimeNeeded() const { return (time_limit + 4) / 5; }
+    bool WonWithTimeToSpare() const {
+        return ending == WIN && kills >= required && remaining >= TimeNeeded();
+    }
+    std::string Describe() const;
+};
+
+// One attempt at a level of the data folder in the working directory, on
+// fixed clocks and a fixed random sequence: the animation clock is 0 when the
+// run is built and the attempt starts, the random sequence starts as the
+// unseeded game's does (seed 1) unless told otherwise, and the clock advances
+// one tick every second logic tick, as the real timers run.
+class Replayer {
+  public:
+    std::unique_ptr<Run> run;
+    SteppedClock clock;
+    // The script's keys reach the player through these bindings, as a
+    // person's do.
+    Input input;
+
+    explicit Replayer(int level, unsigned seed = 1);
+    ~Replayer();
+    // The attempt from its start again, as a fresh replayer would play it,
+    // without loading the data again: many replays of one level are cheap.
+    void Restart(unsigned seed = 1);
+    Replayer(const Replayer&) = delete;
+    Replayer& operator=(const Replayer&) = delete;
+
+    Outcome Result() const;
+    // Plays the script from the current tick through the game's attempt loop,
+    // one logic step a pass, until the attempt ends or the script does;
+    // `after_tick` sees every step.
+    Outcome Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick = nullptr);
+};
+
+// The map images named by the level list in the working directory, in
+// playing order.
+std::vector<std::string> LevelMapNames();
+
+// A level's script sits beside its map's source, named after it: the map
+// level01.bmp is played by level01.moves in `folder`.
+std::string ScriptOfMap(const std::string& folder, const std::string& map);

@@ -1,0 +1,41 @@
+// The names of the files in the game's data folder, in one place for the game,
+// the data checker, the generator's users and the tests.
+#pragma once
+
+#include <string>
+
+// The font every text is drawn with; its first object is the font.
+const char* const FONT_FILE = "font.dat";
+// The level list: three tiles, the level count, then a map, kill count and
+// time limit for each level.
+const char* const LEVEL_LIST = "levels";
+
+// The animations, in the order a run loads them.
+const char* const CHILD_ANIM = "child.anim";
+const char* const TROLL_ANIM = "troll.anim";
+const char* const OLD_ANIM = "old.anim";
+const char* const SLOW_ANIM = "player_slow.anim";
+const char* const FAST_ANIM = "Player_fast.anim";
+const char* const CROUCH_ANIM = "Player_crouch.anim";
+const char* const SHOOT_ANIM = "Player_shoot.anim";
+const char* const ANIMATIONS[] = {CHILD_ANIM, TROLL_ANIM,  OLD_ANIM,  SLOW_ANIM,
+                                  FAST_ANIM,  CROUCH_ANIM, SHOOT_ANIM};
+
+// The full-screen pictures.
+const char* const TITLE_PICTURE = "splash.bmp";
+const char* const WIN_PICTURE = "win.bmp";
+const char* const TIME_UP_PICTURE = "time.bmp";
+const char* const ABYSS_PICTURE = "abyss.bmp";
+const char* const GAME_WON_PICTURE = "wingame.bmp";
+const char* const PICTURES[] = {TITLE_PICTURE, WIN_PICTURE, TIME_UP_PICTURE, ABYSS_PICTURE,
+                                GAME_WON_PICTURE};
+
+// The two files the game writes itself: the high-score table, of which it
+// keeps the first KEPT_ROWS rows, and the marker of a won game.
+const char* const TABLE_FILE = "highscores";
+const int KEPT_ROWS = 7;
+const char* const MARKER_FILE = "gamewon";
+
+inline bool IsStateFile(const std::string& name) {
+    return name == TABLE_FILE || name == MARKER_FILE;
+}
