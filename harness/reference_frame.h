@@ -135,7 +135,7 @@ inline void DrawBlood(const Blood& d, int x, int y, BITMAP* dest) {
 inline void DrawFrame(Run& run, BITMAP* buffer, FONT* font) {
     int x0 = static_cast<int>(run.me.pos.mx) - SCREEN_W / 2;
     int y0 = static_cast<int>(run.me.pos.my) - (3 * SCREEN_H) / 4;
-    DrawLevel(run.levels, x0, y0, run.level, run.targets, buffer);
+    DrawLevel(run.assets->levels, x0, y0, run.level, run.targets, buffer);
     DrawPlayer(run.me, buffer);
     for (const Blood& drop : run.blood) {
         DrawBlood(drop, x0, y0, buffer);

@@ -25,7 +25,8 @@ Replayer::Replayer(int level, unsigned seed) {
 void Replayer::Restart(unsigned seed) {
     anim_time = 0;
     clock = SteppedClock();
-    run->me = Player(&run->slow, &run->fast, &run->crouch, &run->shoot);
+    run->me =
+        Player(&run->assets->slow, &run->assets->fast, &run->assets->crouch, &run->assets->shoot);
     run->bullets.clear();
     run->blood.clear();
     run->random.Seed(seed);
@@ -42,9 +43,9 @@ Outcome Replayer::Result() const {
     o.ending = run->EndTest();
     o.ticks = clock.ticks;
     o.kills = run->killcount;
-    o.required = run->levels.KillsRequired(run->level);
+    o.required = run->assets->levels.KillsRequired(run->level);
     o.remaining = run->RemainingTime();
-    o.time_limit = run->levels.TimeLimit(run->level);
+    o.time_limit = run->assets->levels.TimeLimit(run->level);
     return o;
 }
 

@@ -57,27 +57,13 @@ class Scene {
     void Restore() {
         anim_time = clock;
         logic_pending = 0;
-        run->random.Seed(1);
-        run->me = saved->me;
-        run->targets = saved->targets;
-        run->bullets = saved->bullets;
-        run->blood = saved->blood;
-        run->killcount = saved->killcount;
+        *run = *saved;
     }
 
-    void Save() {
-        saved.reset(new Saved{run->me, run->targets, run->bullets, run->blood, run->killcount});
-    }
+    void Save() { saved = std::make_unique<Run>(*run); }
 
   private:
-    struct Saved {
-        Player me;
-        std::list<Target> targets;
-        std::list<Bullet> bullets;
-        std::list<Blood> blood;
-        int killcount;
-    };
-    std::unique_ptr<Saved> saved;
+    std::unique_ptr<Run> saved;
 };
 
 namespace scene_detail {
@@ -120,7 +106,7 @@ inline int ViewY(const Run& run) {
 
 // The feet positions of every floor cell whose top lies on the screen.
 inline std::vector<Vec2f> FloorsInView(const Run& run) {
-    const Levels& set = run.levels;
+    const Levels& set = run.assets->levels;
     int tw = set.TileWidth(), th = set.TileHeight();
     int x0 = ViewX(run), y0 = ViewY(run);
     BITMAP* map = set.levels[run.level].content;
@@ -236,11 +222,11 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     for (int k = 0; k < KEY_MAX; ++k) {
         key[k] = 0;
     }
-    const int levels[] = {0, run.levels.count / 2, run.levels.count - 1};
+    const int levels[] = {0, run.assets->levels.count / 2, run.assets->levels.count - 1};
     run.level = levels[spec.level];
     run.StartAttempt();
     if (spec.targets > 0) {
-        run.me.pos = MiddleFloor(run.levels, run.level);
+        run.me.pos = MiddleFloor(run.assets->levels, run.level);
     }
     for (int i = 0; i < SETTLE_STEPS; ++i) {
         run.LogicStep();
@@ -251,6 +237,7 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     }
     PlaceDrops(run, spec.drops, random);
     PlaceBullets(run, spec.bullets, random);
+    run.random.Seed(1);
     scene->Save();
     scene->Restore();
     return scene;

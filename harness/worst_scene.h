@@ -66,12 +66,9 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
     std::unique_ptr<Scene> scene(new Scene);
     scene->name = "worst real";
     double most = -1;
+    // The run as it stood then: a copy holds all of its play.
     struct Moment {
-        Player me;
-        std::list<Target> targets;
-        std::list<Bullet> bullets;
-        std::list<Blood> blood;
-        int killcount;
+        Run run;
         int clock;
         int tick;
         Work work;
@@ -101,9 +98,7 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
             Work work = WorkInView(*r.run);
             if (work.cost > most) {
                 most = work.cost;
-                const Run& run = *r.run;
-                best.reset(new Moment{run.me, run.targets, run.bullets, run.blood, run.killcount,
-                                      anim_time, r.clock.ticks, work});
+                best.reset(new Moment{*r.run, anim_time, r.clock.ticks, work});
                 here = true;
             }
         });
@@ -119,11 +114,7 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
         std::exit(2);
     }
     Run& run = *scene->run;
-    run.me = best->me;
-    run.targets = best->targets;
-    run.bullets = best->bullets;
-    run.blood = best->blood;
-    run.killcount = best->killcount;
+    run = best->run;
     scene->clock = best->clock;
     if (found != nullptr) {
         *found = "level " + std::to_string(run.level + 1) + ", tick " + std::to_string(best->tick) +

@@ -144,7 +144,7 @@ TEST_F(FrameChecksum, ScenesLookTheSameFromEveryView) {
 TEST_F(FrameChecksum, LevelEndsLookTheSame) {
     std::unique_ptr<Scene> scene = BuildScene(DATA_DIR, TYPICAL);
     ::Run& run = *scene->run;
-    const Levels& set = run.levels;
+    const Levels& set = run.assets->levels;
     BITMAP* map = set.levels[run.level].content;
     float right = static_cast<float>(map->w * set.TileWidth());
     float bottom = static_cast<float>(map->h * set.TileHeight());
@@ -168,7 +168,8 @@ TEST_F(FrameChecksum, LevelEndsLookTheSame) {
 TEST_F(FrameChecksum, FiguresCutByTheEdgesLookTheSame) {
     std::unique_ptr<Scene> scene = BuildScene(DATA_DIR, LIGHT);
     ::Run& run = *scene->run;
-    const Animation* kinds[] = {&run.troll, &run.child, &run.old, &run.shoot};
+    const Animation* kinds[] = {&run.assets->troll, &run.assets->child, &run.assets->old,
+                                &run.assets->shoot};
     for (const Animation* anim : kinds) {
         for (int x : {-130, -1, 0, 57, 799, 800, 930}) {
             for (int y : {-5, 0, 40, 310, 599, 600, 905}) {
@@ -191,12 +192,12 @@ TEST_F(FrameChecksum, TheFrameAndTheBoundsIgnoreTheScreenSize) {
     ::Run& run = *scene->run;
     Bitmap800 small = WhiteBuffer(), large = WhiteBuffer();
     run.DrawFrame(small.get(), font);
-    int width = run.levels.Width(run.level), height = run.levels.Height(run.level);
+    int width = run.assets->levels.Width(run.level), height = run.assets->levels.Height(run.level);
     {
         FakeScreen desktop(3840, 2160);
         run.DrawFrame(large.get(), font);
-        EXPECT_EQ(width, run.levels.Width(run.level));
-        EXPECT_EQ(height, run.levels.Height(run.level));
+        EXPECT_EQ(width, run.assets->levels.Width(run.level));
+        EXPECT_EQ(height, run.assets->levels.Height(run.level));
     }
     EXPECT_EQ("", Differences(large.get(), small.get()));
 }

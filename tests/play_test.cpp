@@ -156,7 +156,7 @@ TEST_F(PlayFixture, FallingOutOfTheLevelIsTheAbyss) {
         ++ticks;
     }
     EXPECT_EQ(ABYSS, run.EndTest());
-    EXPECT_GT(run.me.pos.my, run.levels.Height(0) + 50);
+    EXPECT_GT(run.me.pos.my, run.assets->levels.Height(0) + 50);
 }
 
 TEST_F(PlayFixture, TheLevelBoundsAreStrict) {
@@ -164,7 +164,7 @@ TEST_F(PlayFixture, TheLevelBoundsAreStrict) {
     WriteLevels({NO_FLOOR}, 1, 90);
     ::Run run;
     run.StartAttempt();
-    float w = run.levels.Width(0), h = run.levels.Height(0);
+    float w = run.assets->levels.Width(0), h = run.assets->levels.Height(0);
     struct {
         float x, y;
         Ending ending;
@@ -420,7 +420,7 @@ TEST_F(PlayFixture, BurstsAreHeardByTheKindOfTarget) {
     // Two trolls and the child go in one step, as a volley can take them.
     auto t = run.targets.begin();
     while (t != run.targets.end()) {
-        t = t->walk != &run.old ? run.targets.erase(t) : std::next(t);
+        t = t->walk != &run.assets->old ? run.targets.erase(t) : std::next(t);
     }
     StepSounds s = listener.Heard(run);
     EXPECT_EQ(2, s.troll_bursts);

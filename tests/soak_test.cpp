@@ -104,7 +104,7 @@ long SoakSteps() {
 // direction of the largest figure image.
 int MostDropsPerBurst(const Run& run) {
     int most = 0;
-    for (const Animation* a : {&run.child, &run.troll, &run.old}) {
+    for (const Animation* a : {&run.assets->child, &run.assets->troll, &run.assets->old}) {
         for (int i = 0; i < a->frame_count; ++i) {
             const Image* image = a->frame_array[i].image;
             most = std::max(most, ((image->w + 4) / 5) * ((image->h + 4) / 5));
@@ -129,7 +129,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     ASSERT_TRUE(run.leveltoggle);
     BITMAP* buffer = create_bitmap(800, 600);
     ASSERT_NE(nullptr, buffer);
-    const int levels = run.levels.count;
+    const int levels = run.assets->levels.count;
     ASSERT_GT(levels, 0);
     std::vector<std::vector<Mash>> scripts;
     for (int l = 0; l < levels; ++l) {

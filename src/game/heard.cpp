@@ -7,11 +7,11 @@
 StepListener::Counts StepListener::CountTargets(const Run& run) {
     Counts c;
     for (const Target& t : run.targets) {
-        if (t.walk == &run.troll) {
+        if (t.walk == &run.assets->troll) {
             c.troll++;
-        } else if (t.walk == &run.child) {
+        } else if (t.walk == &run.assets->child) {
             c.child++;
-        } else if (t.walk == &run.old) {
+        } else if (t.walk == &run.assets->old) {
             c.old++;
         }
     }
@@ -49,7 +49,7 @@ StepSounds StepListener::Heard(const Run& run) {
     }
     if (!on_floor && me.jumpable) {
         // Counted in whole rows of tiles: the feet rest a fraction below a row's top.
-        const int th = run.levels.TileHeight();
+        const int th = run.assets->levels.TileHeight();
         heard.landing = static_cast<int>(me.pos.my) / th - static_cast<int>(takeoff) / th >
                         LANDING_ROWS;
     }

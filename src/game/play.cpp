@@ -20,13 +20,18 @@ static const float ABYSS_LEFT = -100;
 static const float ABYSS_RIGHT_MARGIN = 100;
 static const float ABYSS_BOTTOM_MARGIN = 50;
 
-Run::Run(const std::string& level_list)
+Assets::Assets(const std::string& level_list)
     : child("child.anim"), troll("troll.anim"), old("old.anim"), slow("player_slow.anim"),
       fast("Player_fast.anim"), crouch("Player_crouch.anim"), shoot("Player_shoot.anim"),
-      me(&slow, &fast, &crouch, &shoot), levels(level_list), leveltoggle(LevelToggle()) {}
+      levels(level_list) {}
+
+Run::Run(const std::string& level_list)
+    : assets(std::make_shared<Assets>(level_list)),
+      me(&assets->slow, &assets->fast, &assets->crouch, &assets->shoot),
+      leveltoggle(LevelToggle()) {}
 
 bool Run::PlayLevels(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
-    while (level < levels.count) {
+    while (level < assets->levels.count) {
         Ending ending = PlayAttempt(buffer, font, hooks);
         if (ending == NOT_YET) {
             return false;
@@ -126,8 +131,8 @@ void Run::StartAttempt() {
     level_end = NOT_YET;
     killcount = 0;
     start_time = anim_time;
-    targets = levels.Targets(level, &troll, &child, &old, random);
-    me.pos = levels.StartPos(level);
+    targets = assets->levels.Targets(level, &assets->troll, &assets->child, &assets->old, random);
+    me.pos = assets->levels.StartPos(level);
     me.vel = Vec2f(0, 0);
     logic_pending = 0;
     level_skipped = false;
@@ -135,9 +140,9 @@ void Run::StartAttempt() {
 
 void Run::LogicStep() {
     me.controls = ControlsOf(held);
-    me.Control(bullets, levels, level);
-    me.Collide(levels, level);
-    levels.MoveTargets(targets, level);
+    me.Control(bullets, assets->levels, level);
+    me.Collide(assets->levels, level);
+    assets->levels.MoveTargets(targets, level);
     killcount += Kill(bullets, targets, blood, random);
     BloodStep(blood, random);
 }
@@ -145,7 +150,7 @@ void Run::LogicStep() {
 void Run::DrawFrame(BITMAP* buffer, FONT* font) {
     int x0 = ViewX(me);
     int y0 = ViewY(me);
-    levels.Draw(x0, y0, level, targets, buffer);
+    assets->levels.Draw(x0, y0, level, targets, buffer);
     me.Draw(buffer);
     Blood::DrawAll(blood, x0, y0, buffer);
     for (Bullet& bullet : bullets) {
@@ -172,8 +177,9 @@ std::vector<HudText> Run::HudLines(FONT* font) const {
     const int TOP = 20;
     char kills[64], where[64], seconds[64];
     std::snprintf(kills, sizeof kills, "Kill Count: %d / %d", killcount,
-                  levels.KillsRequired(level));
-    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", level + 1, levels.count, score);
+                  assets->levels.KillsRequired(level));
+    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", level + 1, assets->levels.count,
+                  score);
     std::snprintf(seconds, sizeof seconds, "%d seconds remain", RemainingTime());
     int kills_end = MARGIN + text_length(font, kills);
     int seconds_start = FRAME_W - MARGIN - text_length(font, seconds);
@@ -216,11 +222,11 @@ void Run::DrawHud(BITMAP* buffer, FONT* font) const {
 int Run::RemainingTime() const {
     // Two truncated quotients: an attempt that starts at tick 29 loses its
     // first second at tick 30.
-    return levels.TimeLimit(level) - (anim_time / 30 - start_time / 30);
+    return assets->levels.TimeLimit(level) - (anim_time / 30 - start_time / 30);
 }
 
 Ending Run::EndTest() {
-    if (killcount >= levels.KillsRequired(level)) {
+    if (killcount >= assets->levels.KillsRequired(level)) {
         return WIN;
     }
     if (held.Held(Action::SKIP) && leveltoggle) {
@@ -230,8 +236,8 @@ Ending Run::EndTest() {
     if (RemainingTime() < 0) {
         return TIME_UP;
     }
-    if (me.pos.mx < ABYSS_LEFT || me.pos.mx > levels.Width(level) + ABYSS_RIGHT_MARGIN ||
-        me.pos.my > levels.Height(level) + ABYSS_BOTTOM_MARGIN) {
+    if (me.pos.mx < ABYSS_LEFT || me.pos.mx > assets->levels.Width(level) + ABYSS_RIGHT_MARGIN ||
+        me.pos.my > assets->levels.Height(level) + ABYSS_BOTTOM_MARGIN) {
         return ABYSS;
     }
     return NOT_YET;

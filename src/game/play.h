@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,23 @@ class HudPicture {
     int w = 0;
     int depth = 0;
     Sprite sprite;
+};
+
+// What a run is played with, loaded once from the data folder and never
+// changed by play: the animations and the level set.
+class Assets {
+  public:
+    // Declared in loading order, so they are released in the reverse order.
+    Animation child;
+    Animation troll;
+    Animation old;
+    Animation slow;
+    Animation fast;
+    Animation crouch;
+    Animation shoot;
+    Levels levels;
+
+    explicit Assets(const std::string& level_list);
 };
 
 // The most logic steps the game runs between two frames: a sixth of a second.
@@ -100,16 +118,10 @@ class PassHooks {
 
 class Run {
   public:
-    // Declared in loading order, so they are released in the reverse order.
-    Animation child;
-    Animation troll;
-    Animation old;
-    Animation slow;
-    Animation fast;
-    Animation crouch;
-    Animation shoot;
+    // Shared by every copy: a copy of a run is a snapshot of its play, and
+    // assigning the copy back restores it.
+    std::shared_ptr<Assets> assets;
     Player me;
-    Levels levels;
     std::list<Bullet> bullets;
     std::list<Blood> blood;
     bool leveltoggle;
@@ -166,7 +178,7 @@ class Run {
     // Settles a won attempt: the seconds left, or 0 for a skipped level; the
     // caller adds them to the score.
     int Bonus() const;
-    bool LastLevel() const { return level + 1 == levels.count; }
+    bool LastLevel() const { return level + 1 == assets->levels.count; }
 };
 
 // The player's three controls among the actions held.

@@ -11,27 +11,17 @@
 #include <unordered_map>
 #include <vector>
 
-// The state of an attempt that the logic step changes and reads. The blood is
-// left out: it draws on the random sequence, but nothing that moves or dies
-// depends on it once the targets are spawned.
+// An attempt as it stood at a tick: the copy of the run holds all of its
+// play, so restoring it is one assignment.
 class Snapshot {
   public:
-    Player me;
-    std::list<Target> targets;
-    std::list<Bullet> bullets;
-    int killcount;
+    Run run;
     int tick;
 
-    explicit Snapshot(const Replayer& r)
-        : me(r.run->me), targets(r.run->targets), bullets(r.run->bullets),
-          killcount(r.run->killcount), tick(r.clock.ticks) {}
+    explicit Snapshot(const Replayer& r) : run(*r.run), tick(r.clock.ticks) {}
 
     void Restore(Replayer& r) const {
-        r.run->me = me;
-        r.run->targets = targets;
-        r.run->bullets = bullets;
-        r.run->killcount = killcount;
-        r.run->blood.clear();
+        *r.run = run;
         r.clock.ticks = tick;
         anim_time = tick / 2;
     }
@@ -155,8 +145,8 @@ class Search {
             if (settings.verbose && next.empty() && !beam.empty()) {
                 const Snapshot& s = beam.front().state;
                 std::fprintf(stderr, "no candidate left; the last best, at x %.1f y %.1f, left:",
-                             s.me.pos.mx, s.me.pos.my);
-                for (const Target& t : s.targets) {
+                             s.run.me.pos.mx, s.run.me.pos.my);
+                for (const Target& t : s.run.targets) {
                     std::fprintf(stderr, " (%.0f, %.0f)", t.pos.mx, t.pos.my);
                 }
                 std::fprintf(stderr, "\n");
@@ -166,7 +156,8 @@ class Search {
                 (tick + settings.segment) % 60 < settings.segment) {
                 const Snapshot& s = beam.front().state;
                 std::fprintf(stderr, "%5.1f s  beam %3zu  best: x %7.1f  y %6.1f  kills %d\n",
-                             s.tick / 60.0, beam.size(), s.me.pos.mx, s.me.pos.my, s.killcount);
+                             s.tick / 60.0, beam.size(), s.run.me.pos.mx, s.run.me.pos.my,
+                             s.run.killcount);
             }
         }
         error = "no winning script found within the time";
@@ -207,7 +198,7 @@ class Search {
     // Not yet falling below the map, where no floor catches him, and enough
     // targets still ahead to win.
     static bool Alive(const Replayer& r) {
-        const Levels& levels = r.run->levels;
+        const Levels& levels = r.run->assets->levels;
         if (r.run->me.pos.my > levels.Height(r.run->level) - FRAME_H) {
             return false;
         }
@@ -215,7 +206,7 @@ class Search {
         for (const Target& t : r.run->targets) {
             ahead += !Behind(t, r.run->me);
         }
-        return r.run->killcount + ahead >= r.run->levels.KillsRequired(r.run->level);
+        return r.run->killcount + ahead >= r.run->assets->levels.KillsRequired(r.run->level);
     }
 
     double Score(const Replayer& r) const {
@@ -231,16 +222,16 @@ class Search {
     static std::uint64_t Key(const Snapshot& s) {
         std::uint64_t h = 1469598103934665603ull;
         auto mix = [&h](long v) { h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
-        mix(s.killcount);
-        mix(static_cast<long>(s.me.pos.mx / 2));
-        mix(static_cast<long>(s.me.pos.my / 2));
-        mix(static_cast<long>(s.me.vel.mx * 10));
-        mix(static_cast<long>(s.me.vel.my * 10));
-        mix(s.me.state);
-        mix(s.me.jumpable);
-        mix(std::min(s.tick / 2 - s.me.last_bul_add, 11));
-        mix(static_cast<long>(s.bullets.size()));
-        for (const Target& t : s.targets) {
+        mix(s.run.killcount);
+        mix(static_cast<long>(s.run.me.pos.mx / 2));
+        mix(static_cast<long>(s.run.me.pos.my / 2));
+        mix(static_cast<long>(s.run.me.vel.mx * 10));
+        mix(static_cast<long>(s.run.me.vel.my * 10));
+        mix(s.run.me.state);
+        mix(s.run.me.jumpable);
+        mix(std::min(s.tick / 2 - s.run.me.last_bul_add, 11));
+        mix(static_cast<long>(s.run.bullets.size()));
+        for (const Target& t : s.run.targets) {
             mix(static_cast<long>(t.pos.mx / 8));
         }
         return h;
@@ -272,7 +263,7 @@ class Search {
             if (static_cast<int>(kept.size()) == settings.beam) {
                 break;
             }
-            int& count = in_bucket[static_cast<int>(node.state.me.pos.mx) / BUCKET_WIDTH];
+            int& count = in_bucket[static_cast<int>(node.state.run.me.pos.mx) / BUCKET_WIDTH];
             if (count < per_bucket) {
                 ++count;
                 kept.push_back(std::move(node));
