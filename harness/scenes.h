@@ -72,7 +72,7 @@ const int CLOCK = 3000;
 const int SETTLE_STEPS = 30;
 
 inline bool Wall(const Levels& set, int level, int cx, int cy) {
-    return getpixel(set.levels[level].content, cx, cy) == makecol(0, 0, 0);
+    return getpixel(set.levels[level].content, cx, cy) == CellColour(WALL);
 }
 
 // A wall cell with no wall above: something standing there has its feet at

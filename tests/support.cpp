@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "levels/legend.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -67,17 +69,10 @@ WorkIn::~WorkIn() {
 }
 
 int FixtureColour(char c) {
+    if (const LegendEntry* cell = LegendOf(c)) {
+        return cell->Colour();
+    }
     switch (c) {
-    case '#':
-        return makecol(0, 0, 0);
-    case 'S':
-        return makecol(255, 0, 0);
-    case 'T':
-        return makecol(0, 255, 0);
-    case 'C':
-        return makecol(0, 255, 255);
-    case 'O':
-        return makecol(255, 255, 0);
     case 'm':
         return makecol(255, 0, 255);
     case 'x':

@@ -42,10 +42,9 @@ class WorkIn {
     std::string previous;
 };
 
-// Colours of fixture images, by the character that stands for them.
-// '#' black (wall), 'S' red (start), 'T' green (troll), 'C' cyan (child),
-// 'O' yellow (old man), '.' white (empty), 'm' magenta (the mask colour),
-// 'x' dark grey, 'b' blue.
+// Colours of fixture images, by the character that stands for them: the map
+// legend's ('#' wall, 'S' start, 'T' troll, 'C' child, 'O' old man, '.'
+// empty), and 'm' magenta (the mask colour), 'x' dark grey, 'b' blue.
 int FixtureColour(char c);
 
 // A memory bitmap with one pixel per character; rows are the strings.

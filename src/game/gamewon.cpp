@@ -1,5 +1,6 @@
 #include "game/gamewon.h"
 
+#include "game/datafiles.h"
 #include "game/highscores.h"
 #include "game/splash.h"
 #include "paths/paths.h"
@@ -8,8 +9,6 @@
 
 #include <sstream>
 #include <string>
-
-static const char* const MARKER_FILE = "gamewon";
 
 bool LevelToggle() {
     std::string text;
@@ -28,13 +27,13 @@ bool MarkGameWon() {
 std::string GameWon(int score, FONT* ourfont, Input& input, const std::string& caption) {
     // Stored before the screens: a failure in them must not lose the unlock.
     MarkGameWon();
-    Splash("wingame.bmp", ourfont, 0, -1, 0, input, -1, caption);
+    Splash(GAME_WON_PICTURE, ourfont, 0, -1, 0, input, -1, caption);
     return HighScores(score, ourfont, input);
 }
 
 void ReplayGameWon(int score, FONT* ourfont, Input& input, const std::string& initials,
                    const std::string& caption) {
     const int CLOSING_MS = 2000;
-    Splash("wingame.bmp", ourfont, 0, -1, 0, input, CLOSING_MS, caption);
+    Splash(GAME_WON_PICTURE, ourfont, 0, -1, 0, input, CLOSING_MS, caption);
     ReplayHighScores(score, ourfont, input, initials);
 }

@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "core/frame.h"
 #include "core/helper.h"
+#include "game/datafiles.h"
 #include "game/splash.h"
 #include "paths/paths.h"
 #include "present/present.h"
@@ -16,9 +17,6 @@
 #include <iterator>
 #include <sstream>
 
-static const char* const TABLE_FILE = "highscores";
-// The table keeps rows 0 to 6.
-static const int KEPT_ROWS = 7;
 // A table of up to this many entries takes any score, even a low one.
 static const std::size_t ALWAYS_ROOM = 5;
 
@@ -176,8 +174,8 @@ static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, Inpu
         DrawInitials(back, f, accepted, candidate);
         Show(back);
         int pad_step = 0;
-        while (!keypressed() && pad_step == 0 &&
-               !input.Sample(Input::PAD).Held(Action::ACCEPT) && !close_requested) {
+        while (!keypressed() && pad_step == 0 && !input.Sample(Input::PAD).Held(Action::ACCEPT) &&
+               !close_requested) {
             PollSoundKeys();
             ServiceDisplay();
             rest(KEY_POLL_MS);

@@ -5,6 +5,7 @@
 #include "core/frame.h"
 #include "core/helper.h"
 #include "demo/playback.h"
+#include "game/datafiles.h"
 #include "game/gamewon.h"
 #include "game/heard.h"
 #include "game/pause.h"
@@ -43,7 +44,6 @@ static void EnterDataDirectory(const Places& places) {
 }
 
 static FONT* LoadFont() {
-    const char* const FONT_FILE = "font.dat";
     std::string why;
     DATAFILE* fontdat = LoadFontDatafile(FONT_FILE, why);
     if (fontdat == nullptr) {
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     Input input(options.settings.bindings);
     SwitchDisplayWith([&input] { return input.Sample().Held(Action::FULLSCREEN); });
     const bool playback = !options.play.empty();
-    Splash("splash.bmp", ourfont, 0, -1, 0, input, playback ? PLAYBACK_PICTURE_MS : -1);
+    Splash(TITLE_PICTURE, ourfont, 0, -1, 0, input, playback ? PLAYBACK_PICTURE_MS : -1);
     if (close_requested) {
         return 0;
     }

@@ -5,6 +5,7 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "game/datafiles.h"
 #include "input/input.h"
 #include "levels/levels.h"
 #include "player/player.h"
@@ -142,7 +143,7 @@ class Run {
     // What DrawHud drew last, drawn again as it was while the lines stay the same.
     mutable HudPicture hud;
 
-    explicit Run(const std::string& level_list = "levels");
+    explicit Run(const std::string& level_list = LEVEL_LIST);
 
     // Plays the levels in order from `level` until the last is won (true) or
     // an attempt is left unfinished (false); a lost attempt is played again.

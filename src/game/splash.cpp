@@ -3,6 +3,7 @@
 #include "core/close.h"
 #include "core/frame.h"
 #include "core/helper.h"
+#include "game/datafiles.h"
 #include "present/present.h"
 #include "sound/sound.h"
 
@@ -78,8 +79,7 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
     // Over whatever was shown before, as the picture may leave parts of it.
     draw_sprite(ShownFrame(), picture, 0, 0);
     if (!caption.empty()) {
-        textout_centre_ex(ShownFrame(), f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color,
-                          -1);
+        textout_centre_ex(ShownFrame(), f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color, -1);
     }
     Present(ShownFrame());
     if (oldscore > -1) {
@@ -98,8 +98,8 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
     while (!Accepted(input) && !close_requested) {
         // Drawn once: drawn again it would only land on itself.
         if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
-            textout_centre_ex(ShownFrame(), f, "Press Enter to Continue", FRAME_W / 2,
-                              FRAME_H - 50, color, -1);
+            textout_centre_ex(ShownFrame(), f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50,
+                              color, -1);
             Present(ShownFrame());
             prompted = true;
         }
@@ -116,14 +116,14 @@ void ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_m
     case NOT_YET:
         break;
     case TIME_UP:
-        Splash("time.bmp", f, 0, -1, 0, input, leave_after_ms);
+        Splash(TIME_UP_PICTURE, f, 0, -1, 0, input, leave_after_ms);
         break;
     case ABYSS:
-        Splash("abyss.bmp", f, makecol(255, 0, 0), -1, 0, input, leave_after_ms);
+        Splash(ABYSS_PICTURE, f, makecol(255, 0, 0), -1, 0, input, leave_after_ms);
         break;
     case WIN:
         if (!settled.last) {
-            Splash("win.bmp", f, makecol(0, 0, 0), settled.old_score, settled.bonus, input,
+            Splash(WIN_PICTURE, f, makecol(0, 0, 0), settled.old_score, settled.bonus, input,
                    leave_after_ms);
         }
         break;

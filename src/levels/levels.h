@@ -7,6 +7,7 @@
 #include "core/helper.h"
 #include "core/random.h"
 #include "core/vec2.h"
+#include "levels/legend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -182,13 +183,13 @@ class Levels {
         }
         int cx = static_cast<int>(p.mx) / TileWidth();
         int cy = yi / TileHeight();
-        return getpixel(levels[level].content, cx, cy) == makecol(0, 0, 0);
+        return getpixel(levels[level].content, cx, cy) == CellColour(WALL);
     }
 
     Vec2f StartPos(int level) const {
         Verify(level);
         BITMAP* map = levels[level].content;
-        int red = makecol(255, 0, 0);
+        int red = CellColour(START);
         for (int cy = 0; cy < map->h; ++cy) {
             for (int cx = 0; cx < map->w; ++cx) {
                 if (getpixel(map, cx, cy) == red) {
@@ -210,9 +211,9 @@ class Levels {
         std::cout << "Getting targets list" << std::endl;
         const int ANIM_OFFSETS = 20;
         BITMAP* map = levels[level].content;
-        int troll_colour = makecol(0, 255, 0);
-        int child_colour = makecol(0, 255, 255);
-        int old_colour = makecol(255, 255, 0);
+        int troll_colour = CellColour(TROLL);
+        int child_colour = CellColour(CHILD);
+        int old_colour = CellColour(OLD_MAN);
         std::list<Target> targets;
         for (int cy = 0; cy < map->h; ++cy) {
             for (int cx = 0; cx < map->w; ++cx) {
@@ -323,7 +324,7 @@ class Levels {
     // its left and right (cells outside the map read -1, which is no wall);
     // (sx, sy) is the cell's corner on `dest`.
     void DrawTile(int pix, int before, int after, int sx, int sy, BITMAP* dest) const {
-        if (pix != makecol(0, 0, 0)) {
+        if (pix != CellColour(WALL)) {
             return;
         }
         bool wall_left = before == pix;
@@ -339,9 +340,9 @@ class Levels {
 
     // The spawn cells of a map: trolls, children and old men.
     static long CountTargets(BITMAP* map) {
-        int troll_colour = makecol(0, 255, 0);
-        int child_colour = makecol(0, 255, 255);
-        int old_colour = makecol(255, 255, 0);
+        int troll_colour = CellColour(TROLL);
+        int child_colour = CellColour(CHILD);
+        int old_colour = CellColour(OLD_MAN);
         long n = 0;
         for (int cy = 0; cy < map->h; ++cy) {
             for (int cx = 0; cx < map->w; ++cx) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 void CheckFont(Report& report) {
-    const char* const FONT_FILE = "font.dat";
     if (!IsFile(FONT_FILE)) {
         report.Error(FONT_FILE, 0, "is missing: the game draws all its text with this font");
         return;
@@ -27,7 +26,7 @@ void CheckFont(Report& report) {
 void CheckPictures(Report& report, Images& images) {
     const int SCREEN_WIDTH = 800;
     const int SCREEN_HEIGHT = 600;
-    for (const char* picture : {"splash.bmp", "win.bmp", "time.bmp", "abyss.bmp", "wingame.bmp"}) {
+    for (const char* picture : PICTURES) {
         const ImageResult& r = images.Check(picture);
         if (!r.ok) {
             report.Error(picture, 0, r.problem);
@@ -51,8 +50,7 @@ void CheckSounds(Report& report) {
         std::string why;
         SAMPLE* sample = WavFileIsSound(file, why) ? load_wav(file) : nullptr;
         if (sample == nullptr) {
-            report.Error(file, 0,
-                         "cannot be loaded as a sound" + (why.empty() ? "" : ": " + why));
+            report.Error(file, 0, "cannot be loaded as a sound" + (why.empty() ? "" : ": " + why));
             continue;
         }
         destroy_sample(sample);
@@ -62,8 +60,6 @@ void CheckSounds(Report& report) {
 // The game reads alternate names and scores and stops at the first name whose
 // score it cannot read.
 void CheckHighScores(Report& report) {
-    const char* const TABLE_FILE = "highscores";
-    const int KEPT_ROWS = 7;
     if (!IsFile(TABLE_FILE)) {
         return;
     }
@@ -94,7 +90,6 @@ void CheckHighScores(Report& report) {
 }
 
 void CheckGameWon(Report& report) {
-    const char* const MARKER_FILE = "gamewon";
     if (!IsFile(MARKER_FILE)) {
         return;
     }

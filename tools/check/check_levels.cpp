@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const LIST_FILE = "levels";
+const char* const LIST_FILE = LEVEL_LIST;
 
 // What a level record needs to know of its map.
 class MapFacts {
@@ -55,13 +55,7 @@ bool FloorUnderStart(BITMAP* map, int cx, int cy, int tile_width) {
 // 16-bit format when it loaded, and makecol gives the same format.
 MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, int tile_height,
                   Report& report) {
-    const int red = makecol(255, 0, 0);
-    struct Kind {
-        int colour;
-        const char* name;
-    } kinds[] = {{makecol(0, 255, 0), "troll"},
-                 {makecol(0, 255, 255), "child"},
-                 {makecol(255, 255, 0), "old man"}};
+    const int red = CellColour(START);
     MapFacts facts;
     facts.loaded = true;
     // Counted the game's way first: a map it refuses is not looked into
@@ -85,8 +79,9 @@ MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, int tile
                 }
                 continue;
             }
-            for (const Kind& kind : kinds) {
-                if (pix != kind.colour) {
+            for (CellKind target : TARGET_KINDS) {
+                const LegendEntry& kind = LEGEND[target];
+                if (pix != kind.Colour()) {
                     continue;
                 }
                 ++facts.targets;

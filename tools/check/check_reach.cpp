@@ -79,7 +79,7 @@ Figure ReadFigure(const std::string& anim) {
 }
 
 bool IsWall(BITMAP* map, int cx, int cy) {
-    return getpixel(map, cx, cy) == makecol(0, 0, 0);
+    return getpixel(map, cx, cy) == CellColour(WALL);
 }
 
 std::vector<Floor> Floors(BITMAP* map) {
@@ -159,14 +159,14 @@ void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, i
     if (tile_width < 2 || tile_height <= 0) {
         return;
     }
-    const Kind kinds[] = {{makecol(0, 255, 0), "troll", "troll.anim", true},
-                          {makecol(0, 255, 255), "child", "child.anim", true},
-                          {makecol(255, 255, 0), "old man", "old.anim", false}};
+    const Kind kinds[] = {{CellColour(TROLL), LEGEND[TROLL].name, TROLL_ANIM, true},
+                          {CellColour(CHILD), LEGEND[CHILD].name, CHILD_ANIM, true},
+                          {CellColour(OLD_MAN), LEGEND[OLD_MAN].name, OLD_ANIM, false}};
     std::vector<Floor> floors = Floors(map);
     int start = -1;
     for (int cy = 0; cy < map->h && start < 0; ++cy) {
         for (int cx = 0; cx < map->w; ++cx) {
-            if (getpixel(map, cx, cy) == makecol(255, 0, 0)) {
+            if (getpixel(map, cx, cy) == CellColour(START)) {
                 start = FloorBelow(floors, cx, cy);
                 break;
             }

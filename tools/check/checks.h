@@ -3,7 +3,9 @@
 // is the data folder, as in the game.
 #pragma once
 
+#include "game/datafiles.h"
 #include "images.h"
+#include "levels/legend.h"
 #include "report.h"
 #include "tokens.h"
 

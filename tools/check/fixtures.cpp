@@ -4,6 +4,9 @@
 // then breaks it in one way, or in several at once.
 #include "sound/sound.h"
 
+#include "game/datafiles.h"
+#include "levels/legend.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -38,12 +41,15 @@ class Fixture {
     // tell apart from the real ones, 'k' near-black and 'r' near-red, and 'g', a
     // dark grey that it can.
     void Grid(const std::string& name, const std::vector<std::string>& rows) const {
-        static const std::map<char, int> colours = {
-            {'#', makecol24(0, 0, 0)},     {'S', makecol24(255, 0, 0)},
-            {'T', makecol24(0, 255, 0)},   {'C', makecol24(0, 255, 255)},
-            {'O', makecol24(255, 255, 0)}, {'.', makecol24(255, 255, 255)},
-            {'k', makecol24(6, 2, 5)},     {'r', makecol24(250, 3, 4)},
-            {'g', makecol24(24, 24, 24)}};
+        static const std::map<char, int> colours = [] {
+            std::map<char, int> all = {{'k', makecol24(6, 2, 5)},
+                                       {'r', makecol24(250, 3, 4)},
+                                       {'g', makecol24(24, 24, 24)}};
+            for (const LegendEntry& cell : LEGEND) {
+                all[cell.symbol] = makecol24(cell.r, cell.g, cell.b);
+            }
+            return all;
+        }();
         BITMAP* b =
             create_bitmap_ex(24, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
         for (int y = 0; y < b->h; ++y) {
@@ -88,9 +94,6 @@ class Fixture {
     }
 };
 
-static const char* const ANIMATIONS[] = {
-    "child.anim",       "troll.anim",         "old.anim",         "player_slow.anim",
-    "Player_fast.anim", "Player_crouch.anim", "Player_shoot.anim"};
 static const std::string TILES = "left.bmp\nmiddle.bmp\nright.bmp\n";
 
 // A WAV file of two silent 8-bit samples at 8000 Hz.
@@ -101,7 +104,7 @@ static const std::string TINY_WAV("RIFF\x26\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\
 // Three targets on one floor, the start above it.
 static void SoundFolder(const Fixture& f, const std::string& font) {
     f.Copy(font, "font.dat");
-    for (const char* picture : {"splash.bmp", "win.bmp", "time.bmp", "abyss.bmp", "wingame.bmp"}) {
+    for (const char* picture : PICTURES) {
         f.Solid(picture, 800, 600);
     }
     f.Solid("frame.bmp", 4, 8);
@@ -233,26 +236,16 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
     {"out-of-reach",
      [](const Fixture& f) {
          f.Write("old.anim", "1\nframe.bmp 3\n");
-         f.Grid("map1.bmp", {"S.....O.................C..",
-                             "#####################...###",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "...........................",
-                             "..O.T......................",
-                             "######....................."});
+         f.Grid("map1.bmp", {"S.....O.................C..", "#####################...###",
+                             "...........................", "...........................",
+                             "...........................", "...........................",
+                             "...........................", "...........................",
+                             "...........................", "...........................",
+                             "...........................", "...........................",
+                             "...........................", "...........................",
+                             "...........................", "...........................",
+                             "...........................", "...........................",
+                             "..O.T......................", "######....................."});
          f.Write("levels", TILES + "1\nmap1.bmp 1 60\n");
      }},
     {"highscores-odd", [](const Fixture& f) { f.Write("highscores", "ABC 100 \nDEF"); }},

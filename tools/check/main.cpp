@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     CheckFont(report);
     CheckPictures(report, images);
     CheckSounds(report);
-    for (const char* anim : {"child.anim", "troll.anim", "old.anim", "player_slow.anim",
-                             "Player_fast.anim", "Player_crouch.anim", "Player_shoot.anim"}) {
+    for (const char* anim : ANIMATIONS) {
         CheckAnimation(anim, report, images);
     }
     CheckLevels(report, images);

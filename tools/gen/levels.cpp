@@ -3,27 +3,14 @@
 // cell in the colours the game reads; the list becomes the `levels` file.
 #include "gen.h"
 
+#include "levels/legend.h"
+
 #include <algorithm>
 #include <fstream>
 
-struct CellKind {
-    char symbol;
-    int r, g, b;
-    const char* name;
-};
-
-static const CellKind KINDS[] = {{'#', 0, 0, 0, "wall"},        {'S', 255, 0, 0, "start"},
-                                 {'T', 0, 255, 0, "troll"},     {'C', 0, 255, 255, "child"},
-                                 {'O', 255, 255, 0, "old man"}, {'.', 255, 255, 255, "empty"},
-                                 {' ', 255, 255, 255, "empty"}};
-
-static const CellKind* Kind(char c) {
-    for (const CellKind& k : KINDS) {
-        if (k.symbol == c) {
-            return &k;
-        }
-    }
-    return nullptr;
+// A space in a map source is an empty cell too.
+static const LegendEntry* Kind(char c) {
+    return LegendOf(c == ' ' ? '.' : c);
 }
 
 static bool IsTarget(char c) {
@@ -122,7 +109,7 @@ static void WriteMap(const Map& m, const std::string& path) {
     BITMAP* bmp = create_bitmap_ex(24, m.width, int(m.rows.size()));
     for (int y = 0; y < bmp->h; y++) {
         for (int x = 0; x < bmp->w; x++) {
-            const CellKind* k = Kind(m.At(x, y));
+            const LegendEntry* k = Kind(m.At(x, y));
             putpixel(bmp, x, y, Colour(k->r, k->g, k->b));
         }
     }

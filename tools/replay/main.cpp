@@ -21,6 +21,7 @@
 #include "search.h"
 #include "whole_game.h"
 
+#include "game/datafiles.h"
 #include "harness/headless.h"
 #include "harness/replayer.h"
 #include "harness/tolerance.h"
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
     std::string script = FromStart(args[2]);
     Headless();
     WorkInMirror(args[0]);
-    int count = Levels("levels").count;
+    int count = Levels(LEVEL_LIST).count;
     if (level >= count) {
         std::fprintf(stderr, "infamy-replay: there are only %d levels\n", count);
         return 2;
