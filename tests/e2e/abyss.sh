@@ -12,7 +12,7 @@ make_map "$GAME_DATA/pit.bmp" \
 write_levels pit.bmp 5 60
 start_game
 wait_window
-key_tap Return
+leave_title
 
 screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_PROMPT"
 wait_prompt "$GAME_DATA/abyss.bmp" 255,0,0

@@ -17,16 +17,14 @@ close_to_exit
 note "in a level"
 start_game
 wait_window
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
-key_tap Return
+leave_title
 wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
 close_to_exit
 
 note "paused"
 start_game
 wait_window
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
-key_tap Return
+leave_title
 wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
 key_tap p
 wait_for "the paused frame" region_has_colour 800x80+0+250 255,255,255 100

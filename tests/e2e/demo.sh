@@ -33,7 +33,7 @@ picture_up() {
 
 start_game --record "$DEMO"
 wait_window
-key_tap Return
+leave_title
 # The first attempt: nothing pressed, the five seconds run out.
 wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
 picture_up "$GAME_DATA/time.bmp"

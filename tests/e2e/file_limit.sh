@@ -29,7 +29,7 @@ LIMITED
 chmod +x "$WORK/limited"
 start_game "$WORK/limited"
 wait_window
-key_tap Return
+leave_title
 wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
 key_tap Return
 # The candidate letter, red at y = 250: the closing picture has none there.

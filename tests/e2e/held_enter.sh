@@ -10,7 +10,7 @@ make_floor_map "$GAME_DATA/one.bmp"
 write_levels one.bmp 0 30 one.bmp 0 30
 start_game
 wait_window
-key_tap Return
+leave_title
 
 screen_matches "$GAME_DATA/win.bmp" 800x490+0+0
 wait_prompt "$GAME_DATA/win.bmp" 0,0,0

@@ -12,7 +12,7 @@ make_map "$GAME_DATA/pit.bmp" "${rows[@]}"
 write_levels pit.bmp 5 60
 start_game
 wait_window
-key_tap Return
+leave_title
 
 # Each attempt asks for the level's targets, and says so on standard output.
 Attempts() { grep -c "Getting targets list" "$GAME_OUT" || true; }

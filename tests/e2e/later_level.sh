@@ -7,7 +7,7 @@ make_game_folder generated
 printf 'toggle ' >"$GAME_DATA/gamewon"
 start_game
 wait_window
-key_tap Return
+leave_title
 
 HUD=128,0,0
 # Each skip shows the win picture, left with Enter, then the next level.

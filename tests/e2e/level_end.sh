@@ -8,7 +8,7 @@ start_display
 make_game_folder generated
 start_game
 wait_window
-key_tap Return
+leave_title
 
 HUD=128,0,0
 wait_for "level 1" region_has_colour 220x24+40+20 "$HUD" 150

@@ -724,6 +724,26 @@ ScreenMatchesNow() {
     [ "$diff" -le "$MATCH_SLACK" ]
 }
 
+# leave_title: waits for the title picture, so that the game is in the
+# title's key loop (a press during a slow start-up would be missed), then
+# presses Return, and again while the title stays up for a second or more.
+leave_title() {
+    screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+    local taps=0 since region
+    region=$(frame_region "$ABOVE_PROMPT")
+    while [ "$taps" -lt 10 ]; do
+        key_tap Return
+        taps=$((taps + 1))
+        since=$SECONDS
+        while [ $((SECONDS - since)) -lt 2 ]; do
+            game_running || return 0
+            ScreenMatchesNow splash "$SHOTS/splash.expected.png" "$region" || return 0
+        done
+        note "still the title after Return; pressing it again"
+    done
+    fail "the title stayed up through $taps presses of Return"
+}
+
 # screen_matches PICTURE [REGION]: waits until the window shows PICTURE, as
 # the game draws it (see expected_screen), within REGION of the frame
 # (default all of the window, black bars included).

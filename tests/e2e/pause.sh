@@ -10,8 +10,7 @@ make_floor_map "$GAME_DATA/short.bmp"
 write_levels short.bmp 5 12
 start_game
 wait_window
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
-key_tap Return
+leave_title
 
 HUD=128,0,0
 HUD_BAND=320x24+440+20

@@ -9,8 +9,7 @@ start_display
 make_game_folder generated
 start_game
 wait_window
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
-key_tap Return
+leave_title
 
 HUD=128,0,0
 RIM=255,240,220

@@ -15,7 +15,7 @@ make_game_folder generated
 write_levels crowd.bmp 5 600
 start_game
 wait_window
-key_tap Return
+leave_title
 
 HUD=128,0,0
 wait_for "the head-up display of the crowded level" region_has_colour 320x24+40+20 "$HUD" 150

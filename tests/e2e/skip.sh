@@ -13,7 +13,7 @@ table='AAA 700 \nBBB 600 \nCCC 500 \nDDD 400 \nEEE 300 \nFFF 200 \nGGG 100 \n'
 printf "$table" >"$GAME_DATA/highscores"
 start_game
 wait_window
-key_tap Return
+leave_title
 
 HUD=128,0,0
 wait_for "the first level" region_has_colour 320x24+40+20 "$HUD" 150

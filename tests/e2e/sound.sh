@@ -58,8 +58,7 @@ sound_capture
 shot_sound_level
 start_game
 wait_window
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
-key_tap Return
+leave_title
 TitleGone() { ! ScreenMatchesNow level "$SHOTS/splash.expected.png" "$ABOVE_PROMPT"; }
 wait_for "the level after the title" TitleGone
 from=$(captured_bytes)

@@ -9,7 +9,7 @@ make_game_folder generated
 quiet_level
 start_game
 wait_window
-key_tap Return
+leave_title
 
 HUD=128,0,0
 wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150

@@ -10,7 +10,7 @@ make_floor_map "$GAME_DATA/short.bmp"
 write_levels short.bmp 5 8
 start_game
 wait_window
-key_tap Return
+leave_title
 
 HUD=128,0,0
 wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150

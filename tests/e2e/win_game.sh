@@ -16,7 +16,7 @@ make_map "$GAME_DATA/two.bmp" \
 write_levels one.bmp 0 90 two.bmp 1 200
 start_game
 wait_window
-key_tap Return
+leave_title
 
 # Won at once with all 90 seconds left: 0 counts up to 90 over three seconds,
 # black over the plain band under the picture.
