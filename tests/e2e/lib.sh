@@ -726,7 +726,8 @@ ScreenMatchesNow() {
 
 # leave_title: waits for the title picture, so that the game is in the
 # title's key loop (a press during a slow start-up would be missed), then
-# presses Return, and again while the title stays up for a second or more.
+# presses Return, and again only if the title is still up 15 s later: the
+# run loads its figures and levels behind the title after the press.
 leave_title() {
     screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
     local taps=0 since region
@@ -735,7 +736,7 @@ leave_title() {
         key_tap Return
         taps=$((taps + 1))
         since=$SECONDS
-        while [ $((SECONDS - since)) -lt 2 ]; do
+        while [ $((SECONDS - since)) -lt 15 ]; do
             game_running || return 0
             ScreenMatchesNow splash "$SHOTS/splash.expected.png" "$region" || return 0
         done
