@@ -51,11 +51,15 @@ std::string StartHeadless() {
     }
     char cwd[4096];
     start_dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
-    char dir[] = "/tmp/infamy-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+    // Under TMPDIR when it is set: run.sh points it into the fuzz work folder,
+    // where a fuzzer stopped by a signal (which skips atexit) leaves its files.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/infamy-fuzz-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr || chdir(pattern.c_str()) != 0) {
         std::abort();
     }
-    work_dir = dir;
+    work_dir = pattern;
     in_work_dir = true;
     std::atexit(RemoveWorkDir);
     // The target spawner traces to standard output; libFuzzer reports on standard error.

@@ -22,11 +22,15 @@ std::string StartLoaderInput(const std::string& name) {
         std::abort();
     }
     set_color_depth(16);
-    char dir[] = "/dev/shm/infamy-fuzz-XXXXXX";
-    char fallback[] = "/tmp/infamy-fuzz-XXXXXX";
-    const char* made = mkdtemp(dir);
+    // In memory where it can be; under TMPDIR when run.sh sets it, so that
+    // a fuzzer stopped by a signal (which skips atexit) leaves its file there.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = tmp != nullptr && *tmp != '\0' ? std::string(tmp) + "/infamy-fuzz-XXXXXX"
+                                                      : "/dev/shm/infamy-fuzz-XXXXXX";
+    std::string fallback = "/tmp/infamy-fuzz-XXXXXX";
+    const char* made = mkdtemp(&dir[0]);
     if (made == nullptr) {
-        made = mkdtemp(fallback);
+        made = mkdtemp(&fallback[0]);
     }
     if (made == nullptr) {
         std::abort();

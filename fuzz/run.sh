@@ -10,7 +10,9 @@ shift 4
 
 corpus=$work/corpus/$target
 seeds=$work/seeds
-mkdir -p "$corpus" "$work/artifacts"
+mkdir -p "$corpus" "$work/artifacts" "$work/tmp"
+# The targets' scratch folders: a run stopped by a signal leaves them here.
+export TMPDIR=$work/tmp
 if [ ! -d "$seeds/$target" ]; then
   "$bin/infamy-fuzz-seeds" "$seeds.tmp.$$" >/dev/null
   mkdir -p "$seeds"

@@ -3,6 +3,7 @@
 #include "game/datafiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -46,6 +47,23 @@ std::string LinkDataFiles(const std::string& data, const std::string& into) {
     }
     closedir(dir);
     return error;
+}
+
+static void EnterOrExit(const std::string& path) {
+    if (chdir(path.c_str()) != 0) {
+        std::fprintf(stderr, "cannot enter '%s': %s\n", path.c_str(), std::strerror(errno));
+        std::exit(2);
+    }
+}
+
+WorkIn::WorkIn(const std::string& path) {
+    char cwd[4096];
+    previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
+    EnterOrExit(path);
+}
+
+WorkIn::~WorkIn() {
+    EnterOrExit(previous);
 }
 
 DataMirror::DataMirror(const std::string& data) {

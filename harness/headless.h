@@ -49,6 +49,20 @@ class DataMirror {
     DataMirror& operator=(const DataMirror&) = delete;
 };
 
+// Makes `path` the working directory for the lifetime of the object, as the
+// game works inside its data folder. A folder that cannot be entered (or
+// left again) ends the process with a message: nothing after it could work.
+class WorkIn {
+  public:
+    explicit WorkIn(const std::string& path);
+    ~WorkIn();
+    WorkIn(const WorkIn&) = delete;
+    WorkIn& operator=(const WorkIn&) = delete;
+
+  private:
+    std::string previous;
+};
+
 // Keeps standard output quiet for the lifetime of the object: the target
 // spawner traces every figure it adds there.
 class MutedTrace {

@@ -208,15 +208,8 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
             std::cerr << folder.error << "\n";
             std::exit(2);
         }
-        char cwd[4096];
-        std::string previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
-        if (chdir(folder.path.c_str()) != 0) {
-            std::exit(2);
-        }
+        WorkIn inside(folder.path);
         scene->run.reset(new Run);
-        if (chdir(previous.c_str()) != 0) {
-            std::exit(2);
-        }
     }
     Run& run = *scene->run;
     for (int k = 0; k < KEY_MAX; ++k) {

@@ -80,34 +80,29 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
         std::cerr << folder.error << "\n";
         std::exit(2);
     }
-    char cwd[4096];
-    std::string previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
-    if (chdir(folder.path.c_str()) != 0) {
-        std::exit(2);
-    }
-    std::vector<std::string> maps = LevelMapNames();
-    for (size_t level = 0; level < maps.size(); ++level) {
-        Moves moves = Moves::Load(ScriptOfMap(source + "/assets/levels", maps[level]));
-        if (!moves.error.empty()) {
-            std::cerr << moves.error << "\n";
-            std::exit(2);
-        }
-        Replayer replayer(static_cast<int>(level));
-        bool here = false;
-        replayer.Play(moves, [&](Replayer& r) {
-            Work work = WorkInView(*r.run);
-            if (work.cost > most) {
-                most = work.cost;
-                best.reset(new Moment{*r.run, anim_time, r.clock.ticks, work});
-                here = true;
+    {
+        WorkIn inside(folder.path);
+        std::vector<std::string> maps = LevelMapNames();
+        for (size_t level = 0; level < maps.size(); ++level) {
+            Moves moves = Moves::Load(ScriptOfMap(source + "/assets/levels", maps[level]));
+            if (!moves.error.empty()) {
+                std::cerr << moves.error << "\n";
+                std::exit(2);
             }
-        });
-        if (here) {
-            scene->run = std::move(replayer.run);
+            Replayer replayer(static_cast<int>(level));
+            bool here = false;
+            replayer.Play(moves, [&](Replayer& r) {
+                Work work = WorkInView(*r.run);
+                if (work.cost > most) {
+                    most = work.cost;
+                    best.reset(new Moment{*r.run, anim_time, r.clock.ticks, work});
+                    here = true;
+                }
+            });
+            if (here) {
+                scene->run = std::move(replayer.run);
+            }
         }
-    }
-    if (chdir(previous.c_str()) != 0) {
-        std::exit(2);
     }
     if (!best) {
         std::cerr << "no level was played\n";

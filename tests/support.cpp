@@ -58,16 +58,6 @@ std::string TempDir::Write(const std::string& name, const std::string& text) con
     return full;
 }
 
-WorkIn::WorkIn(const std::string& path) {
-    char cwd[4096];
-    previous = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
-    EXPECT_EQ(0, chdir(path.c_str()));
-}
-
-WorkIn::~WorkIn() {
-    EXPECT_EQ(0, chdir(previous.c_str()));
-}
-
 int FixtureColour(char c) {
     if (const LegendEntry* cell = LegendOf(c)) {
         return cell->Colour();

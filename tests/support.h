@@ -31,17 +31,6 @@ class TempDir {
 void Put16(std::string& s, unsigned v);
 void Put32(std::string& s, std::uint32_t v);
 
-// Makes `path` the working directory for the lifetime of the object, as the
-// game works inside its data folder.
-class WorkIn {
-  public:
-    explicit WorkIn(const std::string& path);
-    ~WorkIn();
-
-  private:
-    std::string previous;
-};
-
 // Colours of fixture images, by the character that stands for them: the map
 // legend's ('#' wall, 'S' start, 'T' troll, 'C' child, 'O' old man, '.'
 // empty), and 'm' magenta (the mask colour), 'x' dark grey, 'b' blue.

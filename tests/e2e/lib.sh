@@ -130,6 +130,11 @@ on_exit() {
     rm -rf "$WORK"
 }
 trap 'on_exit $?' EXIT
+# A scenario stopped by a signal (Ctrl-C, a killed test run) cleans up too:
+# bash runs the EXIT trap only when the signal itself is trapped.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 # ------------------------------------------------------------------ waiting
 
