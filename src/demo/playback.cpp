@@ -1,6 +1,7 @@
 #include "demo/playback.h"
 
 #include "core/helper.h"
+#include "game/datafiles.h"
 
 #include <chrono>
 #include <cstdio>
@@ -39,8 +40,8 @@ DemoEnd DemoEndOf(Ending ending) {
     return DemoEnd::QUIT;
 }
 
-void DemoRecorder::Begin(const Run& run, const std::string& level_list) {
-    writer.Begin(LevelSetChecksum(level_list), run.leveltoggle);
+void DemoRecorder::Begin(const Run& run) {
+    writer.Begin(LevelSetChecksum(LEVEL_LIST), run.leveltoggle);
 }
 
 void DemoRecorder::StartAttempt(const Run& run) {

@@ -22,8 +22,9 @@ class DemoRecorder {
   public:
     explicit DemoRecorder(std::ostream& out) : writer(out) {}
 
-    // The header, for the run about to be played.
-    void Begin(const Run& run, const std::string& level_list);
+    // The header, for the run about to be played on the level list in the
+    // working directory.
+    void Begin(const Run& run);
     // Adds the recording to `hooks`, which play `run`.
     void Attach(PassHooks& hooks, Run& run);
     // After the levels: a run left unfinished ends its last attempt as quit.

@@ -130,7 +130,7 @@ static Demo LoadDemoOrExit(const std::string& path, const Places& places) {
         std::fprintf(stderr, "infamy: %s\n", demo.error.c_str());
         std::exit(EXIT_BAD_DEMO);
     }
-    std::string levels = places.data + (places.data.back() == '/' ? "" : "/") + "levels";
+    std::string levels = places.data + (places.data.back() == '/' ? "" : "/") + LEVEL_LIST;
     if (LevelSetChecksum(levels) != demo.levels) {
         std::fprintf(stderr,
                      "infamy: %s was recorded on another level set than the one in %s; it "
@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
             };
             player.Attach(hooks, run, true);
         } else if (record_file.is_open()) {
-            recorder.Begin(run, "levels");
+            recorder.Begin(run);
             recorder.Attach(hooks, run);
         }
         bool won = run.PlayLevels(buffer, ourfont, hooks);

@@ -88,6 +88,13 @@ expect_exit 0
 [ ! -e "$GAME_DATA/highscores" ] || fail "the playback stored a table"
 [ ! -e "$GAME_DATA/gamewon" ] || fail "the playback wrote the game-won marker"
 
+# Escape stops a playback, in a level as anywhere, with status 0.
+start_game --play "$DEMO"
+wait_window
+wait_for "the playback's first level" region_has_colour 320x24+40+20 "$HUD" 150
+escape_to_exit 0
+[ ! -e "$GAME_DATA/highscores" ] || fail "the stopped playback stored a table"
+
 # Headless, as fast as it runs.
 "$GAME_DIR/infamy" --play "$DEMO" --fast >"$WORK/fast.out" 2>"$WORK/fast.err" ||
     fail "--fast ended with status $?: $(cat "$WORK/fast.err")"

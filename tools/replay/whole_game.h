@@ -30,7 +30,7 @@ inline std::string RecordWholeGame(const std::string& scripts, std::ostream& out
     Run run;
     Input input;
     DemoRecorder recorder(out);
-    recorder.Begin(run, "levels");
+    recorder.Begin(run);
     size_t hold = 0;
     int held = 0;
     long ticks = 0;
