@@ -37,16 +37,11 @@ static void GuardedLoad() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    // The check reads a copy that ends at a guard page, so a read past the file traps.
-    unsigned char* copy = GuardedCopy(data, size);
-    std::string why;
-    bool sound = WAV ? WavBytesAreSound(copy, size, why)
-                     : ImageBytesAreSound(FUZZ_EXTENSION, copy, size, why);
-    std::free(copy);
-    if (!sound) {
-        return 0;
-    }
-    WriteLoaderInput(input_path, data, size);
-    ExpectLoadWithin(LOAD_LIMIT_MS, GuardedLoad);
+    auto check = [](const unsigned char* bytes, std::size_t length) {
+        std::string why;
+        return WAV ? WavBytesAreSound(bytes, length, why)
+                   : ImageBytesAreSound(FUZZ_EXTENSION, bytes, length, why);
+    };
+    CheckThenLoad(data, size, check, input_path, LOAD_LIMIT_MS, GuardedLoad);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "loader_input.h"
 
+#include "guard_alloc.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -64,5 +66,17 @@ void ExpectLoadWithin(double limit_ms, const std::function<void()>& load) {
     if (Timed(load) > limit_ms && Timed(load) > limit_ms) {
         std::fprintf(stderr, "a file that passed the check took over %.0f ms to load\n", limit_ms);
         std::abort();
+    }
+}
+
+void CheckThenLoad(const unsigned char* data, std::size_t size,
+                   const std::function<bool(const unsigned char*, std::size_t)>& check,
+                   const std::string& path, double limit_ms, const std::function<void()>& load) {
+    unsigned char* copy = GuardedCopy(data, size);
+    bool sound = check(copy, size);
+    std::free(copy);
+    if (sound) {
+        WriteLoaderInput(path, data, size);
+        ExpectLoadWithin(limit_ms, load);
     }
 }

@@ -19,3 +19,10 @@ void WriteLoaderInput(const std::string& path, const unsigned char* data, std::s
 // `limit_ms` of processor time; timed twice before it counts, so a busy
 // machine alone does not fail it.
 void ExpectLoadWithin(double limit_ms, const std::function<void()>& load);
+
+// One input of such a target: `check` (the game's check of these bytes) reads
+// a copy that ends at a guard page, so a read past the input traps; an input
+// it takes is written to `path` and must load with `load` within `limit_ms`.
+void CheckThenLoad(const unsigned char* data, std::size_t size,
+                   const std::function<bool(const unsigned char*, std::size_t)>& check,
+                   const std::string& path, double limit_ms, const std::function<void()>& load);

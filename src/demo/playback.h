@@ -35,7 +35,6 @@ class DemoRecorder {
 
   private:
     DemoWriter writer;
-    bool in_attempt = false;
     void StartAttempt(const Run& run);
 };
 
