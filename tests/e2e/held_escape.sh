@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
-# A start high above nothing: each attempt falls for a second or two.
-rows=("..S.........." $(printf '............. %.0s' $(seq 30)))
+# A start high above nothing: each attempt falls for a few seconds, long
+# enough for a loaded machine to see the level before the abyss picture.
+rows=("..S.........." $(printf '............. %.0s' $(seq 120)))
 make_map "$GAME_DATA/pit.bmp" "${rows[@]}"
 write_levels pit.bmp 5 60
 start_game
