@@ -8,7 +8,7 @@
 #
 # Every scenario gets its own display and temporary folder, so any number may
 # run at once. Waits poll a condition with a generous bound (E2E_WAIT_LIMIT,
-# 60 s by default): a loaded machine is slow, never wrong. See README.md.
+# 60 s by default): a loaded machine is slow, never wrong. See docs/testing.md.
 #
 # Run on its own (`bash lib.sh`) the file checks its own image helpers.
 
