@@ -1,0 +1,343 @@
+#include "options/menu.h"
+
+#include <algorithm>
+
+namespace {
+
+const int VOLUME_STEP = 10;
+const int MOST_SCALE = 4;
+const int FULL_VOLUME = 100;
+
+std::string OffOn(int value) {
+    return value != 0 ? "on" : "off";
+}
+
+std::string Times(int value) {
+    return "x" + std::to_string(value);
+}
+
+std::string Number(int value) {
+    return std::to_string(value);
+}
+
+// The lines of the controls page after its actions.
+const char* const ALL_DEFAULTS_LINE = "Every binding back to the defaults";
+const char* const BACK_LINE = "Back";
+const char* const CONTROLS_LINE = "Controls";
+
+std::string ActionLabel(Action action) {
+    std::string label = ActionName(action);
+    std::replace(label.begin(), label.end(), '_', ' ');
+    return label;
+}
+
+std::string LineName(Action action, bool pad) {
+    return std::string(pad ? "pad." : "bind.") + ActionName(action);
+}
+
+// What the settings file is told, for a key or a button.
+std::string CodeValue(bool pad, int code) {
+    return pad ? std::to_string(code) : KeyName(code);
+}
+
+std::string CodeNamed(bool pad, int code) {
+    return pad ? "pad button " + std::to_string(code) : KeyName(code);
+}
+
+const std::vector<int>& CodesOf(const Binding& binding, bool pad) {
+    return pad ? binding.buttons : binding.keys;
+}
+
+// A copy of `bindings` in which every key gives way as the game's defaults
+// do: on this screen the player's newest choice wins over an older one, as
+// a settings line wins over a default, and never leaves an action without
+// its only key.
+Bindings YieldingCopy(const Bindings& bindings) {
+    Bindings copy = bindings;
+    for (Binding& binding : copy.of) {
+        binding.keys_set = false;
+        binding.buttons_set = false;
+    }
+    return copy;
+}
+
+// The actions of `after` whose keys (or buttons) differ from `before`'s,
+// other than `action`: those that gave one away.
+std::string Losers(const Bindings& before, const Bindings& after, Action action) {
+    std::string losers;
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        Action other = static_cast<Action>(a);
+        if (other == action) {
+            continue;
+        }
+        for (bool pad : {false, true}) {
+            if (CodesOf(before[other], pad) != CodesOf(after[other], pad)) {
+                losers += (losers.empty() ? "" : " and ") + ActionLabel(other);
+                break;
+            }
+        }
+    }
+    return losers;
+}
+
+// `after`'s keys with `before`'s record of which were chosen; an action
+// whose keys moved counts as chosen from now on.
+void KeepChosen(const Bindings& before, Bindings& after) {
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        after.of[a].keys_set = before.of[a].keys_set;
+        after.of[a].buttons_set = before.of[a].buttons_set;
+    }
+}
+
+} // namespace
+
+const std::vector<MenuValue>& MenuValues() {
+    static const std::vector<MenuValue> values = {
+        {"Fullscreen", 0, 1, 1, [](const Settings& s) { return int(s.fullscreen); },
+         [](Settings& s, int v) { s.fullscreen = v != 0; }, OffOn, MenuChange::DISPLAY},
+        {"Window scale", 1, MOST_SCALE, 1, [](const Settings& s) { return s.scale; },
+         [](Settings& s, int v) { s.scale = v; }, Times, MenuChange::DISPLAY},
+        {"Effects volume", 0, FULL_VOLUME, VOLUME_STEP,
+         [](const Settings& s) { return s.effects_volume; },
+         [](Settings& s, int v) { s.effects_volume = v; }, Number, MenuChange::EFFECTS_VOLUME},
+        {"Music volume", 0, FULL_VOLUME, VOLUME_STEP,
+         [](const Settings& s) { return s.music_volume; },
+         [](Settings& s, int v) { s.music_volume = v; }, Number, MenuChange::MUSIC_VOLUME},
+        {"Mute", 0, 1, 1, [](const Settings& s) { return int(s.muted); },
+         [](Settings& s, int v) { s.muted = v != 0; }, OffOn, MenuChange::MUTE},
+        {"Sound device", 0, 1, 1, [](const Settings& s) { return int(s.sound); },
+         [](Settings& s, int v) { s.sound = v != 0; }, OffOn, MenuChange::SOUND},
+        {"Run timer", 0, 1, 1, [](const Settings& s) { return int(s.timer); },
+         [](Settings& s, int v) { s.timer = v != 0; }, OffOn, MenuChange::TIMER},
+    };
+    return values;
+}
+
+OptionsMenu::OptionsMenu(const Settings& in_force, const Settings& stored)
+    : in_force(in_force), stored(stored) {}
+
+int OptionsMenu::LineCount() const {
+    return page == MAIN ? static_cast<int>(MenuValues().size()) + 2 : ACTION_COUNT + 2;
+}
+
+bool OptionsMenu::ActionAt(int line, Action& action) const {
+    if (page != CONTROLS || line < 0 || line >= ACTION_COUNT) {
+        return false;
+    }
+    action = static_cast<Action>(line);
+    return true;
+}
+
+std::vector<MenuLine> OptionsMenu::Lines() const {
+    std::vector<MenuLine> lines;
+    if (page == MAIN) {
+        for (const MenuValue& v : MenuValues()) {
+            lines.push_back({v.label, v.shown(v.get(in_force)), ""});
+        }
+        lines.push_back({CONTROLS_LINE, "", ""});
+    } else {
+        for (int a = 0; a < ACTION_COUNT; ++a) {
+            Action action = static_cast<Action>(a);
+            lines.push_back({ActionLabel(action), in_force.bindings.List(action, false),
+                             in_force.bindings.List(action, true)});
+        }
+        lines.push_back({ALL_DEFAULTS_LINE, "", ""});
+    }
+    lines.push_back({BACK_LINE, "", ""});
+    return lines;
+}
+
+MenuChange OptionsMenu::Press(MenuKey key) {
+    if (waiting) {
+        if (key == MenuKey::BACK) {
+            waiting = false;
+            message.clear();
+        }
+        return MenuChange::NONE;
+    }
+    message.clear();
+    const int count = LineCount();
+    switch (key) {
+    case MenuKey::UP:
+        cursor = (cursor + count - 1) % count;
+        return MenuChange::NONE;
+    case MenuKey::DOWN:
+        cursor = (cursor + 1) % count;
+        return MenuChange::NONE;
+    case MenuKey::LEFT:
+        return Change(-1, false);
+    case MenuKey::RIGHT:
+        return Change(+1, false);
+    case MenuKey::CHOOSE:
+        return Choose();
+    case MenuKey::BACK:
+        if (page == CONTROLS) {
+            page = MAIN;
+            cursor = static_cast<int>(MenuValues().size());
+            return MenuChange::NONE;
+        }
+        return MenuChange::LEAVE;
+    case MenuKey::CLEAR: {
+        Action action;
+        return ActionAt(cursor, action) ? ResetAction(action) : MenuChange::NONE;
+    }
+    }
+    return MenuChange::NONE;
+}
+
+MenuChange OptionsMenu::Change(int step, bool wrap) {
+    if (page != MAIN || cursor >= static_cast<int>(MenuValues().size())) {
+        return MenuChange::NONE;
+    }
+    const MenuValue& v = MenuValues()[cursor];
+    int was = v.get(in_force);
+    int next = was + step * v.step;
+    if (wrap && next > v.high) {
+        next = v.low;
+    } else if (wrap && next < v.low) {
+        next = v.high;
+    }
+    next = std::clamp(next, v.low, v.high);
+    if (next == was) {
+        return MenuChange::NONE;
+    }
+    v.put(in_force, next);
+    v.put(stored, next);
+    if (v.change == MenuChange::SOUND) {
+        message = std::string("The sound device is ") + (next ? "asked for" : "left alone") +
+                  " from the next start";
+    }
+    return v.change;
+}
+
+MenuChange OptionsMenu::Choose() {
+    const int values = static_cast<int>(MenuValues().size());
+    if (cursor == LineCount() - 1) {
+        return Press(MenuKey::BACK);
+    }
+    if (page == MAIN) {
+        if (cursor < values) {
+            return Change(+1, true);
+        }
+        page = CONTROLS;
+        cursor = 0;
+        return MenuChange::NONE;
+    }
+    Action action;
+    if (ActionAt(cursor, action)) {
+        waiting = true;
+        message = "Press a key or pad button for " + ActionLabel(action) + " (Esc: no change)";
+        return MenuChange::NONE;
+    }
+    TakeBindings(Bindings());
+    message = "Every binding is back to the defaults";
+    return MenuChange::BINDINGS;
+}
+
+MenuChange OptionsMenu::BindKey(int scancode) {
+    return Bind(false, scancode);
+}
+
+MenuChange OptionsMenu::BindButton(int button) {
+    return Bind(true, button);
+}
+
+MenuChange OptionsMenu::Bind(bool pad, int code) {
+    Action action;
+    if (!waiting || !ActionAt(cursor, action)) {
+        return MenuChange::NONE;
+    }
+    waiting = false;
+    const Bindings& now = in_force.bindings;
+    const std::string named = CodeNamed(pad, code);
+    const std::vector<int>& mine = CodesOf(now[action], pad);
+    if (std::find(mine.begin(), mine.end(), code) != mine.end()) {
+        message = named + " is bound to " + ActionLabel(action) + " already";
+        return MenuChange::NONE;
+    }
+    std::string list = now.List(action, pad);
+    list += (list.empty() ? "" : ", ") + CodeValue(pad, code);
+    Bindings next = YieldingCopy(now);
+    std::string why = next.Set(LineName(action, pad), list);
+    if (!why.empty()) {
+        message = why;
+        return MenuChange::NONE;
+    }
+    std::string losers = Losers(now, next, action);
+    KeepChosen(now, next);
+    TakeBindings(next);
+    message = losers.empty() ? named + " bound to " + ActionLabel(action)
+                             : named + " moved from " + losers + " to " + ActionLabel(action);
+    return MenuChange::BINDINGS;
+}
+
+MenuChange OptionsMenu::ResetAction(Action action) {
+    const Bindings defaults;
+    const Bindings& now = in_force.bindings;
+    Bindings next = YieldingCopy(now);
+    for (bool pad : {false, true}) {
+        if (CodesOf(defaults[action], pad).empty()) {
+            (pad ? next.of[static_cast<int>(action)].buttons
+                 : next.of[static_cast<int>(action)].keys)
+                .clear();
+            continue;
+        }
+        std::string why = next.Set(LineName(action, pad), defaults.List(action, pad));
+        if (!why.empty()) {
+            message = why;
+            return MenuChange::NONE;
+        }
+    }
+    std::string losers = Losers(now, next, action);
+    KeepChosen(now, next);
+    Binding& reset = next.of[static_cast<int>(action)];
+    reset.keys_set = false;
+    reset.buttons_set = false;
+    bool same = now.List(action, false) == next.List(action, false) &&
+                now.List(action, true) == next.List(action, true);
+    TakeBindings(next);
+    message = ActionLabel(action) + (same ? " has its own keys already" : " has its own keys again");
+    if (!losers.empty()) {
+        message += ", taken back from " + losers;
+    }
+    return same ? MenuChange::NONE : MenuChange::BINDINGS;
+}
+
+void OptionsMenu::TakeBindings(const Bindings& bindings) {
+    const Bindings defaults;
+    Bindings taken = bindings;
+    // An action whose keys are not the defaults is written down, so that the
+    // file read again gives these keys, whatever moved them.
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        Binding& binding = taken.of[a];
+        binding.keys_set = binding.keys_set || binding.keys != defaults.of[a].keys;
+        binding.buttons_set = binding.buttons_set || binding.buttons != defaults.of[a].buttons;
+    }
+    in_force.bindings = taken;
+    stored.bindings = taken;
+}
+
+bool StoreChoices(OptionsMenu& menu, const std::string& path) {
+    if (path.empty()) {
+        menu.message = "No settings file (no absolute XDG_CONFIG_HOME or HOME): kept for this "
+                       "run only";
+        return false;
+    }
+    if (!SaveSettings(path, menu.stored)) {
+        menu.message = "Could not write " + path + "; it stays as it was";
+        return false;
+    }
+    return true;
+}
+
+Settings TakeFileChanges(const Settings& in_force, const Settings& was_stored,
+                         const Settings& now_stored) {
+    Settings taken = in_force;
+    for (const MenuValue& v : MenuValues()) {
+        if (v.get(was_stored) != v.get(now_stored)) {
+            v.put(taken, v.get(now_stored));
+        }
+    }
+    taken.bindings = now_stored.bindings;
+    return taken;
+}

@@ -1,0 +1,108 @@
+// The options screen's model: its two pages of lines, the cursor, what each
+// key changes in the settings and the bindings, and the word the screen shows
+// about it. It draws nothing and reads no device, so it is tested headless.
+#pragma once
+
+#include "input/input.h"
+#include "settings/settings.h"
+
+#include <string>
+#include <vector>
+
+// What the player asks of the screen, whatever key or pad button said it.
+enum class MenuKey { UP, DOWN, LEFT, RIGHT, CHOOSE, BACK, CLEAR };
+
+// What a key changed, for the screen to carry out on the devices and store.
+enum class MenuChange {
+    NONE,
+    DISPLAY,
+    EFFECTS_VOLUME,
+    MUSIC_VOLUME,
+    MUTE,
+    SOUND,
+    TIMER,
+    BINDINGS,
+    // Back to the title.
+    LEAVE,
+};
+
+// One line of a page as the screen draws it.
+struct MenuLine {
+    std::string label;
+    std::string value;
+    // An action's pad buttons, beside its keys in `value`.
+    std::string pad;
+};
+
+// A choice of the settings file that a line of the first page changes: a
+// whole number from `low` to `high` in steps of `step` (0 and 1 for off and
+// on).
+struct MenuValue {
+    const char* label;
+    int low;
+    int high;
+    int step;
+    int (*get)(const Settings& settings);
+    void (*put)(Settings& settings, int value);
+    std::string (*shown)(int value);
+    MenuChange change;
+};
+
+// The first page's values, in the order the page lists them: every choice of
+// the settings file but the bindings, which the controls page holds.
+const std::vector<MenuValue>& MenuValues();
+
+class OptionsMenu {
+  public:
+    enum Page { MAIN, CONTROLS };
+
+    // The settings in force, which the game plays with (the file's, with the
+    // command line's choices on top), and the file's own: a change made here
+    // goes into both, and only `stored` is written.
+    Settings in_force;
+    Settings stored;
+    Page page = MAIN;
+    int cursor = 0;
+    // Enter on an action: the next key or pad button pressed is bound to it.
+    bool waiting = false;
+    // What the last key did or could not do, for the line under the page.
+    std::string message;
+
+    OptionsMenu(const Settings& in_force, const Settings& stored);
+
+    std::vector<MenuLine> Lines() const;
+    // Up and Down move (wrapping round), Left and Right change a value,
+    // Choose opens, toggles or starts a binding, Back goes up a level (and
+    // leaves a wait), Clear puts the action under the cursor back to its
+    // defaults.
+    MenuChange Press(MenuKey key);
+    // While waiting: binds the key (or pad button) to the action under the
+    // cursor, on top of its others, as a settings line would: a key of
+    // another action moves here unless it is that action's only one.
+    MenuChange BindKey(int scancode);
+    MenuChange BindButton(int button);
+
+    // The action of a line of the controls page; false for the lines after
+    // the actions.
+    bool ActionAt(int line, Action& action) const;
+
+  private:
+    int LineCount() const;
+    MenuChange Change(int step, bool wrap);
+    MenuChange Choose();
+    MenuChange Bind(bool pad, int code);
+    MenuChange ResetAction(Action action);
+    // The result of a change of the bindings, into both copies.
+    void TakeBindings(const Bindings& bindings);
+};
+
+// Stores `menu.stored` at `path` as the settings file; when that fails the
+// old file stays and the menu's message says so. False then.
+bool StoreChoices(OptionsMenu& menu, const std::string& path);
+
+// The settings in force once the file has been read again, as the screen
+// opens: what the file now says differently from `was_stored` (edited by
+// hand meanwhile) replaces what is in force; what it still says the same
+// keeps the choice of this run's command line. The bindings are the file's.
+Settings TakeFileChanges(const Settings& in_force, const Settings& was_stored,
+                         const Settings& now_stored);

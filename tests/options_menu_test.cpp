@@ -1,0 +1,369 @@
+#include "options/menu.h"
+
+#include "support.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The first page's lines by what they hold.
+const int FULLSCREEN = 0, SCALE = 1, EFFECTS = 2, MUSIC = 3, MUTE = 4, SOUND = 5, TIMER = 6,
+          CONTROLS = 7, BACK = 8;
+// The controls page's lines after its actions.
+const int ALL_DEFAULTS = ACTION_COUNT, CONTROLS_BACK = ACTION_COUNT + 1;
+
+Settings FromFile(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream complaints;
+    Settings s;
+    ReadSettings(in, "F", s, complaints);
+    EXPECT_EQ("", complaints.str()) << text;
+    return s;
+}
+
+// The bindings as the file written from them reads back.
+std::string ReadBack(const Settings& stored) {
+    return FromFile(SettingsText("", stored)).bindings.Describe();
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Press(OptionsMenu& menu, const std::vector<MenuKey>& keys) {
+    for (MenuKey key : keys) {
+        menu.Press(key);
+    }
+}
+
+// The menu at a line of the controls page.
+OptionsMenu AtAction(const Settings& s, Action action) {
+    OptionsMenu menu(s, s);
+    menu.page = OptionsMenu::CONTROLS;
+    menu.cursor = static_cast<int>(action);
+    return menu;
+}
+
+} // namespace
+
+TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
+    OptionsMenu menu{Settings(), Settings()};
+    std::vector<MenuLine> lines = menu.Lines();
+    ASSERT_EQ(BACK + 1, static_cast<int>(lines.size()));
+    // Each value line changes one name of the file, and the controls page
+    // holds the bind. and pad. names.
+    std::string all_changed;
+    for (int line = 0; line < CONTROLS; ++line) {
+        OptionsMenu changed{Settings(), Settings()};
+        changed.cursor = line;
+        changed.Press(MenuKey::CHOOSE);
+        std::string before = SettingsText("", Settings());
+        std::string after = SettingsText("", changed.stored);
+        EXPECT_NE(before, after) << lines[line].label;
+        all_changed += lines[line].label + ";";
+    }
+    EXPECT_EQ("Fullscreen;Window scale;Effects volume;Music volume;Mute;Sound device;Run timer;",
+              all_changed);
+    for (const SettingName& name : SettingNames()) {
+        std::string n = name.name;
+        bool on_a_line = n == "bind." || n == "pad.";
+        for (const MenuValue& v : MenuValues()) {
+            Settings s;
+            v.put(s, v.get(s) == v.low ? v.high : v.low);
+            SettingLines written, plain;
+            name.write(s, written);
+            name.write(Settings(), plain);
+            on_a_line = on_a_line || written != plain;
+        }
+        EXPECT_TRUE(on_a_line) << n << " is changed by no line of the screen";
+    }
+}
+
+TEST(OptionsMenu, MovesRoundThePagesAndGoesBackALevel) {
+    struct {
+        const char* what;
+        std::vector<MenuKey> keys;
+        OptionsMenu::Page page;
+        int cursor;
+    } cases[] = {
+        {"opens on the first line", {}, OptionsMenu::MAIN, FULLSCREEN},
+        {"down", {MenuKey::DOWN, MenuKey::DOWN}, OptionsMenu::MAIN, EFFECTS},
+        {"up from the top wraps to Back", {MenuKey::UP}, OptionsMenu::MAIN, BACK},
+        {"down from Back wraps to the top", {MenuKey::UP, MenuKey::DOWN}, OptionsMenu::MAIN,
+         FULLSCREEN},
+        {"Controls opens its page",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE}, OptionsMenu::CONTROLS, 0},
+        {"its page wraps too",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP}, OptionsMenu::CONTROLS,
+         CONTROLS_BACK},
+        {"Esc on it comes back to Controls",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::DOWN, MenuKey::BACK},
+         OptionsMenu::MAIN, CONTROLS},
+        {"and so does its Back line",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP, MenuKey::CHOOSE},
+         OptionsMenu::MAIN, CONTROLS},
+        {"Left and Right do not move", {MenuKey::DOWN, MenuKey::LEFT, MenuKey::RIGHT},
+         OptionsMenu::MAIN, SCALE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OptionsMenu menu{Settings(), Settings()};
+        Press(menu, c.keys);
+        EXPECT_EQ(c.page, menu.page);
+        EXPECT_EQ(c.cursor, menu.cursor);
+        EXPECT_FALSE(menu.waiting);
+    }
+    for (std::vector<MenuKey> leave : {std::vector<MenuKey>{MenuKey::BACK},
+                                       std::vector<MenuKey>{MenuKey::UP, MenuKey::CHOOSE}}) {
+        OptionsMenu menu{Settings(), Settings()};
+        Press(menu, std::vector<MenuKey>(leave.begin(), leave.end() - 1));
+        EXPECT_EQ(MenuChange::LEAVE, menu.Press(leave.back())) << "the first page goes back "
+                                                                  "to the title";
+    }
+}
+
+TEST(OptionsMenu, ChangesAValueInForceAndInTheFile) {
+    struct {
+        const char* what;
+        int line;
+        // The value before, in force and in the file (a flag may make them differ).
+        int in_force;
+        int stored;
+        MenuKey key;
+        int after;
+        MenuChange change;
+    } cases[] = {
+        {"music down a step", MUSIC, 100, 100, MenuKey::LEFT, 90, MenuChange::MUSIC_VOLUME},
+        {"music up a step", MUSIC, 40, 40, MenuKey::RIGHT, 50, MenuChange::MUSIC_VOLUME},
+        {"no lower than silence", MUSIC, 0, 0, MenuKey::LEFT, 0, MenuChange::NONE},
+        {"no louder than full", EFFECTS, 100, 100, MenuKey::RIGHT, 100, MenuChange::NONE},
+        {"Enter steps on and wraps round", EFFECTS, 100, 100, MenuKey::CHOOSE, 0,
+         MenuChange::EFFECTS_VOLUME},
+        {"effects down", EFFECTS, 30, 30, MenuKey::LEFT, 20, MenuChange::EFFECTS_VOLUME},
+        {"scale up", SCALE, 1, 1, MenuKey::RIGHT, 2, MenuChange::DISPLAY},
+        {"scale four at most", SCALE, 4, 4, MenuKey::RIGHT, 4, MenuChange::NONE},
+        {"scale one at least", SCALE, 1, 1, MenuKey::LEFT, 1, MenuChange::NONE},
+        {"scale chosen over a flag's", SCALE, 2, 1, MenuKey::RIGHT, 3, MenuChange::DISPLAY},
+        {"fullscreen on", FULLSCREEN, 0, 0, MenuKey::CHOOSE, 1, MenuChange::DISPLAY},
+        {"fullscreen off", FULLSCREEN, 1, 1, MenuKey::LEFT, 0, MenuChange::DISPLAY},
+        {"mute", MUTE, 0, 0, MenuKey::RIGHT, 1, MenuChange::MUTE},
+        {"sound device off", SOUND, 1, 1, MenuKey::CHOOSE, 0, MenuChange::SOUND},
+        {"sound device on over --nosound", SOUND, 0, 1, MenuKey::RIGHT, 1, MenuChange::SOUND},
+        {"timer on", TIMER, 0, 0, MenuKey::CHOOSE, 1, MenuChange::TIMER},
+        {"timer off", TIMER, 1, 1, MenuKey::CHOOSE, 0, MenuChange::TIMER},
+        {"Controls has no value", CONTROLS, 0, 0, MenuKey::RIGHT, 0, MenuChange::NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings in_force, stored;
+        if (c.line < CONTROLS) {
+            const MenuValue& v = MenuValues()[c.line];
+            v.put(in_force, c.in_force);
+            v.put(stored, c.stored);
+        }
+        OptionsMenu menu(in_force, stored);
+        menu.cursor = c.line;
+        EXPECT_EQ(c.change, menu.Press(c.key));
+        if (c.line < CONTROLS) {
+            const MenuValue& v = MenuValues()[c.line];
+            EXPECT_EQ(c.after, v.get(menu.in_force));
+            EXPECT_EQ(c.change == MenuChange::NONE ? c.stored : c.after, v.get(menu.stored));
+            EXPECT_EQ(v.shown(c.after), menu.Lines()[c.line].value);
+        }
+        EXPECT_EQ(OptionsMenu::MAIN, menu.page);
+    }
+}
+
+TEST(OptionsMenu, BindsAPressedKeyByTheFilesClashRule) {
+    struct {
+        const char* what;
+        // The settings file's binding lines before.
+        const char* file;
+        Action action;
+        bool pad;
+        int code;
+        const char* message;
+        // The bindings after, as --keys lists them: the lines that changed.
+        std::vector<const char*> now;
+        MenuChange change;
+    } cases[] = {
+        {"a free key joins the action's keys", "", Action::FIRE, false, KEY_F, "F bound to fire",
+         {"bind.fire = SPACE, LEFT, F"}, MenuChange::BINDINGS},
+        {"a default key of another action moves", "", Action::FIRE, false, KEY_UP,
+         "UP moved from crouch to fire",
+         {"bind.crouch = DOWN, LCONTROL", "bind.fire = SPACE, LEFT, UP",
+          "bind.letter_up = UP"},
+         MenuChange::BINDINGS},
+        {"a key chosen earlier moves as well", "bind.run = RIGHT, D\n", Action::FIRE, false,
+         KEY_D, "D moved from run to fire", {"bind.run = RIGHT", "bind.fire = SPACE, LEFT, D"},
+         MenuChange::BINDINGS},
+        {"never an action's only key", "", Action::FIRE, false, KEY_RIGHT,
+         "RIGHT is run's only key; bind run to another key first; fire stays SPACE, LEFT",
+         {"bind.run = RIGHT", "bind.fire = SPACE, LEFT"}, MenuChange::NONE},
+        {"a key of a screen stays the screen's too", "", Action::SKIP, false, KEY_ENTER,
+         "ENTER bound to skip", {"bind.skip = TAB, ENTER", "bind.accept = ENTER, ESC"},
+         MenuChange::BINDINGS},
+        {"a key the action has", "", Action::FIRE, false, KEY_LEFT,
+         "LEFT is bound to fire already", {"bind.fire = SPACE, LEFT"}, MenuChange::NONE},
+        {"four keys at most", "bind.fire = A, B, C, D\n", Action::FIRE, false, KEY_E,
+         "at most 4 keys an action; fire stays A, B, C, D", {"bind.fire = A, B, C, D"},
+         MenuChange::NONE},
+        {"a pad button joins", "", Action::FIRE, true, 3, "pad button 3 bound to fire",
+         {"pad.fire = 0, 3"}, MenuChange::BINDINGS},
+        {"a first pad button", "", Action::RUN, true, 2, "pad button 2 bound to run",
+         {"pad.run = 2"}, MenuChange::BINDINGS},
+        {"a pad button moves", "pad.skip = 4, 5\n", Action::FIRE, true, 5,
+         "pad button 5 moved from skip to fire", {"pad.skip = 4", "pad.fire = 0, 5"},
+         MenuChange::BINDINGS},
+        {"never an action's only button", "", Action::CROUCH, true, 0,
+         "button 0 is fire's only button; bind fire to another button first; crouch stays 1",
+         {"pad.fire = 0", "pad.crouch = 1"}, MenuChange::NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings s = FromFile(c.file);
+        OptionsMenu menu = AtAction(s, c.action);
+        menu.Press(MenuKey::CHOOSE);
+        ASSERT_TRUE(menu.waiting);
+        EXPECT_EQ(MenuChange::NONE, menu.Press(MenuKey::DOWN)) << "a wait takes keys only";
+        EXPECT_EQ(static_cast<int>(c.action), menu.cursor);
+        EXPECT_EQ(c.change, c.pad ? menu.BindButton(c.code) : menu.BindKey(c.code));
+        EXPECT_FALSE(menu.waiting);
+        EXPECT_EQ(c.message, menu.message);
+        std::string keys = menu.in_force.bindings.Describe();
+        for (const char* line : c.now) {
+            EXPECT_NE(std::string::npos, keys.find(std::string(line) + "\n")) << keys;
+        }
+        EXPECT_EQ(keys, menu.stored.bindings.Describe());
+        EXPECT_EQ(keys, ReadBack(menu.stored)) << SettingsText("", menu.stored);
+        if (c.change == MenuChange::NONE) {
+            EXPECT_EQ(s.bindings.Describe(), keys);
+        }
+    }
+}
+
+TEST(OptionsMenu, EscapeLeavesAWaitAndAKeyOutsideOneBindsNothing) {
+    OptionsMenu menu = AtAction(Settings(), Action::FIRE);
+    EXPECT_EQ(MenuChange::NONE, menu.BindKey(KEY_F)) << "no wait yet";
+    menu.Press(MenuKey::CHOOSE);
+    EXPECT_NE(std::string::npos, menu.message.find("fire")) << menu.message;
+    menu.Press(MenuKey::BACK);
+    EXPECT_FALSE(menu.waiting);
+    EXPECT_EQ(OptionsMenu::CONTROLS, menu.page) << "Esc in a wait leaves the wait only";
+    EXPECT_EQ(MenuChange::NONE, menu.BindKey(KEY_F));
+    EXPECT_EQ(Bindings().Describe(), menu.in_force.bindings.Describe());
+    menu.cursor = ALL_DEFAULTS;
+    menu.Press(MenuKey::CHOOSE);
+    EXPECT_FALSE(menu.waiting) << "only an action's line waits";
+}
+
+TEST(OptionsMenu, PutsBindingsBackToTheDefaults) {
+    struct {
+        const char* what;
+        const char* file;
+        Action action;
+        const char* message;
+        std::vector<const char*> now;
+        MenuChange change;
+    } cases[] = {
+        {"an action's own keys and buttons again", "bind.fire = F, G\npad.fire = 2, 3\n",
+         Action::FIRE, "fire has its own keys again", {"bind.fire = SPACE, LEFT", "pad.fire = 0"},
+         MenuChange::BINDINGS},
+        {"taken back from the action that had them", "bind.run = RIGHT, SPACE\n", Action::FIRE,
+         "fire has its own keys again, taken back from run",
+         {"bind.run = RIGHT", "bind.fire = SPACE, LEFT"}, MenuChange::BINDINGS},
+        {"not when that is the other action's only key", "bind.run = SPACE\n", Action::FIRE,
+         "SPACE is run's only key; bind run to another key first; fire stays LEFT",
+         {"bind.run = SPACE", "bind.fire = LEFT"}, MenuChange::NONE},
+        {"buttons the action had none of go", "pad.run = 4\n", Action::RUN,
+         "run has its own keys again", {"bind.run = RIGHT"}, MenuChange::BINDINGS},
+        {"a key a line took from a default stays taken", "bind.fire = UP\n", Action::FIRE,
+         "fire has its own keys again", {"bind.crouch = DOWN, LCONTROL", "bind.fire = SPACE, LEFT"},
+         MenuChange::BINDINGS},
+        {"already the defaults", "", Action::SKIP, "skip has its own keys already",
+         {"bind.skip = TAB"}, MenuChange::NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OptionsMenu menu = AtAction(FromFile(c.file), c.action);
+        EXPECT_EQ(c.change, menu.Press(MenuKey::CLEAR));
+        EXPECT_EQ(c.message, menu.message);
+        std::string keys = menu.in_force.bindings.Describe();
+        for (const char* line : c.now) {
+            EXPECT_NE(std::string::npos, keys.find(std::string(line) + "\n")) << keys;
+        }
+        EXPECT_EQ(keys, ReadBack(menu.stored)) << SettingsText("", menu.stored);
+    }
+    {
+        SCOPED_TRACE("run's buttons are gone");
+        OptionsMenu menu = AtAction(FromFile("pad.run = 4\n"), Action::RUN);
+        menu.Press(MenuKey::CLEAR);
+        EXPECT_EQ("", menu.in_force.bindings.List(Action::RUN, true));
+    }
+    {
+        SCOPED_TRACE("the line for every binding");
+        OptionsMenu menu =
+            AtAction(FromFile("bind.run = D\nbind.crouch = UP\npad.skip = 5\n"), Action::FIRE);
+        menu.cursor = ALL_DEFAULTS;
+        EXPECT_EQ(MenuChange::BINDINGS, menu.Press(MenuKey::CHOOSE));
+        EXPECT_EQ(Bindings().Describe(), menu.in_force.bindings.Describe());
+        EXPECT_EQ(std::string::npos, SettingsText("", menu.stored).find("bind."))
+            << "the defaults need no line";
+    }
+}
+
+TEST(OptionsMenu, AFileEditedMeanwhileIsTakenWhereItChanged) {
+    struct {
+        const char* what;
+        const char* was;
+        const char* now;
+        // --scale 2 --timer on the command line, over the file that `was`.
+        const char* in_force;
+    } cases[] = {
+        {"untouched: the flags hold", "", "", "scale 2 timer on music 100 fire SPACE, LEFT"},
+        {"the scale edited: the file's", "scale = 1\n", "scale = 3\n",
+         "scale 3 timer on music 100 fire SPACE, LEFT"},
+        {"the music edited", "", "music_volume = 30\n",
+         "scale 2 timer on music 30 fire SPACE, LEFT"},
+        {"a binding edited", "", "bind.fire = F\n", "scale 2 timer on music 100 fire F"},
+        {"a comment edited: nothing", "# a\n", "# b\nscale = 1\n",
+         "scale 2 timer on music 100 fire SPACE, LEFT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings in_force = FromFile(c.was);
+        in_force.scale = 2;
+        in_force.timer = true;
+        Settings taken = TakeFileChanges(in_force, FromFile(c.was), FromFile(c.now));
+        EXPECT_EQ(c.in_force, "scale " + std::to_string(taken.scale) + " timer " +
+                                  (taken.timer ? "on" : "off") + " music " +
+                                  std::to_string(taken.music_volume) + " fire " +
+                                  taken.bindings.List(Action::FIRE, false));
+    }
+}
+
+TEST(OptionsMenu, StoresTheFileKeepingThePlayersLinesOrSaysItCouldNot) {
+    TempDir dir;
+    std::string path = dir.Write("settings.cfg", "# my settings\ncolour = blue\nmusic_volume = 80\n");
+    OptionsMenu menu{FromFile("music_volume = 80\n"), FromFile("music_volume = 80\n")};
+    menu.cursor = MUSIC;
+    menu.Press(MenuKey::LEFT);
+    ASSERT_TRUE(StoreChoices(menu, path));
+    EXPECT_EQ("", menu.message);
+    std::string text = Contents(path);
+    EXPECT_EQ(0u, text.find("# my settings\ncolour = blue\nmusic_volume = 70\n")) << text;
+
+    // A file the settings cannot be read from is not written over.
+    const std::string huge = "music_volume = 10\n" + std::string(2 << 20, '#');
+    std::string big = dir.Write("big.cfg", huge);
+    EXPECT_FALSE(StoreChoices(menu, big));
+    EXPECT_EQ("Could not write " + big + "; it stays as it was", menu.message);
+    EXPECT_EQ(huge, Contents(big));
+
+    EXPECT_FALSE(StoreChoices(menu, ""));
+    EXPECT_NE(std::string::npos, menu.message.find("this run only")) << menu.message;
+}
