@@ -50,8 +50,29 @@ TEST(SettingsFile, ReadsNamesAndValuesAndComplainsByLine) {
          "infamy: F:2: expected 'name = value', found '= 3'\n"},
         {"a value may hold '='", "scale = 2 = 3\n", "fullscreen=no scale=1",
          "infamy: F:1: bad value '2 = 3' for scale (expected a whole number from 1 to 4)\n"},
-        {"binary junk", "\x01\xff=\x7f\n\x80scale=2", "fullscreen=no scale=1",
-         "infamy: F:1: unknown setting '\x01\xff'\ninfamy: F:2: unknown setting '\x80scale'\n"},
+        {"binary junk, its control bytes shown escaped", "\x01\xff=\x7f\n\x80scale=2",
+         "fullscreen=no scale=1",
+         "infamy: F:1: unknown setting '\\x01\xff'\ninfamy: F:2: unknown setting '\x80scale'\n"},
+        {"a comment after a value", "scale = 2   # two\nfullscreen = yes\t# at home\n",
+         "fullscreen=yes scale=2", ""},
+        {"a '#' inside a value is no comment", "scale = 2#3\n", "fullscreen=no scale=1",
+         "infamy: F:1: bad value '2#3' for scale (expected a whole number from 1 to 4)\n"},
+        {"a value that is all comment", "scale = # none\n", "fullscreen=no scale=1",
+         "infamy: F:1: bad value '' for scale (expected a whole number from 1 to 4)\n"},
+        {"CR line ends", "fullscreen = yes\rscale = 3\rscale = 9\r", "fullscreen=yes scale=3",
+         "infamy: F:3: bad value '9' for scale (expected a whole number from 1 to 4)\n"},
+        {"CR LF counts as one line end", "scale = 3\r\n\r\nscale = 9\r\n",
+         "fullscreen=no scale=3",
+         "infamy: F:3: bad value '9' for scale (expected a whole number from 1 to 4)\n"},
+        {"a byte-order mark first", "\xEF\xBB\xBF" "scale = 2\n", "fullscreen=no scale=2", ""},
+        {"a byte-order mark elsewhere is no mark", "scale = 2\n\xEF\xBB\xBF" "fullscreen = yes\n",
+         "fullscreen=no scale=2",
+         "infamy: F:2: unknown setting '\xEF\xBB\xBF" "fullscreen'\n"},
+        {"NUL, escape and CR bytes shown escaped",
+         std::string("scale = 2\0\x1b[2J\n", sizeof "scale = 2\0\x1b[2J\n" - 1) + "bind.fire = F\x1b[1A\n",
+         "fullscreen=no scale=1",
+         "infamy: F:1: bad value '2\\x00\\x1b[2J' for scale (expected a whole number from 1 "
+         "to 4)\ninfamy: F:2: bind.fire: no key 'F\\x1b[1A'; fire stays SPACE, LEFT\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,8 +120,9 @@ TEST(SettingsFile, WritingKeepsWhatThePlayerWrote) {
         {"a fresh file", "",
          "# infamy's settings, one 'name = value' a line.\nfullscreen = yes\nscale = 2\n" +
              SOUND},
-        {"values replaced where they stand", "# mine\nscale=4\n\nfullscreen = no # off\n",
-         "# mine\nscale = 2\n\nfullscreen = yes\n" + SOUND},
+        {"values replaced where they stand, with their comments",
+         "# mine\nscale=4\n\nfullscreen = no # off\n",
+         "# mine\nscale = 2\n\nfullscreen = yes # off\n" + SOUND},
         {"unknown and broken lines stay, a repeated name goes",
          "colour = blue\nscale = 1\nnonsense\nscale = 3\n",
          "colour = blue\nscale = 2\nnonsense\nfullscreen = yes\n" + SOUND},
@@ -182,6 +204,79 @@ TEST(SettingsFile, SavingMakesTheFolderAndReplacesTheFile) {
     EXPECT_EQ(std::string::npos, Contents(path).find("scale = 3\nscale")) << Contents(path);
 }
 
+// What the game did not take stays in the file as the player wrote it, and
+// the file keeps its line ends, whichever they are.
+TEST(SettingsFile, WritingBackLosesNoLineOfThePlayers) {
+    const std::string SOUND = "sound = on|effects_volume = 100|music_volume = 100|muted = no|";
+    struct {
+        const char* what;
+        std::string old_text;
+        std::string text; // '|' for the file's own line end
+    } cases[] = {
+        {"LF", "scale = 1\nfullscreen = no\n", "scale = 1|fullscreen = yes|" + SOUND},
+        {"CR LF", "scale = 1\r\nfullscreen = no\r\n", "scale = 1|fullscreen = yes|" + SOUND},
+        {"CR", "scale = 1\rfullscreen = no\r", "scale = 1|fullscreen = yes|" + SOUND},
+        {"no line end on the last line", "scale = 1\nfullscreen = no",
+         "scale = 1|fullscreen = yes" + std::string("|") + SOUND},
+        {"a last line without its end, then the added names", "# mine\nscale = 1",
+         "# mine|scale = 1|fullscreen = yes|" + SOUND},
+        {"refused lines byte for byte",
+         "bind.fire = Spcae  # typo\nscale = 9\nbind.jump = Up\nfullscreen = maybe\n",
+         "bind.fire = Spcae  # typo|scale = 9|bind.jump = Up|fullscreen = maybe|fullscreen = yes|"
+         "scale = 1|" +
+             SOUND},
+        {"unknown and malformed lines byte for byte", "colour =  blue \nnonsense\t\n= 3\n",
+         "colour =  blue |nonsense\t|= 3|fullscreen = yes|scale = 1|" + SOUND},
+        {"a taken binding with a comment stays", "bind.fire = F   # my fire key\n",
+         "bind.fire = F   # my fire key|fullscreen = yes|scale = 1|" + SOUND},
+        {"a line whose value stays is kept whole", "fullscreen=yes\t#keep\nscale  =  1 # one\n",
+         "fullscreen=yes\t#keep|scale  =  1 # one|" + SOUND},
+        {"a changed value keeps its comment", "fullscreen = no\t\t# at home\n",
+         "fullscreen = yes\t\t# at home|scale = 1|" + SOUND},
+        {"a '#' that starts no comment", "fullscreen = no#\n",
+         "fullscreen = no#|fullscreen = yes|scale = 1|" + SOUND},
+        {"a byte-order mark stays first", "\xEF\xBB\xBF" "fullscreen = no\n",
+         "\xEF\xBB\xBF" "fullscreen = yes|scale = 1|" + SOUND},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As the game does it: the file read, then full screen chosen.
+        std::istringstream in(c.old_text);
+        std::ostringstream complaints;
+        Settings chosen;
+        ReadSettings(in, "F", chosen, complaints);
+        chosen.fullscreen = true;
+        std::string::size_type end_at = c.old_text.find_first_of("\r\n");
+        std::string end = end_at == std::string::npos ? "\n"
+                          : c.old_text.compare(end_at, 2, "\r\n") == 0
+                              ? "\r\n"
+                              : c.old_text.substr(end_at, 1);
+        std::string expected;
+        for (char ch : c.text) {
+            expected += ch == '|' ? end : std::string(1, ch);
+        }
+        EXPECT_EQ(expected, SettingsText(c.old_text, chosen));
+    }
+}
+
+// The file's permissions are the player's: a private file stays private.
+TEST(SettingsFile, SavingKeepsTheFilesMode) {
+    TempDir dir;
+    std::string path = dir / "settings.cfg";
+    for (mode_t mode : {0600, 0640, 0604, 0644}) {
+        SCOPED_TRACE(mode);
+        dir.Write("settings.cfg", "scale = 1\n");
+        ASSERT_EQ(0, chmod(path.c_str(), mode));
+        Settings chosen;
+        chosen.scale = 2;
+        ASSERT_TRUE(SaveSettings(path, chosen));
+        struct stat st;
+        ASSERT_EQ(0, stat(path.c_str(), &st));
+        EXPECT_EQ(mode, st.st_mode & 07777);
+        EXPECT_EQ(0u, Contents(path).find("scale = 2\n"));
+    }
+}
+
 TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
     TempDir dir;
     Settings s;
@@ -259,8 +354,8 @@ TEST(SettingsFile, BindingLinesRebindOrAreRefusedByLine) {
     }
 }
 
-// Only the bindings a line chose are written back, where they stood; the
-// game's own defaults never land in the file.
+// Only the bindings a line chose are written back, where they stood, and a
+// refused line stays as it was; the game's own defaults never land in the file.
 TEST(SettingsFile, WritingKeepsTheChosenBindingsOnly) {
     std::istringstream in("# keys\nbind.run = d\nbind.jump = Up\npad.fire = 3, 2\n");
     std::ostringstream complaints;
@@ -269,7 +364,7 @@ TEST(SettingsFile, WritingKeepsTheChosenBindingsOnly) {
     std::string text = SettingsText("# keys\nbind.run = d\nbind.jump = Up\npad.fire = 3, 2\n",
                                     chosen);
     // The other names follow with their values, and no other binding.
-    std::string start = "# keys\nbind.run = D\npad.fire = 3, 2\n";
+    std::string start = "# keys\nbind.run = D\nbind.jump = Up\npad.fire = 3, 2\n";
     EXPECT_EQ(start, text.substr(0, start.size()));
     EXPECT_EQ(std::string::npos, text.find("bind.", start.size())) << text;
     EXPECT_EQ(std::string::npos, text.find("pad.", start.size())) << text;

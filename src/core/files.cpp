@@ -71,11 +71,23 @@ static void RemoveLeftTemporaries(const std::string& path) {
 static bool WriteAndRename(const std::string& target, const std::string& text) {
     // Beside the target, so the rename stays within one file system.
     std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
-    FILE* out = std::fopen(temp.c_str(), "w");
+    // The file keeps the permissions its owner gave it, from the start: a
+    // settings file kept private is never readable by others, not even while
+    // it is written. A new one gets the usual ones.
+    struct stat old;
+    bool kept = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    mode_t mode = kept ? old.st_mode & 07777 : 0666;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 0777);
+    FILE* out = fd < 0 ? nullptr : fdopen(fd, "w");
     if (out == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+            std::remove(temp.c_str());
+        }
         return false;
     }
-    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    bool written = !kept || fchmod(fd, mode) == 0;
+    written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && written;
     written = std::fflush(out) == 0 && written;
     written = fsync(fileno(out)) == 0 && written;
     written = std::fclose(out) == 0 && written;

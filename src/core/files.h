@@ -7,7 +7,8 @@
 // Replaces `path` with `text` all at once: a temporary file beside it is
 // written, flushed to disk and renamed over it. On any failure the temporary
 // file is removed, `path` keeps its old contents and the result is false.
-// A symbolic link is kept: the file it leads to is replaced, beside itself.
+// A symbolic link is kept: the file it leads to is replaced, beside itself;
+// the file keeps its permissions.
 // Temporary files of `path` left by writers that were killed are removed.
 bool ReplaceFile(const std::string& path, const std::string& text);
 

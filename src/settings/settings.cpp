@@ -162,58 +162,154 @@ static std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
 }
 
-// One line of the file taken apart; `kind` says what it holds.
+// One line of the file as it stands: its text and the line end after it
+// ("\n", "\r\n", "\r", or "" for a last line without one).
+struct FileLine {
+    std::string text;
+    std::string end;
+};
+
+// Editors on every system write the file: each of the three line ends ends a
+// line. A UTF-8 byte-order mark some of them put first is no part of a line.
+static const std::string BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+static std::vector<FileLine> SplitLines(const std::string& text) {
+    std::vector<FileLine> lines;
+    std::string::size_type at = text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0
+                                    ? BYTE_ORDER_MARK.size()
+                                    : 0;
+    while (at < text.size()) {
+        std::string::size_type stop = text.find_first_of("\r\n", at);
+        if (stop == std::string::npos) {
+            lines.push_back({text.substr(at), ""});
+            break;
+        }
+        std::string::size_type next = stop + 1;
+        if (text[stop] == '\r' && next < text.size() && text[next] == '\n') {
+            ++next;
+        }
+        lines.push_back({text.substr(at, stop - at), text.substr(stop, next - stop)});
+        at = next;
+    }
+    return lines;
+}
+
+// One line of the file taken apart; `kind` says what it holds. `comment` is
+// what follows the value from the blanks before its '#' on.
 struct SettingLine {
     enum Kind { NOTHING, ENTRY, MALFORMED } kind;
     std::string name;
     std::string value;
+    std::string comment;
 };
+
+// A '#' at the start of a value or after a blank starts a comment: no key
+// name or value holds one, and "bind.fire = F  # my key" is the key F.
+static std::string::size_type CommentStart(const std::string& value) {
+    for (std::string::size_type at = value.find('#'); at != std::string::npos;
+         at = value.find('#', at + 1)) {
+        if (at == 0 || value[at - 1] == ' ' || value[at - 1] == '\t') {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
 
 static SettingLine ParseLine(const std::string& line) {
     std::string text = Trim(line);
     if (text.empty() || text[0] == '#') {
-        return {SettingLine::NOTHING, "", ""};
+        return {SettingLine::NOTHING, "", "", ""};
     }
     std::string::size_type equals = text.find('=');
     if (equals == std::string::npos || Trim(text.substr(0, equals)).empty()) {
-        return {SettingLine::MALFORMED, "", ""};
+        return {SettingLine::MALFORMED, "", "", ""};
     }
-    return {SettingLine::ENTRY, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+    std::string value = text.substr(equals + 1);
+    std::string comment;
+    std::string::size_type hash = CommentStart(value);
+    if (hash != std::string::npos) {
+        std::string::size_type before = hash == 0 ? std::string::npos
+                                                  : value.find_last_not_of(" \t", hash - 1);
+        comment = value.substr(before == std::string::npos ? 0 : before + 1);
+        value = value.substr(0, hash);
+    }
+    return {SettingLine::ENTRY, Trim(text.substr(0, equals)), Trim(value), comment};
+}
+
+// Bytes that would move the terminal's cursor, clear its line or end the
+// text early are shown as escapes, so a complaint reads as the file holds it.
+static std::string Printable(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            const char* const HEX = "0123456789abcdef";
+            shown += std::string("\\x") + HEX[byte >> 4] + HEX[byte & 0xf];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// One line of the file as the reader met it: whether its setting was taken.
+struct ReadLine {
+    FileLine line;
+    SettingLine parsed;
+    bool taken;
+};
+
+// Reads every line of `text` into `settings` in order, as ReadSettings
+// describes, and says of each line whether it was taken.
+static std::vector<ReadLine> TakeLines(const std::string& text, const std::string& file,
+                                       Settings& settings, std::ostream& complaints) {
+    std::vector<ReadLine> read;
+    int number = 0;
+    for (FileLine& line : SplitLines(text)) {
+        ++number;
+        SettingLine parsed = ParseLine(line.text);
+        std::string why;
+        if (parsed.kind == SettingLine::MALFORMED) {
+            why = "expected 'name = value', found '" + Trim(line.text) + "'";
+        } else if (parsed.kind == SettingLine::ENTRY) {
+            const SettingName* entry = FindName(parsed.name);
+            if (entry == nullptr) {
+                why = "unknown setting '" + parsed.name + "'";
+            } else {
+                // A bad value must not leave half of itself behind.
+                Settings taken = settings;
+                if (entry->take != nullptr) {
+                    why = entry->take(taken, parsed.name, parsed.value);
+                } else if (!entry->read(taken, parsed.name, parsed.value)) {
+                    why = "bad value '" + parsed.value + "' for " + parsed.name + " (expected " +
+                          entry->expected + ")";
+                }
+                if (why.empty()) {
+                    settings = taken;
+                }
+            }
+        }
+        if (!why.empty()) {
+            complaints << Printable("infamy: " + file + ":" + std::to_string(number) + ": " + why)
+                       << "\n";
+        }
+        bool taken = parsed.kind == SettingLine::ENTRY && why.empty();
+        read.push_back({std::move(line), std::move(parsed), taken});
+    }
+    return read;
 }
 
 void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
                   std::ostream& complaints) {
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        SettingLine parsed = ParseLine(line);
-        std::string where = "infamy: " + file + ":" + std::to_string(number) + ": ";
-        if (parsed.kind == SettingLine::MALFORMED) {
-            complaints << where << "expected 'name = value', found '" << Trim(line) << "'\n";
-            continue;
-        }
-        if (parsed.kind == SettingLine::NOTHING) {
-            continue;
-        }
-        const SettingName* entry = FindName(parsed.name);
-        if (entry == nullptr) {
-            complaints << where << "unknown setting '" << parsed.name << "'\n";
-            continue;
-        }
-        // A bad value must not leave half of itself behind.
-        Settings taken = settings;
-        std::string why;
-        if (entry->take != nullptr) {
-            why = entry->take(taken, parsed.name, parsed.value);
-        } else if (!entry->read(taken, parsed.name, parsed.value)) {
-            why = "bad value '" + parsed.value + "' for " + parsed.name + " (expected " +
-                  entry->expected + ")";
-        }
-        if (why.empty()) {
-            settings = taken;
-        } else {
-            complaints << where << why << "\n";
-        }
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    TakeLines(text.str(), file, settings, complaints);
 }
 
 std::string SettingsPath(const char* xdg_config_home, const char* home) {
@@ -288,30 +384,50 @@ std::string SettingsText(const std::string& old_text, const Settings& settings) 
     for (const SettingName& entry : SettingNames()) {
         entry.write(settings, lines);
     }
+    // The old text read again as the game read it, to know which lines it took.
+    Settings old;
+    std::ostringstream ignored;
+    std::vector<ReadLine> read = TakeLines(old_text, "", old, ignored);
+    std::string end = "\n";
+    for (const ReadLine& r : read) {
+        if (!r.line.end.empty()) {
+            end = r.line.end;
+            break;
+        }
+    }
     std::string text;
-    if (old_text.empty()) {
-        text = "# infamy's settings, one 'name = value' a line.\n";
+    if (old_text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+        text = BYTE_ORDER_MARK;
+    }
+    if (read.empty()) {
+        text += "# infamy's settings, one 'name = value' a line." + end;
     }
     std::set<std::string> written;
-    std::istringstream in(old_text);
-    std::string line;
-    while (std::getline(in, line)) {
-        SettingLine parsed = ParseLine(line);
-        if (parsed.kind != SettingLine::ENTRY || FindName(parsed.name) == nullptr) {
-            text += line + "\n";
+    for (const ReadLine& r : read) {
+        // What the game did not take stays as the player wrote it, to be
+        // mended by hand.
+        if (!r.taken) {
+            text += r.line.text + r.line.end;
             continue;
         }
-        // A known name keeps its place with the value it has now; a second line
-        // of the same name, or one no longer chosen, goes.
+        // A taken line keeps its place with the value it has now, and its
+        // comment; a second line of the same name, or one no longer chosen, goes.
         for (const auto& [name, value] : lines) {
-            if (name == parsed.name && written.insert(name).second) {
-                text += name + " = " + value + "\n";
+            if (name == r.parsed.name && written.insert(name).second) {
+                std::string line = value == r.parsed.value
+                                       ? r.line.text
+                                       : name + " = " + value + r.parsed.comment;
+                text += line + r.line.end;
             }
         }
     }
     for (const auto& [name, value] : lines) {
         if (written.insert(name).second) {
-            text += name + " = " + value + "\n";
+            // After a last line that had no line end of its own.
+            if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+                text += end;
+            }
+            text += name + " = " + value + end;
         }
     }
     return text;

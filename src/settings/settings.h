@@ -65,9 +65,11 @@ std::string SettingsPath(const char* xdg_config_home, const char* home);
 std::string SettingsPath();
 
 // Reads `name = value` lines from `in` into `settings`; blank lines and lines
-// starting with '#' are skipped, a later line wins over an earlier one. Each
-// line that cannot be taken gets one complaint naming `file` and the line
-// number, and leaves its setting as it was.
+// starting with '#' are skipped, and so is a comment after a value (a '#'
+// after a blank); a later line wins over an earlier one. A line ends at LF,
+// CR LF or CR; a UTF-8 byte-order mark at the start is skipped. Each line that
+// cannot be taken gets one complaint naming `file` and the line number, with
+// control bytes shown escaped, and leaves its setting as it was.
 void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
                   std::ostream& complaints);
 // The file at `path` into `settings`: nothing happens when it is missing, and
@@ -75,9 +77,11 @@ void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
 void LoadSettings(const std::string& path, Settings& settings, std::ostream& complaints);
 
 // The text of a settings file holding `settings`, made from the file's old
-// text: each name's line gets the new value where it stands, comments and
-// lines the game does not know stay as the player wrote them, and names the
-// old text lacks are added at the end.
+// text: each name's line gets the new value where it stands, with its
+// comment (a line whose value stays is kept whole); comments and every line
+// the game did not take (unknown, malformed, refused) stay byte for byte;
+// names the old text lacks are added at the end. The file's line ends (LF,
+// CR LF or CR, as its first line has it) and byte-order mark are kept.
 std::string SettingsText(const std::string& old_text, const Settings& settings);
 // Stores `settings` at `path`, making its folder when needed, replacing the
 // file all at once. False when it could not be written; the old file stays.
