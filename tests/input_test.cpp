@@ -85,6 +85,7 @@ TEST_F(InputTest, TheDefaultsAreTheGamesOwnKeys) {
               "bind.skip = TAB\n"
               "bind.pause = P\n"
               "bind.fullscreen = F11\n"
+              "bind.mute = M\n"
               "bind.accept = ENTER, ESC\n"
               "bind.letter_up = UP\n"
               "bind.letter_down = DOWN\n"
@@ -163,6 +164,16 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
          {{"bind.fullscreen", "Right", "RIGHT is run's only key"},
           {"bind.fullscreen", "Enter", ""}},
          {"bind.fullscreen = ENTER", "bind.accept = ESC", "bind.run = RIGHT"}},
+        {"M mutes, and is mute's only key until mute has another",
+         {{"bind.fire", "M",
+           "M is mute's only key; bind mute to another key first; fire stays SPACE, LEFT"},
+          {"bind.mute", "N", ""},
+          {"bind.fire", "M", ""}},
+         {"bind.fire = M", "bind.mute = N"}},
+        {"mute works everywhere, so it shares with nothing",
+         {{"bind.mute", "Right", "RIGHT is run's only key"}, {"bind.mute", "Enter", ""}},
+         {"bind.mute = ENTER", "bind.accept = ESC", "bind.run = RIGHT"}},
+        {"a pad button may mute", {{"pad.mute", "4", ""}}, {"pad.mute = 4"}},
         {"a later line for the same action replaces the earlier",
          {{"bind.run", "D", ""}, {"bind.run", "L, Right", ""}},
          {"bind.run = L, RIGHT"}},
@@ -182,7 +193,7 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
         {"an unknown action",
          {{"bind.jump", "Space",
            "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, fullscreen, "
-           "accept, letter_up, letter_down)"}},
+           "mute, accept, letter_up, letter_down)"}},
          {"bind.crouch = UP, DOWN, LCONTROL"}},
         {"pad buttons by number",
          {{"pad.fire", "2, 3", ""}, {"pad.skip", "4", ""}},
@@ -243,6 +254,7 @@ TEST_F(InputTest, KeysHeldBecomeActions) {
         {"Esc quits and leaves a picture", Bindings(), {KEY_ESC}, "quit accept"},
         {"Enter", Bindings(), {KEY_ENTER}, "accept"},
         {"Tab, P, F11", Bindings(), {KEY_TAB, KEY_P, KEY_F11}, "skip pause fullscreen"},
+        {"M", Bindings(), {KEY_M}, "mute"},
         {"a key bound to nothing", Bindings(), {KEY_D, KEY_RCONTROL}, ""},
         {"rebound fire and run", rebound, {KEY_F, KEY_D}, "run fire"},
         {"the old keys do nothing", rebound, {KEY_SPACE, KEY_RIGHT}, ""},

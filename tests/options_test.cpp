@@ -2,6 +2,8 @@
 
 #include "support.h"
 
+#include <gmock/gmock.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -71,7 +73,8 @@ TEST(CommandLine, TheUsageListsEveryFlagKeyAndFile) {
 }
 
 // The real command line: help and version print and end the process before
-// anything else; a bad one ends it with 2 and the usage on standard error.
+// anything else; a bad one ends it with 2, the mistake and a pointer to the
+// help on standard error.
 TEST(CommandLine, EndsTheProcessForHelpVersionAndMistakes) {
     char name[] = "infamy";
     char help[] = "--help";
@@ -84,8 +87,11 @@ TEST(CommandLine, EndsTheProcessForHelpVersionAndMistakes) {
                 "Usage: infamy");
     EXPECT_EXIT((dup2(2, 1), ReadOptions(2, version_args)), ::testing::ExitedWithCode(0),
                 "infamy 1");
+    // The mistake and where the help is, not the whole help.
     EXPECT_EXIT((close(1), ReadOptions(2, bad_args)), ::testing::ExitedWithCode(2),
-                "unknown option '--bogus'(.|\n)*Usage: infamy");
+                ::testing::AllOf(
+                    ::testing::HasSubstr("infamy: unknown option '--bogus'\nTry 'infamy --help'\n"),
+                    ::testing::Not(::testing::HasSubstr("Usage"))));
 }
 
 TEST(CommandLine, FlagsHoldForTheRunAndTheFileKeepsItsOwn) {

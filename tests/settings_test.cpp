@@ -311,6 +311,31 @@ TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
     EXPECT_EQ("fullscreen=no scale=1", Describe(s));
 }
 
+// A choice that cannot be kept is one line saying so: the file, or, with no
+// folder for it at all, why there is none (never "in ''").
+TEST(SettingsFile, AChoiceNotStoredIsSaidOnce) {
+    TempDir dir;
+    dir.Write("file", "not a folder");
+    struct {
+        std::string path;
+        bool stored;
+        std::string said;
+    } cases[] = {
+        {dir / "conf/settings.cfg", true, ""},
+        {dir / "file/settings.cfg", false,
+         "infamy: cannot store the settings in '" + dir / "file/settings.cfg" + "'\n"},
+        {"", false,
+         "infamy: neither XDG_CONFIG_HOME nor HOME is an absolute folder: the settings are not "
+         "kept\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ostringstream said;
+        EXPECT_EQ(c.stored, StoreSettings(c.path, Settings(), said));
+        EXPECT_EQ(c.said, said.str());
+    }
+}
+
 TEST(SettingsFile, AFileTooLargeToBeSettingsIsNotReadOn) {
     TempDir dir;
     std::string path = dir.Write("settings.cfg", "scale = 2\n" + std::string(2 << 20, '#'));
@@ -337,7 +362,10 @@ TEST(SettingsFile, BindingLinesRebindOrAreRefusedByLine) {
          "infamy: F:1: bind.fire: no keys given; fire stays SPACE, LEFT\n"},
         {"an unknown action", "bind.jump = Up\n", "SPACE, LEFT",
          "infamy: F:1: bind.jump: no action 'jump' (the actions are run, crouch, fire, quit, "
-         "skip, pause, fullscreen, accept, letter_up, letter_down)\n"},
+         "skip, pause, fullscreen, mute, accept, letter_up, letter_down)\n"},
+        {"M is the mute key", "bind.fire = M\n", "SPACE, LEFT",
+         "infamy: F:1: bind.fire: M is mute's only key; bind mute to another key first; fire "
+         "stays SPACE, LEFT\n"},
         {"a key an earlier line took", "bind.run = F\nbind.fire = F\n", "SPACE, LEFT",
          "infamy: F:2: bind.fire: F is bound to run by an earlier line; fire stays SPACE, LEFT\n"},
         {"nothing after the dot", "bind. = F\n", "SPACE, LEFT",

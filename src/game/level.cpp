@@ -216,10 +216,7 @@ int main(int argc, char** argv) {
     // flags of this run are not.
     OnDisplaySwitch([&options](const DisplayChoice& now) {
         options.saved.fullscreen = now.fullscreen;
-        if (!SaveSettings(SettingsPath(), options.saved)) {
-            std::fprintf(stderr, "infamy: cannot store the settings in '%s'\n",
-                         SettingsPath().c_str());
-        }
+        StoreSettings(SettingsPath(), options.saved, std::cerr);
     });
     RequestCloseOnSignals();
     EnterDataDirectory(places);
@@ -238,6 +235,7 @@ int main(int argc, char** argv) {
     PlayMusic(Music::TITLE);
     Input input(options.settings.bindings);
     SwitchDisplayWith([&input] { return input.Sample().Held(Action::FULLSCREEN); });
+    MuteWith([&input] { return input.Sample().Held(Action::MUTE); });
     const bool playback = !options.play.empty();
     Splash(TITLE_PICTURE, ourfont, 0, -1, 0, input, playback ? PLAYBACK_PICTURE_MS : -1);
     if (close_requested) {

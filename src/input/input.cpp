@@ -11,8 +11,8 @@
 namespace {
 
 const char* const ACTION_NAMES[ACTION_COUNT] = {
-    "run",        "crouch", "fire",      "quit",       "skip", "pause",
-    "fullscreen", "accept", "letter_up", "letter_down",
+    "run",  "crouch", "fire",      "quit",        "skip", "pause", "fullscreen",
+    "mute", "accept", "letter_up", "letter_down",
 };
 
 const std::size_t MOST_BOUND = 4;
@@ -25,6 +25,7 @@ enum Place { PLAY = 1, SCREENS = 2, EVERYWHERE = PLAY | SCREENS };
 Place PlaceOf(Action action) {
     switch (action) {
     case Action::FULLSCREEN:
+    case Action::MUTE:
         return EVERYWHERE;
     case Action::ACCEPT:
     case Action::LETTER_UP:
@@ -147,6 +148,7 @@ Bindings::Bindings() {
     bind(Action::SKIP, {KEY_TAB}, {});
     bind(Action::PAUSE, {KEY_P}, {PAD_START});
     bind(Action::FULLSCREEN, {KEY_F11}, {});
+    bind(Action::MUTE, {KEY_M}, {});
     bind(Action::ACCEPT, {KEY_ENTER, KEY_ESC}, {PAD_A});
     bind(Action::LETTER_UP, {KEY_UP}, {});
     bind(Action::LETTER_DOWN, {KEY_DOWN}, {});

@@ -16,6 +16,7 @@ enum class Action {
     SKIP,
     PAUSE,
     FULLSCREEN,
+    MUTE,
     ACCEPT,
     LETTER_UP,
     LETTER_DOWN,

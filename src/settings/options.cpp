@@ -172,8 +172,8 @@ Options ReadOptions(int argc, char** argv) {
     Options checked;
     std::string error;
     if (!ParseCommandLine(args, checked, error)) {
-        std::fprintf(stderr, "infamy: %s\n\n%s", error.c_str(),
-                     Usage(path, FindPlaces(checked.data_dir)).c_str());
+        // The mistake, not a screenful of help that scrolls it away.
+        std::fprintf(stderr, "infamy: %s\nTry 'infamy --help'\n", error.c_str());
         std::exit(EXIT_USAGE);
     }
     if (checked.help || checked.version) {

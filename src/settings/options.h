@@ -63,7 +63,7 @@ std::string VersionText();
 // The options of this run, from the command line of `main` and the settings
 // file. The command line is checked first: --help and --version print to
 // standard output and end the process with 0, a bad command line prints what
-// was wrong and the usage to standard error and ends it with 2. Then the
+// was wrong and where the help is to standard error and ends it with 2. Then the
 // settings file is read (its complaints go to standard error) and the flags
 // are laid over it.
 Options ReadOptions(int argc, char** argv);

@@ -447,3 +447,16 @@ bool SaveSettings(const std::string& path, const Settings& settings) {
     }
     return ReplaceFile(path, SettingsText(old_text, settings));
 }
+
+bool StoreSettings(const std::string& path, const Settings& settings, std::ostream& complaints) {
+    if (path.empty()) {
+        complaints << "infamy: neither XDG_CONFIG_HOME nor HOME is an absolute folder: the "
+                      "settings are not kept\n";
+        return false;
+    }
+    if (!SaveSettings(path, settings)) {
+        complaints << "infamy: cannot store the settings in '" << Printable(path) << "'\n";
+        return false;
+    }
+    return true;
+}

@@ -86,3 +86,7 @@ std::string SettingsText(const std::string& old_text, const Settings& settings);
 // Stores `settings` at `path`, making its folder when needed, replacing the
 // file all at once. False when it could not be written; the old file stays.
 bool SaveSettings(const std::string& path, const Settings& settings);
+// Saves `settings` at `path` as SaveSettings does; when that fails, one line on
+// `complaints` says the choice is not kept, naming the file, or why there is
+// none (`path` empty: no absolute XDG_CONFIG_HOME or HOME).
+bool StoreSettings(const std::string& path, const Settings& settings, std::ostream& complaints);

@@ -31,6 +31,7 @@ struct State {
     bool heard = false;
     SoundChoices choices;
     std::function<void(bool)> remember_mute;
+    std::function<bool()> mute_held;
     SAMPLE* effects[EFFECT_COUNT] = {};
     SAMPLE* music[MUSIC_COUNT] = {};
     Music playing = Music::NONE;
@@ -213,8 +214,12 @@ void SetSoundMuted(bool muted) {
     }
 }
 
+void MuteWith(std::function<bool()> held) {
+    state.mute_held = std::move(held);
+}
+
 void PollSoundKeys() {
-    bool down = key[KEY_M] != 0;
+    bool down = state.mute_held && state.mute_held();
     if (down && !state.mute_key_down) {
         SetSoundMuted(!state.choices.muted);
         if (state.remember_mute) {

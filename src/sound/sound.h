@@ -1,5 +1,5 @@
 // Sound: the device the library opens (or silence), the effects and music
-// loaded from the data folder, their volumes, the mute key and music pausing.
+// loaded from the data folder, their volumes, the mute and music pausing.
 #pragma once
 
 #include <functional>
@@ -41,7 +41,8 @@ struct SoundChoices {
 // leaves the game silent after one line on standard error; the sound
 // library's own complaints are kept off it. Then loads every sound file from
 // the working directory: one that is missing or malformed is fatal, as a
-// picture is. `remember_mute` is called with the new state whenever M changes it.
+// picture is. `remember_mute` is called with the new state whenever the mute
+// key changes it.
 void StartSound(const SoundChoices& choices, std::function<void(bool)> remember_mute = nullptr);
 
 // True while a device plays what the game sounds.
@@ -58,8 +59,11 @@ void PlayMusic(Music music);
 // Holds the music where it is, or lets it go on.
 void PauseMusic(bool paused);
 
-// Looks at the mute key: a new press of M mutes or unmutes everything. The
+// Looks at the mute key: a new press of it mutes or unmutes everything. The
 // loops of every screen call it as they poll their keys.
 void PollSoundKeys();
+// Where PollSoundKeys learns whether the mute key (M, unless the settings
+// bind another) is held; without it nothing mutes.
+void MuteWith(std::function<bool()> held);
 bool SoundMuted();
 void SetSoundMuted(bool muted);

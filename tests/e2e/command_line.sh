@@ -1,7 +1,8 @@
 # The command line: --help and --version print to standard output and exit 0,
-# an unknown flag or a bad value prints the usage to standard error and exits
-# 2, all without a display, so before any window. A settings file with
-# mistakes is complained about line by line, and the game plays on.
+# an unknown flag or a bad value prints the mistake and where the help is to
+# standard error and exits 2, all without a display, so before any window. A
+# settings file with mistakes is complained about line by line, and the game
+# plays on.
 source "$(dirname "$0")/lib.sh"
 
 make_game_folder
@@ -24,7 +25,8 @@ for bad in --bogus '--scale 7' '--scale' '--scale x' 'levels'; do
     # shellcheck disable=SC2086 # the flag and its value are two words
     start_game $bad
     expect_exit 2
-    expect_stderr '^Usage: infamy'
+    expect_stderr "^Try 'infamy --help'\$"
+    ! grep -q 'Usage' "$GAME_ERR" || fail "'$bad' printed the whole help: $(cat "$GAME_ERR")"
     [ ! -s "$GAME_OUT" ] || fail "'$bad' wrote to standard output: $(cat "$GAME_OUT")"
 done
 expect_stderr "^infamy: unexpected argument 'levels'"
