@@ -137,10 +137,16 @@ void Run::StartAttempt() {
     level_skipped = false;
 }
 
-void Run::LogicStep() {
+void StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
+                const Actions& held, int now) {
     me.controls = ControlsOf(held);
-    me.Control(bullets, assets->levels, level);
-    me.Collide(assets->levels, level);
+    me.Control(bullets, levels, level, now);
+    me.Collide(levels, level);
+}
+
+void Run::LogicStep() {
+    step_clock = anim_time;
+    StepPlayer(me, bullets, assets->levels, level, held, step_clock);
     assets->levels.MoveTargets(targets, level);
     killcount += Kill(bullets, targets, blood, random);
     BloodStep(blood, random);
@@ -150,6 +156,9 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
     int x0 = ViewX(me);
     int y0 = ViewY(me);
     assets->levels.Draw(x0, y0, level, targets, buffer);
+    if (behind_player) {
+        behind_player(buffer, x0, y0);
+    }
     me.Draw(buffer);
     Blood::DrawAll(blood, x0, y0, buffer);
     for (Bullet& bullet : bullets) {

@@ -140,8 +140,13 @@ class Run {
     bool level_skipped = false;
     // The actions held in this logic tick, filled in before each step.
     Actions held;
+    // The animation clock the last logic step moved the player at.
+    int step_clock = 0;
     // What DrawHud drew last, drawn again as it was while the lines stay the same.
     mutable HudPicture hud;
+    // What a mode shows behind the player (practice's ghost): drawn after the
+    // level and before the player, from the view's origin. Empty draws nothing.
+    std::function<void(BITMAP* buffer, int x0, int y0)> behind_player;
 
     explicit Run(const std::string& level_list = LEVEL_LIST);
 
@@ -184,3 +189,9 @@ class Run {
 
 // The player's three controls among the actions held.
 Controls ControlsOf(const Actions& actions);
+
+// The player's part of a logic step: its controls from the actions `held`,
+// its motion and shots at the animation clock `now`, its floor. The run and
+// practice's ghost step the player through it alike.
+void StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
+                const Actions& held, int now);

@@ -42,12 +42,13 @@ class Player {
     Player(Animation* slow, Animation* fast, Animation* crouch, Animation* shoot)
         : last_bul_add(anim_time), slow(slow), fast(fast), crouch(crouch), shoot(shoot) {}
 
-    // One logic tick. Nothing but recoil slows the player down: there is no friction.
-    void Control(std::list<Bullet>& bullets, Levels& levels, int level) {
+    // One logic tick, at the animation clock `now`. Nothing but recoil slows the
+    // player down: there is no friction. A ghost replays a tick at the clock it
+    // was first played at.
+    void Control(std::list<Bullet>& bullets, Levels& levels, int level, int now = anim_time) {
         const double ACCELERATION = 0.2;
         const double GRAVITY = 0.3;
         const float FALL_LIMIT = 15, RIGHT_LIMIT = 10, LEFT_LIMIT = -7;
-        const int now = anim_time;
 
         if (controls.run) {
             vel.mx += ACCELERATION;
@@ -106,17 +107,18 @@ class Player {
 
     // The player always faces right, at the fixed point the view keeps it on. All
     // four animations run on the one clock, so switching keeps the phase.
-    void Draw(BITMAP* buffer) {
+    void Draw(BITMAP* buffer) { Look()->Draw2(FRAME_W / 2, 3 * FRAME_H / 4, anim_time, 0, buffer); }
+
+    // The animation the player is shown with in its state.
+    Animation* Look() const {
         const float FAST_WALK = 2;
-        Animation* anim = slow;
         if (state == CROUCH) {
-            anim = crouch;
-        } else if (state == SHOOT) {
-            anim = shoot;
-        } else if (vel.mx > FAST_WALK) {
-            anim = fast;
+            return crouch;
         }
-        anim->Draw2(FRAME_W / 2, 3 * FRAME_H / 4, anim_time, 0, buffer);
+        if (state == SHOOT) {
+            return shoot;
+        }
+        return vel.mx > FAST_WALK ? fast : slow;
     }
 
   private:
