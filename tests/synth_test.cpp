@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -268,6 +269,87 @@ TEST(SynthDeathTest, SourcesWithFaultsNameTheirFileAndLine) {
         EXPECT_EXIT(BuildSound(source, dir / "s.wav"), ::testing::ExitedWithCode(1),
                     ::testing::HasSubstr(c.message))
             << c.text;
+    }
+}
+
+// A few bytes of source may ask for hours of sound: what the game would not
+// load (a WAV file past 64 MiB) is refused at its line while it is read, as
+// are more sounds than any tune has, before anything is rendered.
+TEST(SynthDeathTest, ScoresTooLongOrTooLargeAreRefusedByLine) {
+    std::string chord = "c4";
+    for (int i = 0; i < 2000; ++i) {
+        chord += "+c4";
+    }
+    std::string slow_voices;
+    for (int i = 0; i < 110; ++i) {
+        slow_voices += "voice sine attack 60 decay 60 hold 60 release 60 volume 0.001\n";
+    }
+    struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        // The tester's 97 bytes, at the slowest tempo: 3072 s.
+        {"tempo 20\ninstrument lead square\nlead c4:1 x64\nlead c4:1 x64\nlead c4:1 x64\n"
+         "lead c4:1 x64\n",
+         "s.txt:4: the notes run past 1521.7 s, the longest sound the game loads"},
+        // The notes end in time; the last one's release does not.
+        {"tempo 20\ninstrument a sine release 60\na c4:1 x64\na c4:1 x59\n",
+         "s.txt:4: the sound would last 1534.8 s, longer than the 1521.7 s"},
+        {"instrument a sine\na " + chord + ":32 x64\n",
+         "s.txt:2: more than 100000 voices and layers of notes in one source"},
+        {"instrument a sine\na " + chord + ":32 x40\ninstrument a saw\n",
+         "s.txt:3: more than 100000 voices and layers"},
+        {slow_voices, "s.txt: its voices and notes add up to 26400.0 s of sound to mix"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string source = dir.Write("s.txt", c.text);
+        EXPECT_EXIT(BuildSound(source, dir / "s.wav"), ::testing::ExitedWithCode(1),
+                    ::testing::HasSubstr(c.message))
+            << c.message;
+    }
+}
+
+// Sources are read through the game's file reader: what is no regular file is
+// refused at once (never waited on, never read for ever), and so is a source
+// larger than the game's text files.
+TEST(SynthDeathTest, SourcesThatAreNoFilesOrTooLargeAreRefusedAtOnce) {
+    TempDir dir;
+    std::string fifo = dir / "fifo.txt";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", "infamy-gen: /dev/zero: is not a regular file"},
+        // The child of a death test runs the test again, in a folder of its own.
+        {fifo, "/fifo.txt: is not a regular file"},
+        {dir.path, ": is not a regular file"},
+        {dir / "absent.txt", ": cannot be opened: No such file or directory"},
+        {dir.Write("huge.txt", "voice sine\n" + std::string(MAX_TEXT_FILE_BYTES, '#')),
+         ": is larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(BuildSound(c.path, dir / "s.wav"), ::testing::ExitedWithCode(1),
+                    ::testing::HasSubstr(c.message))
+            << c.path;
+    }
+}
+
+// The measure that the limits are held to is what rendering makes.
+TEST(Synth, AScoreIsMeasuredAsLongAsItRenders) {
+    const char* const sources[] = {
+        SMALL_SOURCE,
+        "voice sine at 0.5 release 0.2\nvoice noise attack 0.1 hold 0.3\n",
+        "tempo 90\ninstrument a sine release 1.5 at 0.2\ninstrument a saw octave 1\n"
+        "a c4:8 d4 e4:4 f4:2 | r:2 g4+b4:2 |\nvoice square at 2 release 3\n",
+    };
+    for (const char* text : sources) {
+        TempDir dir;
+        Score score = ReadSoundSource(dir.Write("s.txt", text));
+        ScoreSize size = MeasureScore(score);
+        EXPECT_EQ(size.samples, static_cast<long>(RenderScore(score).size())) << text;
+        EXPECT_GT(size.mixed, 0) << text;
     }
 }
 

@@ -1,10 +1,12 @@
 #include "gen.h"
 
+#include "core/fileread.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
+#include <sstream>
 
 void Fail(const std::string& file, int line, const std::string& what) {
     if (line > 0) {
@@ -16,10 +18,15 @@ void Fail(const std::string& file, int line, const std::string& what) {
 }
 
 std::vector<SourceLine> ReadLines(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) {
-        Fail(file, 0, "cannot open the file");
+    // Through the game's own reader: a FIFO or a device in a source's place is
+    // refused at once, never waited on or read for ever, and no source may be
+    // larger than a text file of the game.
+    std::string bytes;
+    std::string why;
+    if (!ReadWholeFile(file, MAX_TEXT_FILE_BYTES, bytes, why)) {
+        Fail(file, 0, why);
     }
+    std::istringstream in(bytes);
     std::vector<SourceLine> lines;
     std::string text;
     for (int number = 1; std::getline(in, text); number++) {

@@ -19,7 +19,8 @@ struct SourceLine {
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& what);
 
 // The lines of a text file with trailing blanks and carriage returns removed;
-// a file that does not open ends the generator.
+// a file that cannot be read whole (missing, no regular file, larger than the
+// game's text files may be) ends the generator.
 std::vector<SourceLine> ReadLines(const std::string& file);
 
 // The names of the files in `dir` that end in `ending`, sorted; `what` names

@@ -1,12 +1,31 @@
 #include "gen.h"
 #include "synth.h"
 
+#include "core/wavcheck.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 namespace {
+
+// The longest sound the game loads: a WAV file of it (a 44-byte header, then
+// two bytes a sample) is at most MAX_WAV_FILE_BYTES. A longer one is refused
+// while its source is read, before anything is rendered.
+const long MOST_SAMPLES = (MAX_WAV_FILE_BYTES - 44) / 2;
+// Voices and layers of notes one source may sound: far more than any tune,
+// and few enough to hold and to measure in no time.
+const long MOST_SOUNDS = 100000;
+// Every sound is mixed sample by sample: all of them together may take this
+// many times the longest sound, seconds of rendering at most.
+const double MOST_MIXED = 16.0 * MOST_SAMPLES;
+
+std::string Seconds(double samples) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", samples / SAMPLE_RATE);
+    return text;
+}
 
 struct Place {
     const std::string& file;
@@ -139,8 +158,24 @@ struct Cursor {
     double beats = 1;
 };
 
-void ReadNotes(const std::vector<std::string>& t, const Place& at, int meter, Part& part,
-               Cursor& c) {
+// Counts the voices and note layers read so far; the source is refused at
+// the line that takes them past MOST_SOUNDS.
+struct SoundCount {
+    long sounds = 0;
+    void Add(long more, const Place& at) {
+        sounds += more;
+        if (sounds > MOST_SOUNDS) {
+            at.Fail("more than " + std::to_string(MOST_SOUNDS) +
+                    " voices and layers of notes in one source");
+        }
+    }
+};
+
+void ReadNotes(const std::vector<std::string>& t, const Place& at, const Score& s, Part& part,
+               Cursor& c, SoundCount& count) {
+    const int meter = s.meter;
+    const long layers = static_cast<long>(s.instruments[part.instrument].layers.size());
+    const double samples_per_beat = 60.0 / s.tempo * SAMPLE_RATE;
     std::size_t end = t.size();
     int times = 1;
     if (end > 1 && t[end - 1].size() > 1 && t[end - 1][0] == 'x') {
@@ -178,6 +213,8 @@ void ReadNotes(const std::vector<std::string>& t, const Place& at, int meter, Pa
                     }
                     n.beat = c.beat;
                     n.beats = c.beats;
+                    n.line = at.line;
+                    count.Add(layers, at);
                     part.notes.push_back(n);
                     if (plus == std::string::npos) {
                         break;
@@ -186,6 +223,10 @@ void ReadNotes(const std::vector<std::string>& t, const Place& at, int meter, Pa
                 }
             }
             c.beat += c.beats;
+            if (c.beat * samples_per_beat > MOST_SAMPLES) {
+                at.Fail("the notes run past " + Seconds(MOST_SAMPLES) +
+                        ", the longest sound the game loads");
+            }
         }
     }
 }
@@ -197,6 +238,7 @@ Score ReadSoundSource(const std::string& file) {
     std::map<std::string, int> instruments;
     std::map<int, int> part_of;  // instrument -> its part
     std::vector<Cursor> cursors;
+    SoundCount count;
     bool notes_started = false;
     for (const SourceLine& line : MeaningfulLines(file)) {
         Place at{file, line.number};
@@ -226,6 +268,7 @@ Score ReadSoundSource(const std::string& file) {
                 at.Fail("a voice starts with its wave: sine, square, triangle, saw or noise");
             }
             ReadVoiceSettings(t, 2, at, v, nullptr, nullptr);
+            count.Add(1, at);
             s.voices.push_back(v);
         } else if (word == "instrument") {
             if (t.size() < 3) {
@@ -241,6 +284,12 @@ Score ReadSoundSource(const std::string& file) {
                 at.Fail("'" + t[2] + "' is not a wave: sine, square, triangle, saw or noise");
             }
             ReadVoiceSettings(t, 3, at, layer.voice, &layer, &inst);
+            // Notes already written for it sound this layer too.
+            auto part = part_of.find(it->second);
+            count.Add(1 + (part == part_of.end()
+                               ? 0
+                               : static_cast<long>(s.parts[part->second].notes.size())),
+                      at);
             inst.layers.push_back(layer);
         } else if (known != instruments.end()) {
             notes_started = true;
@@ -249,7 +298,7 @@ Score ReadSoundSource(const std::string& file) {
                 s.parts.push_back(Part{known->second, {}});
                 cursors.emplace_back();
             }
-            ReadNotes(t, at, s.meter, s.parts[it->second], cursors[it->second]);
+            ReadNotes(t, at, s, s.parts[it->second], cursors[it->second], count);
         } else {
             at.Fail("'" + word + "' is neither a keyword (tempo, meter, loop, voice, "
                                  "instrument) nor an instrument defined above");
@@ -260,6 +309,18 @@ Score ReadSoundSource(const std::string& file) {
     }
     if (s.loop && s.parts.empty()) {
         Fail(file, 0, "a loop needs notes: its length is its bars");
+    }
+    // With every instrument known, the notes' tails are known too.
+    ScoreSize size = MeasureScore(s);
+    if (size.samples > MOST_SAMPLES) {
+        Fail(file, size.last_line,
+             "the sound would last " + Seconds(size.samples) + ", longer than the " +
+                 Seconds(MOST_SAMPLES) + " of the longest sound the game loads");
+    }
+    if (size.mixed > MOST_MIXED) {
+        Fail(file, 0,
+             "its voices and notes add up to " + Seconds(size.mixed) + " of sound to mix, more than " +
+                 Seconds(MOST_MIXED));
     }
     return s;
 }

@@ -189,6 +189,50 @@ static Voice NoteVoice(const Layer& layer, const Note& note, double seconds, dou
     return v;
 }
 
+// How many samples MixVoice mixes of `v` and where its last one lands.
+static long VoiceSamples(const Voice& v) {
+    return static_cast<long>(std::ceil(VoiceLength(v) * SAMPLE_RATE));
+}
+static long VoiceEnd(const Voice& v, long at) {
+    return at + static_cast<long>(std::lround(v.start * SAMPLE_RATE)) + VoiceSamples(v);
+}
+
+ScoreSize MeasureScore(const Score& s) {
+    const double seconds_per_beat = 60.0 / s.tempo;
+    ScoreSize size;
+    for (const Voice& v : s.voices) {
+        size.samples = std::max(size.samples, VoiceEnd(v, 0));
+        size.mixed += VoiceSamples(v);
+    }
+    double last_beat = 0;
+    int last_beat_line = 0;
+    for (const Part& p : s.parts) {
+        const Instrument& inst = s.instruments[p.instrument];
+        for (const Note& n : p.notes) {
+            if (n.beat + n.beats > last_beat) {
+                last_beat = n.beat + n.beats;
+                last_beat_line = n.line;
+            }
+            long at = std::lround(n.beat * seconds_per_beat * SAMPLE_RATE);
+            for (const Layer& layer : inst.layers) {
+                Voice v = NoteVoice(layer, n, n.beats * seconds_per_beat, inst.gate, 0);
+                long end = VoiceEnd(v, at);
+                if (end > size.samples) {
+                    size.samples = end;
+                    size.last_line = n.line;
+                }
+                size.mixed += VoiceSamples(v);
+            }
+        }
+    }
+    // A loop is its bars, however far its tails ring.
+    if (s.loop) {
+        size.samples = std::lround(ScoreBeats(s) * seconds_per_beat * SAMPLE_RATE);
+        size.last_line = last_beat_line;
+    }
+    return size;
+}
+
 std::vector<float> RenderScore(const Score& s) {
     const double seconds_per_beat = 60.0 / s.tempo;
     std::vector<float> out;
@@ -256,6 +300,7 @@ std::vector<unsigned char> WavBytes(const std::vector<float>& samples) {
     };
     auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
     const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    b.reserve(44 + data_bytes);
     tag("RIFF");
     u32(36 + data_bytes);
     tag("WAVE");

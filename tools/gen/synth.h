@@ -54,6 +54,8 @@ struct Note {
     double beat = 0;
     double beats = 1;
     double pitch = 440;
+    // The line of the source it was written on, for a complaint about it.
+    int line = 0;
 };
 
 // An instrument is one or more layers played together for each note; their
@@ -86,6 +88,17 @@ struct Score {
 
 // The beat the score's last note ends on, rounded up to a whole bar.
 double ScoreBeats(const Score& s);
+
+// What rendering `s` takes, found without rendering it: the samples
+// RenderScore returns, the samples of all its voices mixed in (each voice and
+// each layer of each note counted for its own length), and the line of the
+// note whose sound ends last (0 when a voice does).
+struct ScoreSize {
+    long samples = 0;
+    double mixed = 0;
+    int last_line = 0;
+};
+ScoreSize MeasureScore(const Score& s);
 
 // The samples of the score, from -1 to 1 at full scale. A loop is exactly its
 // bars long and its tails wrap round; anything else lasts until its last sound
