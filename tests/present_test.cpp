@@ -2,6 +2,8 @@
 
 #include "support.h"
 
+#include <allegro/internal/aintern.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ TEST(Present, AScaledWindowIsTheLargestThatFitsTheDesktop) {
         int scale, desktop_w, desktop_h;
         const char* window;
     } cases[] = {
-        {1, 1920, 1080, "800x600+0+0"},  {2, 1920, 1080, "1440x1080+0+0"},
+        {1, 1920, 1080, "800x600+0+0"},   {2, 1920, 1080, "1440x1080+0+0"},
         {2, 3840, 2160, "1600x1200+0+0"}, {3, 3840, 2160, "2400x1800+0+0"},
         {4, 3840, 2160, "2880x2160+0+0"}, {4, 7680, 4320, "3200x2400+0+0"},
         {2, 1600, 1200, "1600x1200+0+0"}, {2, 1024, 768, "1024x768+0+0"},
@@ -124,8 +126,9 @@ TEST(Present, ScalingCopiesWholePixelsAndTouchesNothingOutside) {
 TEST(Present, IntoA32BitScreenEveryPixelIsTheLibrarysColourOfItsFramePixel) {
     const DeepColours deep = MakeDeepColours();
     ASSERT_EQ(65536u, deep.all.size());
-    // The library makes them as two parts, which the pass uses.
+    // The library makes them as two parts; the pass computes them.
     EXPECT_TRUE(deep.split);
+    EXPECT_TRUE(deep.computed);
     // The library's colours keep the ends of every channel.
     EXPECT_EQ(makecol32(0, 0, 0), static_cast<int>(deep.all[makecol16(0, 0, 0)]));
     EXPECT_EQ(makecol32(255, 255, 255), static_cast<int>(deep.all[makecol16(255, 255, 255)]));
@@ -134,37 +137,107 @@ TEST(Present, IntoA32BitScreenEveryPixelIsTheLibrarysColourOfItsFramePixel) {
     BITMAP* frame = PatternFrame();
     const struct {
         int screen_w, screen_h;
-    } screens[] = {{800, 600}, {1600, 1200}, {1920, 1080}, {3840, 2160}};
+    } screens[] = {{800, 600},  {1600, 1200}, {1920, 1080}, {3840, 2160},
+                   {1366, 768}, {640, 480},   {1440, 900},  {1280, 1024}};
+    // Scaled one pixel at a time, and by every width of block the processor has.
+    std::vector<int> block_widths = ScaleBlockWidthsHere();
+    block_widths.insert(block_widths.begin(), 0);
     for (const auto& s : screens) {
-        SCOPED_TRACE(std::to_string(s.screen_w) + "x" + std::to_string(s.screen_h));
-        BITMAP* narrow = create_bitmap_ex(16, s.screen_w, s.screen_h);
-        BITMAP* wide = create_bitmap_ex(32, s.screen_w, s.screen_h);
-        const int GREY = 0x5a5a5a;
-        clear_to_color(narrow, 0);
-        clear_to_color(wide, GREY);
-        Placement p = FitFrame(s.screen_w, s.screen_h);
-        ScaleMap map = MakeScaleMap(p);
-        ScaleFrame(frame, narrow, map);
-        ScaleFrame(frame, wide, map, &deep);
-        int wrong = 0, touched = 0;
-        for (int y = 0; y < s.screen_h; ++y) {
-            const std::uint16_t* n = reinterpret_cast<const std::uint16_t*>(narrow->line[y]);
-            const std::uint32_t* w = reinterpret_cast<const std::uint32_t*>(wide->line[y]);
-            for (int x = 0; x < s.screen_w; ++x) {
-                bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-                if (inside) {
-                    wrong += w[x] != deep.all[n[x]];
-                } else {
-                    touched += w[x] != static_cast<std::uint32_t>(GREY);
+        for (int width : block_widths) {
+            SCOPED_TRACE(std::to_string(s.screen_w) + "x" + std::to_string(s.screen_h) +
+                         " blocks of " + std::to_string(width));
+            BITMAP* narrow = create_bitmap_ex(16, s.screen_w, s.screen_h);
+            BITMAP* wide = create_bitmap_ex(32, s.screen_w, s.screen_h);
+            const int GREY = 0x5a5a5a;
+            clear_to_color(narrow, 0);
+            clear_to_color(wide, GREY);
+            Placement p = FitFrame(s.screen_w, s.screen_h);
+            ScaleMap map = MakeScaleMap(p);
+            map.blocks = width == 0 ? ScaleBlocks() : MakeScaleBlocks(map.columns, width);
+            ScaleFrame(frame, narrow, map);
+            ScaleFrame(frame, wide, map, &deep);
+            int wrong = 0, touched = 0;
+            for (int y = 0; y < s.screen_h; ++y) {
+                const std::uint16_t* n = reinterpret_cast<const std::uint16_t*>(narrow->line[y]);
+                const std::uint32_t* w = reinterpret_cast<const std::uint32_t*>(wide->line[y]);
+                for (int x = 0; x < s.screen_w; ++x) {
+                    bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+                    if (inside) {
+                        wrong += w[x] != deep.all[n[x]];
+                    } else {
+                        touched += w[x] != static_cast<std::uint32_t>(GREY);
+                    }
                 }
             }
+            EXPECT_EQ(0, wrong);
+            EXPECT_EQ(0, touched);
+            destroy_bitmap(narrow);
+            destroy_bitmap(wide);
         }
-        EXPECT_EQ(0, wrong);
-        EXPECT_EQ(0, touched);
-        destroy_bitmap(narrow);
-        destroy_bitmap(wide);
     }
     destroy_bitmap(frame);
+}
+
+// The library's own conversion of every 16-bit value, as it copies a 16-bit
+// screen to a window of 24 or 32 bits.
+static std::vector<std::uint32_t> LibraryColours() {
+    std::vector<std::uint16_t> every(1 << 16);
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        every[i] = static_cast<std::uint16_t>(i);
+    }
+    std::vector<std::uint32_t> converted(every.size(), 0);
+    COLORCONV_BLITTER_FUNC* convert = _get_colorconv_blitter(16, 32);
+    EXPECT_NE(nullptr, convert);
+    if (convert != nullptr) {
+        GRAPHICS_RECT from = {256, 256, 256 * 2, every.data()};
+        GRAPHICS_RECT to = {256, 256, 256 * 4, converted.data()};
+        convert(&from, &to);
+        _release_colorconv_blitter(convert);
+    }
+    return converted;
+}
+
+// Every converter the processor runs (the baseline, and each wider one it
+// has) gives every 16-bit value the library's own colour, in either order
+// of the fields, from any start in the row and for any tail.
+TEST(Present, EveryConverterGivesEvery16BitValueTheLibrarysColour) {
+    const std::vector<std::uint32_t> library = LibraryColours();
+    std::vector<std::uint32_t> swapped(library.size());
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        // The five-bit fields put in each other's bytes, as for a screen of
+        // the other byte order.
+        std::uint32_t c = library[i];
+        swapped[i] = (c & 0xff00ff00) | ((c >> 16) & 0xff) | ((c & 0xff) << 16);
+    }
+    const struct {
+        FieldOrder order;
+        const std::vector<std::uint32_t>* expected;
+    } orders[] = {{{0, 11}, &library}, {{11, 0}, &swapped}};
+    std::vector<std::uint16_t> every(1 << 16);
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        every[i] = static_cast<std::uint16_t>(i);
+    }
+    const std::vector<RowConverter> converters = RowConvertersHere();
+    ASSERT_GE(converters.size(), 2u) << "no vector converter";
+    for (const RowConverter& converter : converters) {
+        for (const auto& o : orders) {
+            SCOPED_TRACE(std::string(converter.name) + " fields from " +
+                         std::to_string(o.order.low_from) + "," +
+                         std::to_string(o.order.high_from));
+            // Starts and lengths that leave every kind of tail.
+            for (int start : {0, 1, 7, 13}) {
+                const int n = static_cast<int>(every.size()) - start - start;
+                std::vector<std::uint32_t> made(every.size() + 1, 0xdeadbeef);
+                converter.convert(every.data() + start, made.data() + start, n, o.order);
+                int wrong = 0;
+                for (int i = start; i < start + n; ++i) {
+                    wrong += made[i] != (*o.expected)[i];
+                }
+                EXPECT_EQ(0, wrong) << "from " << start;
+                EXPECT_EQ(0xdeadbeefu, made[start + n]) << "written past the row";
+            }
+        }
+    }
 }
 
 TEST(Present, TwiceTheSizeIsEachPixelAsATwoByTwoBlock) {

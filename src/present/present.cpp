@@ -63,7 +63,34 @@ ScaleMap MakeScaleMap(const Placement& place) {
     }
     map.most_repeats = *std::max_element(map.repeats.begin(), map.repeats.end());
     map.line.resize(place.w + map.most_repeats);
+    map.blocks = MakeScaleBlocks(map.columns);
+    map.wide_row.resize(FRAME_W + 16);
+    map.wide_line.resize(std::max(map.line.size(), static_cast<std::size_t>(place.w + 16)));
     return map;
+}
+
+// Whether every converter this processor runs gives the library's colour of
+// every pixel, and for which order of the fields.
+static bool ComputedColoursMatch(DeepColours& deep) {
+    if (deep.all[0x001f] == 0x0000ff && deep.all[0xf800] == 0xff0000) {
+        deep.order = {0, 11};
+    } else if (deep.all[0x001f] == 0xff0000 && deep.all[0xf800] == 0x0000ff) {
+        deep.order = {11, 0};
+    } else {
+        return false;
+    }
+    std::vector<std::uint16_t> every(deep.all.size());
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        every[i] = static_cast<std::uint16_t>(i);
+    }
+    std::vector<std::uint32_t> made(every.size());
+    for (const RowConverter& converter : RowConvertersHere()) {
+        converter.convert(every.data(), made.data(), static_cast<int>(every.size()), deep.order);
+        if (made != deep.all) {
+            return false;
+        }
+    }
+    return true;
 }
 
 DeepColours MakeDeepColours() {
@@ -108,6 +135,7 @@ DeepColours MakeDeepColours() {
     for (std::size_t i = 0; i < every.size() && deep.split; ++i) {
         deep.split = deep.all[i] == deep.high[i >> 8] + deep.low[i & 255];
     }
+    deep.computed = ComputedColoursMatch(deep);
     return deep;
 }
 
@@ -131,9 +159,8 @@ struct TablePixel {
 // the next one starts where its own share ends, so nothing is tested or
 // looked up per screen pixel; the room at the end of `out` takes what runs
 // over, and a frame pixel with no share is written over by the next.
-template <int K, typename Out, typename Convert>
-static void ScaleRow(const std::uint16_t* source, const std::uint8_t* repeats, Out* out,
-                     Convert convert) {
+template <int K, typename In, typename Out, typename Convert>
+static void ScaleRow(const In* source, const std::uint8_t* repeats, Out* out, Convert convert) {
     for (int i = 0; i < FRAME_W; ++i) {
         Out pixel = convert(source[i]);
         for (int k = 0; k < K; ++k) {
@@ -143,21 +170,21 @@ static void ScaleRow(const std::uint16_t* source, const std::uint8_t* repeats, O
     }
 }
 
-template <typename Out, typename Convert>
-using RowScaler = void (*)(const std::uint16_t*, const std::uint8_t*, Out*, Convert);
+template <typename In, typename Out, typename Convert>
+using RowScaler = void (*)(const In*, const std::uint8_t*, Out*, Convert);
 
-template <typename Out, typename Convert>
-static RowScaler<Out, Convert> ScalerFor(int most_repeats) {
-    static const RowScaler<Out, Convert> SCALERS[MOST_REPEATS_UNROLLED + 1] = {
+template <typename In, typename Out, typename Convert>
+static RowScaler<In, Out, Convert> ScalerFor(int most_repeats) {
+    static const RowScaler<In, Out, Convert> SCALERS[MOST_REPEATS_UNROLLED + 1] = {
         nullptr,
-        ScaleRow<1, Out, Convert>,
-        ScaleRow<2, Out, Convert>,
-        ScaleRow<3, Out, Convert>,
-        ScaleRow<4, Out, Convert>,
-        ScaleRow<5, Out, Convert>,
-        ScaleRow<6, Out, Convert>,
-        ScaleRow<7, Out, Convert>,
-        ScaleRow<8, Out, Convert>,
+        ScaleRow<1, In, Out, Convert>,
+        ScaleRow<2, In, Out, Convert>,
+        ScaleRow<3, In, Out, Convert>,
+        ScaleRow<4, In, Out, Convert>,
+        ScaleRow<5, In, Out, Convert>,
+        ScaleRow<6, In, Out, Convert>,
+        ScaleRow<7, In, Out, Convert>,
+        ScaleRow<8, In, Out, Convert>,
     };
     return most_repeats <= MOST_REPEATS_UNROLLED ? SCALERS[most_repeats] : nullptr;
 }
@@ -168,7 +195,8 @@ static void ScaleFrameAs(BITMAP* frame, BITMAP* dest, const ScaleMap& map,
                          std::vector<Out>& line_store, Convert convert) {
     const Placement& p = map.place;
     Out* line = line_store.data();
-    RowScaler<Out, Convert> scale_row = ScalerFor<Out, Convert>(map.most_repeats);
+    RowScaler<std::uint16_t, Out, Convert> scale_row =
+        ScalerFor<std::uint16_t, Out, Convert>(map.most_repeats);
     // At the frame's own size every row is its own: it is made straight in
     // the screen's row, with no copy between.
     const bool own_size = p.w == FRAME_W && p.h == FRAME_H;
@@ -202,10 +230,67 @@ static void ScaleFrameAs(BITMAP* frame, BITMAP* dest, const ScaleMap& map,
     release_bitmap(dest);
 }
 
+// A 32-bit pixel as it is.
+struct SameWidePixel {
+    std::uint32_t operator()(std::uint32_t pixel) const { return pixel; }
+};
+
+// How many screen rows are written in one go from one scaled row.
+static const int ROWS_AT_ONCE = 16;
+
+// ScaleFrame into a 32-bit screen with the colours computed: each frame row
+// shown is converted whole by the widest converter, then scaled into every
+// screen row that shows it at once.
+static void ScaleFrameComputed(BITMAP* frame, BITMAP* dest, ScaleMap& map,
+                               const DeepColours& deep) {
+    const Placement& p = map.place;
+    const RowConverter& converter = BestRowConverter();
+    RowScaler<std::uint32_t, std::uint32_t, SameWidePixel> scale_row =
+        ScalerFor<std::uint32_t, std::uint32_t, SameWidePixel>(map.most_repeats);
+    const bool own_size = p.w == FRAME_W && p.h == FRAME_H;
+    std::uint32_t* row = map.wide_row.data();
+    std::uint32_t* line = map.wide_line.data();
+    acquire_bitmap(dest);
+    for (int r = 0; r < p.h;) {
+        const int source_row = map.rows[r];
+        const std::uint16_t* source =
+            reinterpret_cast<const std::uint16_t*>(frame->line[source_row]);
+        std::uint32_t* out[ROWS_AT_ONCE];
+        int n = 0;
+        while (n < ROWS_AT_ONCE && r + n < p.h && map.rows[r + n] == source_row) {
+            out[n] = reinterpret_cast<std::uint32_t*>(bmp_write_line(dest, p.y + r + n)) + p.x;
+            n++;
+        }
+        r += n;
+        if (own_size) {
+            converter.convert(source, out[0], FRAME_W, deep.order);
+            continue;
+        }
+        converter.convert(source, row, FRAME_W, deep.order);
+        if (!map.blocks.base.empty()) {
+            ScaleRowByBlocks(row, map.blocks, p.w, out, n);
+            continue;
+        }
+        if (scale_row != nullptr) {
+            scale_row(row, map.repeats.data(), line, SameWidePixel{});
+        } else {
+            for (int c = 0; c < p.w; ++c) {
+                line[c] = row[map.columns[c]];
+            }
+        }
+        for (int k = 0; k < n; ++k) {
+            std::memcpy(out[k], line, p.w * sizeof *line);
+        }
+    }
+    bmp_unwrite_line(dest);
+    release_bitmap(dest);
+}
+
 void ScaleFrame(BITMAP* frame, BITMAP* dest, ScaleMap& map, const DeepColours* deep) {
     if (bitmap_color_depth(dest) == 32 && deep != nullptr && !deep->all.empty()) {
-        map.wide_line.resize(map.line.size());
-        if (deep->split) {
+        if (deep->computed) {
+            ScaleFrameComputed(frame, dest, map, *deep);
+        } else if (deep->split) {
             ScaleFrameAs(frame, dest, map, map.wide_line, SplitPixel{deep});
         } else {
             ScaleFrameAs(frame, dest, map, map.wide_line, TablePixel{deep});
@@ -323,8 +408,7 @@ void OpenDisplay(const DisplayChoice& choice) {
         std::string why = allegro_error;
         if ((choice.fullscreen || choice.scale != plain.scale) && SetMode(plain)) {
             std::fprintf(stderr, "infamy: no %s (%s); playing in an 800 x 600 window\n",
-                         choice.fullscreen ? "fullscreen at the desktop's size"
-                                           : "larger window",
+                         choice.fullscreen ? "fullscreen at the desktop's size" : "larger window",
                          why.c_str());
             return;
         }

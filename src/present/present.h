@@ -2,6 +2,8 @@
 // desktop, the frame scaled to the largest 4:3 fit, and F11 between the two.
 #pragma once
 
+#include "present/convert.h"
+
 #include <allegro.h>
 
 #include <atomic>
@@ -40,6 +42,10 @@ struct ScaleMap {
     // of 32-bit ones for a 32-bit screen.
     std::vector<std::uint16_t> line;
     std::vector<std::uint32_t> wide_line;
+    // For a 32-bit screen: the frame row converted before it is scaled, and
+    // how it is scaled eight pixels at a time where the processor can.
+    std::vector<std::uint32_t> wide_row;
+    ScaleBlocks blocks;
 };
 ScaleMap MakeScaleMap(const Placement& place);
 
@@ -50,6 +56,10 @@ ScaleMap MakeScaleMap(const Placement& place);
 // over a frame finds in the processor's nearest cache.
 struct DeepColours {
     std::vector<std::uint32_t> all;
+    // Set when the vector converters give `all` for every pixel, in this
+    // order of the fields; the pass then computes the colours.
+    bool computed = false;
+    FieldOrder order;
     bool split = false;
     std::uint32_t high[256];
     std::uint32_t low[256];
