@@ -84,11 +84,13 @@ TEST_F(InputTest, TheDefaultsAreTheGamesOwnKeys) {
               "bind.quit = ESC\n"
               "bind.skip = TAB\n"
               "bind.pause = P\n"
+              "bind.ghost = G\n"
               "bind.fullscreen = F11\n"
               "bind.mute = M\n"
               "bind.accept = ENTER, ESC\n"
               "bind.letter_up = UP\n"
               "bind.letter_down = DOWN\n"
+              "bind.practice = L\n"
               "pad.crouch = 1\n"
               "pad.fire = 0\n"
               "pad.quit = 6\n"
@@ -192,8 +194,8 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
          {"bind.run = RIGHT"}},
         {"an unknown action",
          {{"bind.jump", "Space",
-           "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, fullscreen, "
-           "mute, accept, letter_up, letter_down)"}},
+           "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, ghost, "
+           "fullscreen, mute, accept, letter_up, letter_down, practice)"}},
          {"bind.crouch = UP, DOWN, LCONTROL"}},
         {"pad buttons by number",
          {{"pad.fire", "2, 3", ""}, {"pad.skip", "4", ""}},

@@ -9,7 +9,7 @@ namespace {
 
 // The first page's lines by what they hold.
 const int FULLSCREEN = 0, SCALE = 1, EFFECTS = 2, MUSIC = 3, MUTE = 4, SOUND = 5, TIMER = 6,
-          CONTROLS = 7, BACK = 8;
+          GHOST = 7, CONTROLS = 8, BACK = 9;
 // The controls page's lines after its actions.
 const int ALL_DEFAULTS = ACTION_COUNT, CONTROLS_BACK = ACTION_COUNT + 1;
 
@@ -66,7 +66,8 @@ TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
         EXPECT_NE(before, after) << lines[line].label;
         all_changed += lines[line].label + ";";
     }
-    EXPECT_EQ("Fullscreen;Window scale;Effects volume;Music volume;Mute;Sound device;Run timer;",
+    EXPECT_EQ("Fullscreen;Window scale;Effects volume;Music volume;Mute;Sound device;Run timer;"
+              "Ghost in practice;",
               all_changed);
     for (const SettingName& name : SettingNames()) {
         std::string n = name.name;
@@ -155,6 +156,8 @@ TEST(OptionsMenu, ChangesAValueInForceAndInTheFile) {
         {"sound device on over --nosound", SOUND, 0, 1, MenuKey::RIGHT, 1, MenuChange::SOUND},
         {"timer on", TIMER, 0, 0, MenuKey::CHOOSE, 1, MenuChange::TIMER},
         {"timer off", TIMER, 1, 1, MenuKey::CHOOSE, 0, MenuChange::TIMER},
+        {"ghost off", GHOST, 1, 1, MenuKey::LEFT, 0, MenuChange::GHOST},
+        {"ghost on", GHOST, 0, 0, MenuKey::CHOOSE, 1, MenuChange::GHOST},
         {"Controls has no value", CONTROLS, 0, 0, MenuKey::RIGHT, 0, MenuChange::NONE},
     };
     for (const auto& c : cases) {
@@ -270,7 +273,7 @@ TEST(OptionsMenu, PutsBindingsBackToTheDefaults) {
         std::vector<const char*> now;
         MenuChange change;
     } cases[] = {
-        {"an action's own keys and buttons again", "bind.fire = F, G\npad.fire = 2, 3\n",
+        {"an action's own keys and buttons again", "bind.fire = F, H\npad.fire = 2, 3\n",
          Action::FIRE, "fire has its own keys again", {"bind.fire = SPACE, LEFT", "pad.fire = 0"},
          MenuChange::BINDINGS},
         {"taken back from the action that had them", "bind.run = RIGHT, SPACE\n", Action::FIRE,

@@ -362,7 +362,7 @@ TEST(SettingsFile, BindingLinesRebindOrAreRefusedByLine) {
          "infamy: F:1: bind.fire: no keys given; fire stays SPACE, LEFT\n"},
         {"an unknown action", "bind.jump = Up\n", "SPACE, LEFT",
          "infamy: F:1: bind.jump: no action 'jump' (the actions are run, crouch, fire, quit, "
-         "skip, pause, fullscreen, mute, accept, letter_up, letter_down)\n"},
+         "skip, pause, ghost, fullscreen, mute, accept, letter_up, letter_down, practice)\n"},
         {"M is the mute key", "bind.fire = M\n", "SPACE, LEFT",
          "infamy: F:1: bind.fire: M is mute's only key; bind mute to another key first; fire "
          "stays SPACE, LEFT\n"},
@@ -400,4 +400,33 @@ TEST(SettingsFile, WritingKeepsTheChosenBindingsOnly) {
     Settings back;
     ReadSettings(again, "F", back, complaints);
     EXPECT_EQ(chosen.bindings.Describe(), back.bindings.Describe());
+}
+
+// The ghost of practice is on unless the file turns it off, and only an
+// "off" is written back: a fresh file stays as short as it was.
+TEST(SettingsFile, TheGhostIsOnUnlessTurnedOff) {
+    struct {
+        const char* text;
+        bool ghost;
+        const char* complaints;
+        const char* written; // the ghost's line in a fresh file, or ""
+    } cases[] = {
+        {"", true, "", ""},
+        {"ghost = off\n", false, "", "ghost = off\n"},
+        {"ghost = no\nghost = on\n", true, "", ""},
+        {"ghost = faint\n", true, "infamy: F:1: bad value 'faint' for ghost (expected on or off)\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        std::ostringstream complaints;
+        Settings s;
+        ReadSettings(in, "F", s, complaints);
+        EXPECT_EQ(c.ghost, s.ghost);
+        EXPECT_EQ(c.complaints, complaints.str());
+        std::string text = SettingsText("", s);
+        size_t at = text.find("ghost");
+        EXPECT_EQ(c.written, at == std::string::npos ? "" : text.substr(at, text.find('\n', at) + 1 - at));
+    }
 }

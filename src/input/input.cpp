@@ -11,8 +11,8 @@
 namespace {
 
 const char* const ACTION_NAMES[ACTION_COUNT] = {
-    "run",  "crouch", "fire",      "quit",        "skip", "pause", "fullscreen",
-    "mute", "accept", "letter_up", "letter_down",
+    "run",    "crouch",    "fire",        "quit",     "skip", "pause", "ghost",
+    "fullscreen", "mute", "accept", "letter_up", "letter_down", "practice",
 };
 
 const std::size_t MOST_BOUND = 4;
@@ -30,6 +30,7 @@ Place PlaceOf(Action action) {
     case Action::ACCEPT:
     case Action::LETTER_UP:
     case Action::LETTER_DOWN:
+    case Action::PRACTICE:
         return SCREENS;
     default:
         return PLAY;
@@ -147,11 +148,13 @@ Bindings::Bindings() {
     bind(Action::QUIT, {KEY_ESC}, {PAD_BACK});
     bind(Action::SKIP, {KEY_TAB}, {});
     bind(Action::PAUSE, {KEY_P}, {PAD_START});
+    bind(Action::GHOST, {KEY_G}, {});
     bind(Action::FULLSCREEN, {KEY_F11}, {});
     bind(Action::MUTE, {KEY_M}, {});
     bind(Action::ACCEPT, {KEY_ENTER, KEY_ESC}, {PAD_A});
     bind(Action::LETTER_UP, {KEY_UP}, {});
     bind(Action::LETTER_DOWN, {KEY_DOWN}, {});
+    bind(Action::PRACTICE, {KEY_L}, {});
 }
 
 bool Bindings::Handles(const std::string& name) {

@@ -15,13 +15,17 @@ enum class Action {
     QUIT,
     SKIP,
     PAUSE,
+    // Practice's ghost shown or not.
+    GHOST,
     FULLSCREEN,
     MUTE,
     ACCEPT,
     LETTER_UP,
     LETTER_DOWN,
+    // The practice screen, from the title.
+    PRACTICE,
 };
-const int ACTION_COUNT = static_cast<int>(Action::LETTER_DOWN) + 1;
+const int ACTION_COUNT = static_cast<int>(Action::PRACTICE) + 1;
 
 // The settings name of an action ("run", "letter_up"...).
 const char* ActionName(Action action);

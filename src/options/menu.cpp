@@ -109,6 +109,8 @@ const std::vector<MenuValue>& MenuValues() {
          [](Settings& s, int v) { s.sound = v != 0; }, OffOn, MenuChange::SOUND},
         {"Run timer", 0, 1, 1, [](const Settings& s) { return int(s.timer); },
          [](Settings& s, int v) { s.timer = v != 0; }, OffOn, MenuChange::TIMER},
+        {"Ghost in practice", 0, 1, 1, [](const Settings& s) { return int(s.ghost); },
+         [](Settings& s, int v) { s.ghost = v != 0; }, OffOn, MenuChange::GHOST},
     };
     return values;
 }

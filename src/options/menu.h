@@ -21,6 +21,7 @@ enum class MenuChange {
     MUTE,
     SOUND,
     TIMER,
+    GHOST,
     BINDINGS,
     // Back to the title.
     LEAVE,

@@ -133,6 +133,17 @@ const std::vector<SettingName>& SettingNames() {
              }
          },
          "on or off"},
+        {"ghost",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadYesNo(v, s.ghost);
+         },
+         // On is the default, so only a ghost the player turned off is written.
+         [](const Settings& s, SettingLines& lines) {
+             if (!s.ghost) {
+                 lines.push_back({"ghost", "off"});
+             }
+         },
+         "on or off"},
         {"bind.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, false, l); },
          "", TakeBinding},
         {"pad.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, true, l); },

@@ -26,6 +26,8 @@ struct Settings {
     Bindings bindings;
     // The run's time shown on the closing picture.
     bool timer = false;
+    // Practice's ghost of the best attempt, which G turns off and on.
+    bool ghost = true;
 };
 
 // The lines one name of the file reads and writes.

@@ -1,0 +1,116 @@
+#include "practice/menu.h"
+
+#include "core/close.h"
+#include "core/frame.h"
+#include "core/helper.h"
+#include "present/present.h"
+#include "sound/sound.h"
+
+#include <algorithm>
+
+PracticeMenu::PracticeMenu(const Progress& progress, int count, bool game_won, uint32_t levels) {
+    int shown = game_won ? count : std::min(progress.reached, count);
+    for (int level = 0; level < shown; ++level) {
+        PracticeLine line;
+        line.level = level;
+        const Best* best = progress.BestOn(level, levels);
+        line.has_best = best != nullptr;
+        line.seconds = best != nullptr ? best->seconds : 0;
+        lines.push_back(line);
+    }
+}
+
+void PracticeMenu::Move(int step) {
+    int n = static_cast<int>(lines.size());
+    if (n > 0) {
+        cursor = ((cursor + step) % n + n) % n;
+    }
+}
+
+int PracticeMenu::Chosen() const {
+    return lines.empty() ? -1 : lines[cursor].level;
+}
+
+std::string PracticeMenu::Text(const PracticeLine& line) {
+    std::string text = "Level " + std::to_string(line.level + 1) + "    ";
+    if (!line.has_best) {
+        return text + "no best yet";
+    }
+    return text + "best " + std::to_string(line.seconds) +
+           (line.seconds == 1 ? " second left" : " seconds left");
+}
+
+// The heading and the help above and below the lines, and how many lines fit between.
+static const int FIRST_LINE_Y = 100;
+static const int LINE_STEP = 40;
+static const int LINES_SHOWN = 9;
+
+void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu) {
+    int black = makecol(0, 0, 0);
+    int red = makecol(255, 0, 0);
+    int x = FRAME_W / 2;
+    clear_to_color(back, makecol(255, 255, 255));
+    textout_centre_ex(back, f, "Practice", x, 20, black, -1);
+    if (menu.lines.empty()) {
+        textout_centre_ex(back, f, "No level reached yet:", x, 250, black, -1);
+        textout_centre_ex(back, f, "play a run from the title first", x, 300, black, -1);
+        textout_centre_ex(back, f, "(ESC for the title)", x, 500, black, -1);
+        return;
+    }
+    int count = static_cast<int>(menu.lines.size());
+    // The cursor stays in view, as near the middle as the ends allow.
+    int first = std::max(0, std::min(menu.cursor - LINES_SHOWN / 2, count - LINES_SHOWN));
+    for (int i = first; i < std::min(count, first + LINES_SHOWN); ++i) {
+        textout_centre_ex(back, f, PracticeMenu::Text(menu.lines[i]).c_str(), x,
+                          FIRST_LINE_Y + LINE_STEP * (i - first), i == menu.cursor ? red : black,
+                          -1);
+    }
+    textout_centre_ex(back, f, "(UP/DOWN to choose, ENTER to play, ESC for the title)", x, 500,
+                      black, -1);
+}
+
+// Moving through the levels blips as the letters of the initials do.
+static const int BROWSE_PITCH = 800;
+
+int ChoosePracticeLevel(PracticeMenu& menu, FONT* f, Input& input) {
+    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
+    if (back == nullptr) {
+        return -1;
+    }
+    bool was_up = true, was_down = true;
+    int chosen = -1;
+    bool drawn = false;
+    while (!close_requested) {
+        if (!drawn) {
+            DrawPracticeMenu(back, f, menu);
+            Present(back);
+            drawn = true;
+        }
+        PollPad();
+        Actions held = input.Sample();
+        if (held.Held(Action::QUIT)) {
+            break;
+        }
+        if (input.HeldApart(Action::ACCEPT, Action::QUIT) && menu.Chosen() >= 0) {
+            chosen = menu.Chosen();
+            PlayEffect(Effect::ACCEPT);
+            break;
+        }
+        // A press moves once; holding it moves no further.
+        bool up = held.Held(Action::LETTER_UP), down = held.Held(Action::LETTER_DOWN);
+        if ((up && !was_up) || (down && !was_down)) {
+            menu.Move(up ? -1 : 1);
+            PlayEffect(Effect::LETTER, BROWSE_PITCH);
+            drawn = false;
+        }
+        was_up = up;
+        was_down = down;
+        PollSoundKeys();
+        ServiceDisplay();
+        rest(KEY_POLL_MS);
+    }
+    input.Latch(Action::ACCEPT);
+    input.Latch(Action::QUIT);
+    destroy_bitmap(back);
+    return chosen;
+}
