@@ -13,7 +13,7 @@ static bool SameAttempts(const Demo& a, const Demo& b) {
         const DemoAttempt& x = a.attempts[i];
         const DemoAttempt& y = b.attempts[i];
         if (x.level != y.level || x.start_clock != y.start_clock || x.end != y.end ||
-            x.score != y.score || !(x.steps == y.steps)) {
+            x.score != y.score || x.phase != y.phase || !(x.runs == y.runs)) {
             return false;
         }
     }

@@ -2,6 +2,8 @@
 // game take few lines, and damaged files are refused with their line.
 #include "demo/demo.h"
 
+#include "support.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -22,16 +24,32 @@ std::vector<DemoStep> SteadySteps(int count, int clock, int controls, bool odd) 
     return steps;
 }
 
-Demo SampleDemo() {
-    Demo demo;
-    demo.levels = 0x00c0ffee;
-    demo.skipping = true;
-    DemoAttempt first;
-    first.level = 0;
-    first.start_clock = 29;
-    first.steps = SteadySteps(100, 29, DEMO_RUN, false);
+DemoAttempt AttemptOf(int level, int start_clock, const std::vector<DemoStep>& steps,
+                      DemoEnd end = DemoEnd::OPEN, int score = 0) {
+    DemoAttemptBuilder builder(level, start_clock);
+    for (const DemoStep& step : steps) {
+        builder.Add(step);
+    }
+    DemoAttempt attempt = builder.Attempt();
+    attempt.end = end;
+    attempt.score = score;
+    return attempt;
+}
+
+std::vector<DemoStep> StepsOf(const DemoAttempt& attempt) {
+    std::vector<DemoStep> steps;
+    for (size_t t = 0; t < attempt.StepCount(); ++t) {
+        steps.push_back(attempt.StepAt(t));
+    }
+    return steps;
+}
+
+// The first sample attempt's steps: steady play, a change of keys, then a
+// catch-up pass with Tab held for its last three steps.
+std::vector<DemoStep> SampleSteps() {
+    std::vector<DemoStep> steps = SteadySteps(100, 29, DEMO_RUN, false);
     std::vector<DemoStep> more = SteadySteps(50, 79, DEMO_RUN | DEMO_FIRE, true);
-    first.steps.insert(first.steps.end(), more.begin(), more.end());
+    steps.insert(steps.end(), more.begin(), more.end());
     // A catch-up pass: six steps on one clock, then the end test a tick later.
     for (int i = 0; i < 6; ++i) {
         DemoStep step;
@@ -39,19 +57,18 @@ Demo SampleDemo() {
         step.clock = 105;
         step.pass_end = i == 5;
         step.end_clock = i == 5 ? 106 : 0;
-        first.steps.push_back(step);
+        step.skip = i >= 3;
+        steps.push_back(step);
     }
-    for (int i = 3; i < 6; ++i) {
-        first.steps[first.steps.size() - 6 + i].skip = true;
-    }
-    first.end = DemoEnd::TIME_UP;
-    first.score = 0;
-    DemoAttempt second;
-    second.level = 1;
-    second.start_clock = 400;
-    second.steps = SteadySteps(30, 400, 0, true);
-    second.end = DemoEnd::WON;
-    second.score = 77;
+    return steps;
+}
+
+Demo SampleDemo() {
+    Demo demo;
+    demo.levels = 0x00c0ffee;
+    demo.skipping = true;
+    DemoAttempt first = AttemptOf(0, 29, SampleSteps(), DemoEnd::TIME_UP, 0);
+    DemoAttempt second = AttemptOf(1, 400, SteadySteps(30, 400, 0, true), DemoEnd::WON, 77);
     demo.attempts = {first, second};
     demo.finished = true;
     demo.score = 77;
@@ -64,6 +81,14 @@ std::string Text(const Demo& demo) {
     std::ostringstream out;
     WriteDemo(demo, out);
     return out.str();
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
 }
 
 Demo FromText(const std::string& text) {
@@ -84,7 +109,7 @@ TEST(Demo, ReadsBackWhatWasWritten) {
         EXPECT_EQ(back.attempts[i].start_clock, demo.attempts[i].start_clock);
         EXPECT_EQ(back.attempts[i].end, demo.attempts[i].end);
         EXPECT_EQ(back.attempts[i].score, demo.attempts[i].score);
-        EXPECT_TRUE(back.attempts[i].steps == demo.attempts[i].steps) << "attempt " << i;
+        EXPECT_TRUE(StepsOf(back.attempts[i]) == StepsOf(demo.attempts[i])) << "attempt " << i;
     }
     EXPECT_TRUE(back.finished);
     EXPECT_EQ(back.initials, "ABC");
@@ -94,11 +119,7 @@ TEST(Demo, ReadsBackWhatWasWritten) {
 
 TEST(Demo, SteadyPlayTakesALineForEveryChangeOfKeys) {
     Demo demo;
-    DemoAttempt attempt;
-    attempt.start_clock = 1000;
-    attempt.steps = SteadySteps(6000, 1000, DEMO_RUN, true);
-    attempt.end = DemoEnd::ABYSS;
-    demo.attempts = {attempt};
+    demo.attempts = {AttemptOf(0, 1000, SteadySteps(6000, 1000, DEMO_RUN, true), DemoEnd::ABYSS)};
     EXPECT_EQ(Text(demo),
               "infamy-demo 1\nlevels 00000000\nskipping no\n"
               "level 1 clock 1000 phase 1\n6000 R 0\nend abyss score 0\n");
@@ -108,34 +129,39 @@ TEST(Demo, EndTestsThatReadTheClockAsItGoesOnTakeNoMoreLines) {
     // As a headless run steps the clock after the logic step: the end tests
     // see the next step's clock.
     Demo demo;
-    DemoAttempt attempt;
-    attempt.steps = SteadySteps(600, 0, DEMO_FIRE, false);
-    for (size_t t = 0; t < attempt.steps.size(); ++t) {
-        attempt.steps[t].end_clock = static_cast<int>((t + 1) / 2);
+    std::vector<DemoStep> steps = SteadySteps(600, 0, DEMO_FIRE, false);
+    for (size_t t = 0; t < steps.size(); ++t) {
+        steps[t].end_clock = static_cast<int>((t + 1) / 2);
     }
-    demo.attempts = {attempt};
+    demo.attempts = {AttemptOf(0, 0, steps)};
     std::string text = Text(demo);
     EXPECT_NE(text.find("\n600 F 0 +>\n"), std::string::npos) << text;
     Demo back = FromText(text);
     ASSERT_EQ(back.error, "");
-    EXPECT_TRUE(back.attempts[0].steps == attempt.steps);
+    EXPECT_TRUE(StepsOf(back.attempts[0]) == steps);
 }
 
 TEST(Demo, TheWriterFlushesEachAttemptAsItEnds) {
     std::ostringstream out;
     DemoWriter writer(out);
     writer.Begin(0x1234abcd, false);
-    Demo demo = SampleDemo();
     writer.StartAttempt(0, 29);
-    for (const DemoStep& step : demo.attempts[0].steps) {
+    // As the run hands them over: each step, then the end tests' clock when
+    // it was the last of its pass.
+    for (DemoStep step : SampleSteps()) {
+        bool pass_end = step.pass_end;
+        step.pass_end = false;
         writer.Step(step);
+        if (pass_end) {
+            writer.EndPass(step.end_clock);
+        }
     }
     EXPECT_EQ(FromText(out.str()).attempts.size(), 0u);
     writer.EndAttempt(DemoEnd::TIME_UP, 0);
     Demo cut = FromText(out.str());
     ASSERT_EQ(cut.error, "");
     ASSERT_EQ(cut.attempts.size(), 1u);
-    EXPECT_TRUE(cut.attempts[0].steps == demo.attempts[0].steps);
+    EXPECT_TRUE(StepsOf(cut.attempts[0]) == SampleSteps());
     EXPECT_FALSE(cut.finished);
     writer.Finish(0, "", 156);
     Demo whole = FromText(out.str());
@@ -184,6 +210,13 @@ TEST(Demo, DamagedFilesAreRefusedWithTheirLine) {
         {head + "finish score 0 time 0 initials -\nlevel 1 clock 0 phase 0\n",
          "run.demo:5: nothing may follow"},
         {head + std::string(300, '7') + "\n", "run.demo:4: the line is too long"},
+        // A last line without its newline is still a line: one too long is
+        // not taken for a line cut off as it was written.
+        {head + std::string(300, '7'), "run.demo:4: the line is too long"},
+        {head + "level 1 clock 0 phase 0\n" + std::string(1 << 20, '1'),
+         "run.demo:5: the line is too long"},
+        {head + Repeated("level 1 clock 0 phase 0\nend won score 0\n", 65001),
+         "run.demo:" + std::to_string(3 + 2 * 65000 + 1) + ": more attempts than any run takes"},
     };
     for (const auto& c : cases) {
         Demo demo = FromText(c.text);
@@ -199,14 +232,79 @@ TEST(Demo, CommentsAndBlankLinesAreSkipped) {
     ASSERT_EQ(demo.attempts.size(), 1u);
     const DemoAttempt& attempt = demo.attempts[0];
     EXPECT_EQ(attempt.level, 2);
-    ASSERT_EQ(attempt.steps.size(), 4u);
+    std::vector<DemoStep> steps = StepsOf(attempt);
+    ASSERT_EQ(steps.size(), 4u);
     int clocks[] = {10, 10, 11, 11};
     for (int t = 0; t < 4; ++t) {
-        EXPECT_EQ(attempt.steps[t].clock, clocks[t]);
-        EXPECT_EQ(attempt.steps[t].pass_end, t % 2 == 1);
-        EXPECT_EQ(attempt.steps[t].controls, DEMO_RUN | DEMO_FIRE);
+        EXPECT_EQ(steps[t].clock, clocks[t]);
+        EXPECT_EQ(steps[t].pass_end, t % 2 == 1);
+        EXPECT_EQ(steps[t].controls, DEMO_RUN | DEMO_FIRE);
     }
-    EXPECT_EQ(attempt.steps[3].end_clock, 12);
+    EXPECT_EQ(steps[3].end_clock, 12);
+}
+
+const std::string HEAD = "infamy-demo 1\nlevels 0000abcd\nskipping no\nlevel 1 clock 0 phase 0\n";
+
+// A line stands for its steps in memory as in the file, however many they are.
+TEST(Demo, ALineOfStepsIsKeptAsOneRun) {
+    struct {
+        std::string lines;
+        size_t runs;
+        size_t steps;
+        DemoStep last;
+    } cases[] = {
+        {"4000000 - 0\n", 1, 4000000, {0, false, 1999999, true, 1999999}},
+        {"2000000 R 0 /0\n2000000 FS 3 +>\n", 2, 4000000, {DEMO_FIRE, true, 2000002, true, 2000003}},
+        {"3 C 0 /3 +2\n3 C 0 /3 +2\n", 2, 6, {DEMO_CROUCH, false, 2, true, 4}},
+        {"1999999 F 0 /2\n", 1, 1999999, {DEMO_FIRE, false, 999999, false, 0}},
+    };
+    for (const auto& c : cases) {
+        Demo demo = FromText(HEAD + c.lines);
+        ASSERT_EQ(demo.error, "") << c.lines;
+        ASSERT_EQ(demo.attempts.size(), 1u);
+        const DemoAttempt& attempt = demo.attempts[0];
+        EXPECT_EQ(attempt.runs.size(), c.runs) << c.lines;
+        ASSERT_EQ(attempt.StepCount(), c.steps) << c.lines;
+        EXPECT_TRUE(attempt.StepAt(c.steps - 1) == c.last) << c.lines;
+        EXPECT_EQ(Text(demo), Text(FromText(Text(demo)))) << c.lines;
+    }
+}
+
+// Where each pass of an attempt ends, across lines with and without end tests.
+TEST(Demo, PassesEndWhereTheirLinesSay) {
+    Demo demo = FromText(HEAD + "5 R 0 /2\n4 - 0 /0\n3 F 0\n");
+    ASSERT_EQ(demo.error, "");
+    const DemoAttempt& attempt = demo.attempts[0];
+    struct {
+        size_t from;
+        size_t end;
+    } cases[] = {{0, 1}, {1, 1}, {2, 3}, {4, 9}, {5, 9}, {9, 9}, {10, 10}, {11, 11}, {12, 12}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(attempt.PassEndFrom(c.from), c.end) << "from step " << c.from;
+        if (c.end < attempt.StepCount()) {
+            EXPECT_TRUE(attempt.StepAt(c.end).pass_end) << "step " << c.end;
+        }
+    }
+}
+
+// The memory a demo takes follows its size: the longest run the reader
+// takes, in a line of a few bytes, is read with little room to grow.
+TEST(DemoDeathTest, AShortDemoOfManyStepsTakesLittleMemory) {
+    const long ROOM = 32L << 20;
+    std::string texts[] = {
+        HEAD + "4000000 - 0\n",
+        HEAD + "1000000 R 0\n1000000 F 0\n1000000 C 0\n1000000 - 0\n",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EXIT(
+            {
+                LimitMemoryGrowth(ROOM);
+                Demo demo = FromText(text);
+                std::_Exit(demo.error.empty() && demo.attempts[0].StepCount() == 4000000 ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << text;
+    }
 }
 
 } // namespace

@@ -72,14 +72,13 @@ TEST_F(GhostOfShippedLevels, StandsWhereTheRecordedPlayerStoodAtEveryTick) {
             run.me.jumpable = start.jumpable;
             run.me.last_bul_add = run.start_time - start.since_shot;
             CarriedOver carried = CarriedOverOf(run.me, run.start_time);
-            DemoAttempt attempt;
-            attempt.level = run.level;
-            attempt.start_clock = run.start_time;
+            DemoAttemptBuilder recorded(run.level, run.start_time);
             std::vector<Vec2f> stood;
             Outcome played = replayer.Play(moves, [&](Replayer& r) {
-                attempt.steps.push_back(StepOf(r.run->held, r.run->step_clock));
+                recorded.Add(StepOf(r.run->held, r.run->step_clock));
                 stood.push_back(r.run->me.pos);
             });
+            DemoAttempt attempt = recorded.Attempt();
             std::string targets = Targets(run);
             ASSERT_FALSE(stood.empty());
 
@@ -128,7 +127,9 @@ TEST(GhostLooks, PaleAndSeeThroughAtItsOwnPlace) {
     Animation figure("figure.anim");
     Player like(&figure, &figure, &figure, &figure);
     DemoAttempt attempt;
-    attempt.steps.resize(1);
+    DemoRun one_step;
+    one_step.count = 1;
+    attempt.AddRun(one_step);
     // Feet at level point (30, 20); the view's corner at (10, 5).
     Ghost ghost(like, attempt, CarriedOver(), Vec2f(30, 20));
     const int LEFT = 30 - 10 - 2, TOP = 20 - 5 - 4;
@@ -166,7 +167,7 @@ TEST(GhostLooks, PaleAndSeeThroughAtItsOwnPlace) {
         }
     }
     // A ghost whose attempt is over is not drawn.
-    ghost.step = attempt.steps.size();
+    ghost.step = attempt.StepCount();
     clear_to_color(on, FixtureColour('.'));
     ghost.Draw(on, 10, 5);
     EXPECT_TRUE(PixelIs(on, LEFT + 1, TOP + 1, '.'));

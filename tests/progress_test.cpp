@@ -30,7 +30,7 @@ static std::string Describe(const Progress& p) {
         text += "; " + std::to_string(entry.first + 1) + ":" + std::to_string(b.seconds) + " " +
                 STANCE[b.start.stance] + " " + (b.start.on_floor ? "floor" : "air") + " " +
                 std::to_string(b.start.since_shot) + " " +
-                std::to_string(b.demo.attempts.empty() ? 0 : b.demo.attempts[0].steps.size());
+                std::to_string(b.demo.attempts.empty() ? 0 : b.demo.attempts[0].StepCount());
     }
     return text;
 }
@@ -134,19 +134,16 @@ static Progress OneBest(int level, int seconds, uint32_t levels = LEVELS, int re
     best.start.on_floor = true;
     best.start.since_shot = 5;
     best.demo.levels = levels;
-    DemoAttempt attempt;
-    attempt.level = level;
-    attempt.start_clock = 300;
+    DemoAttemptBuilder built(level, 300);
     for (int t = 0; t < 50; ++t) {
         DemoStep step;
         step.controls = t % 7 == 0 ? DEMO_FIRE : DEMO_RUN;
         step.clock = 300 + t / 2;
-        step.pass_end = t % 3 == 2;
-        step.end_clock = step.pass_end ? step.clock + 1 : 0;
-        attempt.steps.push_back(step);
+        step.pass_end = t % 3 == 2 || t == 49;
+        step.end_clock = t == 49 ? step.clock : step.pass_end ? step.clock + 1 : 0;
+        built.Add(step);
     }
-    attempt.steps.back().pass_end = true;
-    attempt.steps.back().end_clock = attempt.steps.back().clock;
+    DemoAttempt attempt = built.Attempt();
     attempt.end = DemoEnd::WON;
     attempt.score = seconds;
     best.demo.attempts.push_back(attempt);
@@ -165,7 +162,7 @@ TEST(ProgressFile, WritesWhatItReads) {
         const Best& back = read.progress.bests[level];
         EXPECT_TRUE(back.start == p.bests[level].start);
         EXPECT_EQ(p.bests[level].demo.levels, back.demo.levels);
-        EXPECT_TRUE(back.demo.attempts[0].steps == p.bests[level].demo.attempts[0].steps);
+        EXPECT_TRUE(back.demo.attempts[0].runs == p.bests[level].demo.attempts[0].runs);
     }
     EXPECT_EQ(0u, ProgressText(Progress()).rfind("infamy-progress 1\nreached 0\n", 0));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <ftw.h>
+#include <sys/resource.h>
 
 static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) {
     return remove(p);
@@ -122,4 +123,19 @@ void Put16(std::string& s, unsigned v) {
 void Put32(std::string& s, std::uint32_t v) {
     Put16(s, v & 0xffff);
     Put16(s, v >> 16);
+}
+
+void LimitMemoryGrowth(long bytes) {
+    std::ifstream status("/proc/self/status");
+    long held_kib = 0;
+    for (std::string word; status >> word;) {
+        if (word == "VmSize:") {
+            status >> held_kib;
+            break;
+        }
+    }
+    struct rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(held_kib * 1024 + bytes);
+    setrlimit(RLIMIT_AS, &limit);
 }

@@ -49,6 +49,11 @@ std::string SaveSolid(const std::string& path, int w, int h, char c);
 bool PixelIs(BITMAP* bmp, int x, int y, char c);
 bool SameColour(int a, int b);
 
+// Lets the process take at most `bytes` more of address space than it holds
+// now, so that a reader that takes far more memory than its input calls for
+// fails there (for a death test's child: the limit stays with the process).
+void LimitMemoryGrowth(long bytes);
+
 // Runs `statement` in a child process and expects it to end with `status`
 // after showing `message` (allegro_message prints to standard output without a
 // display; the child sends that to standard error, where the check looks).

@@ -1,5 +1,6 @@
 #include "demo/demo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -29,6 +30,8 @@ static const int VERSION = 1;
 // reader take the machine's memory.
 static const long MAX_FILE_BYTES = 256L << 20;
 static const long MAX_STEPS = 4L * 1000 * 1000;
+// Eighteen hours of attempts a second long.
+static const size_t MAX_ATTEMPTS = 65000;
 static const int MAX_LEVEL = 100000;
 static const int MAX_CLOCK = 1 << 30;
 static const int MAX_DRIFT = 1 << 20;
@@ -112,102 +115,166 @@ static bool ReadKeyLetters(const std::string& keys, int& controls, bool& skip) {
     return true;
 }
 
-// The clock a steady game would show at step `t`.
-static int Pace(const DemoAttempt& attempt, int phase, size_t t) {
-    return attempt.start_clock + static_cast<int>((t + phase) / 2);
+int DemoAttempt::Pace(size_t t) const {
+    return start_clock + static_cast<int>((t + phase) / 2);
 }
 
-// One step line: steps alike in controls and drift, with the end tests at a
-// steady spacing, all reading the clock equally late and seeing Tab alike.
-class StepRun {
-  public:
-    long count = 0;
-    int controls = 0;
-    int drift = 0;
-    long every = 0; // 0 while no end tests have come
-    int late = 0;
-    bool skip = false;
-    // Whether the end tests so far read the clock `late` ticks after their
-    // step's, and whether they read it where the pace has gone on to.
-    bool late_fits = true;
-    bool paced_fits = true;
+size_t DemoAttempt::StepCount() const {
+    return runs.empty() ? 0 : static_cast<size_t>(runs.back().first) + runs.back().count;
+}
 
-    // `paced` is how far the pace goes on after the step: 0 or 1.
-    bool Takes(const DemoStep& step, int step_drift, int paced) const {
-        if (step.controls != controls || step.skip != skip || step_drift != drift) {
-            return false;
-        }
-        long k = count + 1;
-        if (every != 0 && step.pass_end != (k % every == 0)) {
-            return false;
-        }
-        if (!step.pass_end || every == 0) {
-            return true;
-        }
-        int step_late = step.end_clock - step.clock;
-        return (late_fits && step_late == late) || (paced_fits && step_late == paced);
-    }
-    void Add(const DemoStep& step, int paced) {
-        ++count;
-        if (!step.pass_end) {
-            return;
-        }
-        int step_late = step.end_clock - step.clock;
-        if (every == 0) {
-            every = count;
-            late = step_late;
-        }
-        late_fits = late_fits && step_late == late;
-        paced_fits = paced_fits && step_late == paced;
-    }
-    std::string Line() const {
-        std::string line = std::to_string(count) + " " + KeyLetters(controls, skip) + " " +
-                           std::to_string(drift);
-        if (every != 1) {
-            line += " /" + std::to_string(every);
-        }
-        if (every != 0 && !late_fits) {
-            line += " +>";
-        } else if (late != 0) {
-            line += " +" + std::to_string(late);
-        }
-        return line;
-    }
-};
+void DemoAttempt::AddRun(DemoRun run) {
+    run.first = static_cast<int>(StepCount());
+    runs.push_back(run);
+}
 
-static std::vector<std::string> StepLines(const DemoAttempt& attempt, int phase) {
-    std::vector<std::string> lines;
-    StepRun run;
-    for (size_t t = 0; t < attempt.steps.size(); ++t) {
-        const DemoStep& step = attempt.steps[t];
-        int drift = step.clock - Pace(attempt, phase, t);
-        int paced = Pace(attempt, phase, t + 1) - Pace(attempt, phase, t);
-        if (run.count > 0 && !run.Takes(step, drift, paced)) {
-            lines.push_back(run.Line());
-            run = StepRun();
-        }
-        if (run.count == 0) {
-            run.controls = step.controls;
-            run.skip = step.skip;
-            run.drift = drift;
-        }
-        run.Add(step, paced);
+// The run that holds step `t`.
+static const DemoRun& RunOf(const DemoAttempt& attempt, size_t t) {
+    auto after = std::upper_bound(
+        attempt.runs.begin(), attempt.runs.end(), t,
+        [](size_t step, const DemoRun& run) { return step < static_cast<size_t>(run.first); });
+    return *(after - 1);
+}
+
+DemoStep DemoAttempt::StepAt(size_t t) const {
+    const DemoRun& run = RunOf(*this, t);
+    long k = static_cast<long>(t) - run.first + 1;
+    DemoStep step;
+    step.controls = run.controls;
+    step.skip = run.skip;
+    step.clock = Pace(t) + run.drift;
+    step.pass_end = run.every > 0 && k % run.every == 0;
+    int late = run.paced ? Pace(t + 1) - Pace(t) : run.late;
+    step.end_clock = step.pass_end ? step.clock + late : 0;
+    return step;
+}
+
+size_t DemoAttempt::PassEndFrom(size_t t) const {
+    if (t >= StepCount()) {
+        return StepCount();
     }
-    if (run.count > 0) {
-        lines.push_back(run.Line());
+    for (size_t r = &RunOf(*this, t) - runs.data(); r < runs.size(); ++r) {
+        const DemoRun& run = runs[r];
+        if (run.every == 0) {
+            continue;
+        }
+        long k = std::max(static_cast<long>(t) - run.first + 1, 1L);
+        long end = (k + run.every - 1) / run.every * run.every;
+        if (end <= run.count) {
+            return static_cast<size_t>(run.first + end - 1);
+        }
     }
-    return lines;
+    return StepCount();
+}
+
+// One step line.
+static std::string RunLine(const DemoRun& run) {
+    std::string line = std::to_string(run.count) + " " + KeyLetters(run.controls, run.skip) + " " +
+                       std::to_string(run.drift);
+    if (run.every != 1) {
+        line += " /" + std::to_string(run.every);
+    }
+    if (run.paced) {
+        line += " +>";
+    } else if (run.late != 0) {
+        line += " +" + std::to_string(run.late);
+    }
+    return line;
+}
+
+// Whether `step` goes on the open run: alike in controls and drift, with the
+// end tests at its steady spacing, all reading the clock equally late (or
+// where the pace goes on to) and seeing Tab alike. `paced` is how far the
+// pace goes on after the step: 0 or 1.
+bool DemoAttemptBuilder::Phased::Takes(const DemoRun& run, const DemoStep& step, int drift,
+                                       int paced) const {
+    if (step.controls != run.controls || step.skip != run.skip || drift != run.drift) {
+        return false;
+    }
+    long k = run.count + 1L;
+    // While no end test has come the spacing is still open.
+    if (run.every != 0 && step.pass_end != (k % run.every == 0)) {
+        return false;
+    }
+    if (!step.pass_end || run.every == 0) {
+        return true;
+    }
+    int step_late = step.end_clock - step.clock;
+    return (late_fits && step_late == run.late) || (paced_fits && step_late == paced);
+}
+
+void DemoAttemptBuilder::Phased::Add(const DemoStep& step) {
+    size_t t = attempt.StepCount();
+    int drift = step.clock - attempt.Pace(t);
+    int paced = attempt.Pace(t + 1) - attempt.Pace(t);
+    if (attempt.runs.empty() || !Takes(attempt.runs.back(), step, drift, paced)) {
+        DemoRun run;
+        run.controls = step.controls;
+        run.skip = step.skip;
+        run.drift = drift;
+        run.every = 0;
+        attempt.AddRun(run);
+        late_fits = true;
+        paced_fits = true;
+    }
+    DemoRun& run = attempt.runs.back();
+    ++run.count;
+    if (!step.pass_end) {
+        return;
+    }
+    int step_late = step.end_clock - step.clock;
+    if (run.every == 0) {
+        run.every = run.count;
+        run.late = step_late;
+    }
+    late_fits = late_fits && step_late == run.late;
+    paced_fits = paced_fits && step_late == paced;
+    if (!late_fits) {
+        run.paced = true;
+        run.late = 0;
+    }
+}
+
+DemoAttemptBuilder::DemoAttemptBuilder(int level, int start_clock) {
+    for (int phase = 0; phase < 2; ++phase) {
+        phases[phase].attempt.level = level;
+        phases[phase].attempt.start_clock = start_clock;
+        phases[phase].attempt.phase = phase;
+    }
+}
+
+void DemoAttemptBuilder::Add(const DemoStep& step) {
+    if (have_last) {
+        for (Phased& phased : phases) {
+            phased.Add(last);
+        }
+    }
+    last = step;
+    have_last = true;
+}
+
+void DemoAttemptBuilder::EndPass(int end_clock) {
+    if (have_last) {
+        last.pass_end = true;
+        last.end_clock = end_clock;
+    }
+}
+
+DemoAttempt DemoAttemptBuilder::Attempt() const {
+    Phased even = phases[0];
+    Phased odd = phases[1];
+    if (have_last) {
+        even.Add(last);
+        odd.Add(last);
+    }
+    return odd.attempt.runs.size() < even.attempt.runs.size() ? odd.attempt : even.attempt;
 }
 
 static void WriteAttempt(const DemoAttempt& attempt, std::ostream& out) {
-    // Whichever phase of the half-rate clock fits the attempt in fewer lines.
-    std::vector<std::string> even = StepLines(attempt, 0);
-    std::vector<std::string> odd = StepLines(attempt, 1);
-    int phase = odd.size() < even.size() ? 1 : 0;
     out << "level " << attempt.level + 1 << " clock " << attempt.start_clock << " phase "
-        << phase << "\n";
-    for (const std::string& line : phase == 1 ? odd : even) {
-        out << line << "\n";
+        << attempt.phase << "\n";
+    for (const DemoRun& run : attempt.runs) {
+        out << RunLine(run) << "\n";
     }
     if (attempt.end != DemoEnd::OPEN) {
         out << "end " << EndName(attempt.end) << " score " << attempt.score << "\n";
@@ -242,29 +309,25 @@ void DemoWriter::Begin(uint32_t levels, bool skipping) {
 }
 
 void DemoWriter::StartAttempt(int level, int start_clock) {
-    attempt = DemoAttempt();
-    attempt.level = level;
-    attempt.start_clock = start_clock;
+    attempt = DemoAttemptBuilder(level, start_clock);
     open = true;
 }
 
 void DemoWriter::Step(const DemoStep& step) {
-    attempt.steps.push_back(step);
+    attempt.Add(step);
 }
 
 void DemoWriter::EndPass(int end_clock) {
-    if (!attempt.steps.empty()) {
-        attempt.steps.back().pass_end = true;
-        attempt.steps.back().end_clock = end_clock;
-    }
+    attempt.EndPass(end_clock);
 }
 
 void DemoWriter::EndAttempt(DemoEnd end, int score) {
-    attempt.end = end;
-    attempt.score = score;
-    WriteAttempt(attempt, out);
+    DemoAttempt ended = attempt.Attempt();
+    ended.end = end;
+    ended.score = score;
+    WriteAttempt(ended, out);
     out.flush();
-    attempt = DemoAttempt();
+    attempt = DemoAttemptBuilder(0, 0);
     open = false;
 }
 
@@ -307,7 +370,6 @@ class DemoReader {
     bool have_levels = false;
     bool have_skipping = false;
     bool in_attempt = false;
-    int phase = 0;
     long steps = 0;
 
     bool Fail(const std::string& what) {
@@ -386,11 +448,14 @@ class DemoReader {
             !ReadNumber(words[3], 0, MAX_CLOCK, clock) || !ReadNumber(words[5], 0, 1, p)) {
             return Fail("expected \"level LEVEL clock CLOCK phase 0|1\"");
         }
+        if (demo.attempts.size() == MAX_ATTEMPTS) {
+            return Fail("more attempts than any run takes (" + std::to_string(MAX_ATTEMPTS) + ")");
+        }
         DemoAttempt attempt;
         attempt.level = static_cast<int>(level) - 1;
         attempt.start_clock = static_cast<int>(clock);
+        attempt.phase = static_cast<int>(p);
         demo.attempts.push_back(attempt);
-        phase = static_cast<int>(p);
         in_attempt = true;
         return true;
     }
@@ -428,22 +493,22 @@ class DemoReader {
             return Fail("more steps than any run takes (" + std::to_string(MAX_STEPS) + ")");
         }
         DemoAttempt& attempt = demo.attempts.back();
-        for (long k = 1; k <= count; ++k) {
-            size_t t = attempt.steps.size();
-            DemoStep step;
-            step.controls = controls;
-            long clock = Pace(attempt, phase, t) + drift;
-            if (clock < 0 || clock + late > MAX_CLOCK) {
-                return Fail("the clock goes out of range");
-            }
-            step.clock = static_cast<int>(clock);
-            step.pass_end = every > 0 && k % every == 0;
-            int step_late = paced ? Pace(attempt, phase, t + 1) - Pace(attempt, phase, t)
-                                  : static_cast<int>(late);
-            step.end_clock = step.pass_end ? step.clock + step_late : 0;
-            step.skip = skip;
-            attempt.steps.push_back(step);
+        // The clock only goes on from step to step: the first and last bound the run's.
+        size_t first = attempt.StepCount();
+        long lowest = attempt.Pace(first) + drift;
+        long highest = attempt.Pace(first + count - 1) + drift;
+        if (lowest < 0 || highest + late > MAX_CLOCK) {
+            return Fail("the clock goes out of range");
         }
+        DemoRun run;
+        run.count = static_cast<int>(count);
+        run.controls = controls;
+        run.skip = skip;
+        run.drift = static_cast<int>(drift);
+        run.every = static_cast<int>(every);
+        run.late = static_cast<int>(late);
+        run.paced = paced;
+        attempt.AddRun(run);
         return true;
     }
 
@@ -489,21 +554,45 @@ class DemoReader {
 
 } // namespace
 
+// Reads the next line into `text`, without its newline, keeping no more than
+// one byte past the longest a demo's line may be. `whole`: it had its newline.
+static bool NextLine(std::istream& in, std::string& text, bool& whole) {
+    std::streambuf* bytes = in.rdbuf();
+    text.clear();
+    whole = false;
+    for (int c = bytes->sbumpc(); c != std::char_traits<char>::eof(); c = bytes->sbumpc()) {
+        if (c == '\n') {
+            whole = true;
+            return true;
+        }
+        text.push_back(static_cast<char>(c));
+        if (text.size() > MAX_LINE) {
+            return true;
+        }
+    }
+    return !text.empty();
+}
+
 Demo Demo::Read(std::istream& in, const std::string& name) {
     DemoReader reader;
     reader.name = name;
     std::string text;
+    bool whole = false;
     long bytes = 0;
-    while (std::getline(in, text)) {
+    while (NextLine(in, text, whole)) {
         ++reader.number;
         bytes += static_cast<long>(text.size()) + 1;
-        // A last line without its newline was cut off as it was written: the
-        // demo plays up to it.
-        if (in.eof()) {
+        if (text.size() > MAX_LINE) {
+            reader.Fail("the line is too long to be a demo's");
             break;
         }
-        if (text.size() > MAX_LINE || bytes > MAX_FILE_BYTES) {
-            reader.Fail("the line is too long to be a demo's");
+        if (bytes > MAX_FILE_BYTES) {
+            reader.Fail("the demo is too long to be a recorded run");
+            break;
+        }
+        // A last line without its newline was cut off as it was written: the
+        // demo plays up to it.
+        if (!whole) {
             break;
         }
         if (!text.empty() && text.back() == '\r') {

@@ -37,16 +37,80 @@ enum class DemoEnd { OPEN, WON, TIME_UP, ABYSS, QUIT };
 // "won", "time up", "fell into the abyss", "left" or "not over".
 const char* DescribeEnd(DemoEnd end);
 
+// A line of steps: `count` steps alike in keys and drift (how far the clock
+// is from the steady pace), with the end tests after every `every`-th (none
+// for 0), reading the clock `late` ticks after the step's, or, `paced`, where
+// the pace goes on to. A demo keeps its steps so, never one by one: a line
+// of a few bytes can stand for millions of steps.
+class DemoRun {
+  public:
+    int first = 0; // the attempt's step that the run starts with
+    int count = 0;
+    int controls = 0;
+    bool skip = false;
+    int drift = 0;
+    int every = 1;
+    int late = 0;
+    bool paced = false;
+
+    bool operator==(const DemoRun& other) const {
+        return first == other.first && count == other.count && controls == other.controls &&
+               skip == other.skip && drift == other.drift && every == other.every &&
+               late == other.late && paced == other.paced;
+    }
+};
+
 class DemoAttempt {
   public:
     // Zero-based, as the run counts levels.
     int level = 0;
     // The animation clock when the attempt started.
     int start_clock = 0;
-    std::vector<DemoStep> steps;
+    // Whether the half-rate clock moves on at the odd steps (1) or the even ones (0).
+    int phase = 0;
+    std::vector<DemoRun> runs;
     DemoEnd end = DemoEnd::OPEN;
     // The score after the attempt was settled.
     int score = 0;
+
+    size_t StepCount() const;
+    // Appends `run` after the steps there are.
+    void AddRun(DemoRun run);
+    // Step `t`, for t < StepCount().
+    DemoStep StepAt(size_t t) const;
+    // The first step from `t` on that ends a pass; StepCount() when none does.
+    size_t PassEndFrom(size_t t) const;
+    // The clock a steady game would show at step `t`.
+    int Pace(size_t t) const;
+};
+
+// Gathers an attempt's steps as they come, in whichever phase of the
+// half-rate clock takes fewer lines.
+class DemoAttemptBuilder {
+  public:
+    DemoAttemptBuilder(int level, int start_clock);
+    void Add(const DemoStep& step);
+    // The end tests came after the last step, reading the clock at `end_clock`.
+    void EndPass(int end_clock);
+    DemoAttempt Attempt() const;
+
+  private:
+    // The attempt as one phase writes it; its last run goes on while the
+    // steps fit it.
+    class Phased {
+      public:
+        DemoAttempt attempt;
+        bool late_fits = true;
+        bool paced_fits = true;
+        void Add(const DemoStep& step);
+
+      private:
+        bool Takes(const DemoRun& run, const DemoStep& step, int drift, int paced) const;
+    };
+    Phased phases[2];
+    // The last step, which the next EndPass may still end a pass with.
+    DemoStep last;
+    bool have_last = false;
 };
 
 class Demo {
@@ -92,7 +156,7 @@ class DemoWriter {
 
   private:
     std::ostream& out;
-    DemoAttempt attempt;
+    DemoAttemptBuilder attempt{0, 0};
     bool open = false;
 };
 

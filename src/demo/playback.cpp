@@ -111,12 +111,10 @@ int DemoPlayer::PassLength() const {
     if (over || attempt >= demo.attempts.size()) {
         return 0;
     }
-    const std::vector<DemoStep>& steps = demo.attempts[attempt].steps;
-    size_t end = step;
-    while (end < steps.size() && !steps[end].pass_end) {
-        ++end;
-    }
-    return end < steps.size() ? static_cast<int>(end + 1 - step) : static_cast<int>(end - step);
+    const DemoAttempt& playing = demo.attempts[attempt];
+    size_t end = playing.PassEndFrom(step);
+    return end < playing.StepCount() ? static_cast<int>(end + 1 - step)
+                                     : static_cast<int>(end - step);
 }
 
 void DemoPlayer::CheckEnding(const Settled& settled) {
@@ -127,9 +125,9 @@ void DemoPlayer::CheckEnding(const Settled& settled) {
     if (mismatch.empty() && played.end != end) {
         mismatch = where + " " + DescribeEnd(end) + ", but the demo has it " +
                    DescribeEnd(played.end);
-    } else if (mismatch.empty() && step != played.steps.size()) {
+    } else if (mismatch.empty() && step != played.StepCount()) {
         mismatch = where + " ended after " + std::to_string(step) + " of its " +
-                   std::to_string(played.steps.size()) + " steps";
+                   std::to_string(played.StepCount()) + " steps";
     }
     over = over || !mismatch.empty();
     ++attempt;
@@ -179,13 +177,13 @@ void DemoPlayer::Attach(PassHooks& hooks, Run& run, bool paced) {
     };
     hooks.most_steps = 0;
     hooks.sample_input = [this, &run] {
-        const DemoStep& next = demo.attempts[attempt].steps[step++];
+        DemoStep next = demo.attempts[attempt].StepAt(step++);
         HoldStep(next, run.held);
         anim_time = next.clock;
     };
     hooks.before_end_test = [this](Run&) {
         if (step > 0) {
-            anim_time = demo.attempts[attempt].steps[step - 1].end_clock;
+            anim_time = demo.attempts[attempt].StepAt(step - 1).end_clock;
         }
     };
     auto leave = hooks.leave;

@@ -67,7 +67,7 @@ void Ghost::Step(Levels& levels) {
     if (Over()) {
         return;
     }
-    const DemoStep& next = attempt.steps[step++];
+    DemoStep next = attempt.StepAt(step++);
     Actions held;
     HoldStep(next, held);
     StepPlayer(me, bullets, levels, attempt.level, held, next.clock);

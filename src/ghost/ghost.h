@@ -53,7 +53,7 @@ class Ghost {
     Ghost(const Player& like, const DemoAttempt& attempt, const CarriedOver& start, Vec2f at);
 
     // Whether every recorded step has been taken: the attempt was won there.
-    bool Over() const { return step >= attempt.steps.size(); }
+    bool Over() const { return step >= attempt.StepCount(); }
     // The next recorded step, as the run took it. Nothing once over.
     void Step(Levels& levels);
     // Behind the real player, whose view starts at (x0, y0); nothing once over.
