@@ -122,14 +122,17 @@ void DemoPlayer::CheckEnding(const Settled& settled) {
     DemoEnd end = DemoEndOf(settled.ending);
     std::string where = "attempt " + std::to_string(attempt + 1) + " at level " +
                         std::to_string(played.level + 1);
-    if (mismatch.empty() && played.end != end) {
+    // A demo cut short in this attempt has no end line for it: an end on
+    // its last step is as far as it goes.
+    bool cut_here = played.end == DemoEnd::OPEN && step == played.StepCount();
+    if (mismatch.empty() && played.end != end && !cut_here) {
         mismatch = where + " " + DescribeEnd(end) + ", but the demo has it " +
                    DescribeEnd(played.end);
     } else if (mismatch.empty() && step != played.StepCount()) {
         mismatch = where + " ended after " + std::to_string(step) + " of its " +
                    std::to_string(played.StepCount()) + " steps";
     }
-    over = over || !mismatch.empty();
+    over = over || cut_here || !mismatch.empty();
     ++attempt;
 }
 
@@ -201,17 +204,32 @@ void DemoPlayer::Attach(PassHooks& hooks, Run& run, bool paced) {
     hooks.pause = nullptr;
 }
 
-bool DemoPlayer::PlayedAsRecorded(const Run& run, bool won) const {
+DemoPlayed DemoPlayer::Outcome(const Run& run, bool won) const {
     if (!mismatch.empty()) {
-        return false;
+        return DemoPlayed::OTHERWISE;
+    }
+    bool all_played = attempt == demo.attempts.size();
+    // Left in the attempt the demo ends with, as it was recorded.
+    bool left_in_last = !won && attempt + 1 == demo.attempts.size() &&
+                        (demo.attempts.back().end == DemoEnd::QUIT ||
+                         demo.attempts.back().end == DemoEnd::OPEN);
+    if (!demo.finished) {
+        return all_played || left_in_last ? DemoPlayed::CUT_SHORT : DemoPlayed::OTHERWISE;
     }
     if (won) {
-        return attempt == demo.attempts.size() && (!demo.finished || demo.score == run.score);
+        return all_played && demo.score == run.score ? DemoPlayed::AS_RECORDED
+                                                     : DemoPlayed::OTHERWISE;
     }
-    // Left in the attempt the demo ends with, as it was recorded.
-    return attempt + 1 == demo.attempts.size() &&
-           (demo.attempts.back().end == DemoEnd::QUIT ||
-            demo.attempts.back().end == DemoEnd::OPEN);
+    return left_in_last ? DemoPlayed::AS_RECORDED : DemoPlayed::OTHERWISE;
+}
+
+std::string DemoPlayer::WhereCut() const {
+    if (demo.attempts.empty()) {
+        return "before its first attempt";
+    }
+    std::string number = std::to_string(demo.attempts.size());
+    return demo.attempts.back().end == DemoEnd::OPEN ? "in attempt " + number
+                                                     : "after attempt " + number;
 }
 
 std::string RunTimeText(long ticks) {

@@ -38,6 +38,10 @@ class DemoRecorder {
     void StartAttempt(const Run& run);
 };
 
+// How a playback went against its demo: as recorded, as recorded as far as a
+// demo cut short goes (it has no line for the run's end), or otherwise.
+enum class DemoPlayed { AS_RECORDED, CUT_SHORT, OTHERWISE };
+
 // Plays a demo back: every attempt's steps with their keys and clock, the
 // passes as they fell. Whatever drives the window (pacing, pictures, Escape)
 // stays with the hooks it is attached to.
@@ -60,7 +64,9 @@ class DemoPlayer {
     // timers at all), as fast as they run.
     void Attach(PassHooks& hooks, Run& run, bool paced);
     // Whether the run ended as the demo did: every attempt, the same score.
-    bool PlayedAsRecorded(const Run& run, bool won) const;
+    DemoPlayed Outcome(const Run& run, bool won) const;
+    // Where a demo cut short stops: "in attempt 6", "after attempt 5".
+    std::string WhereCut() const;
 
   private:
     void StartAttempt(Run& run);

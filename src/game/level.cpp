@@ -148,10 +148,20 @@ static void PrintAttempt(int number, const Settled& settled, int score) {
     std::fflush(stdout);
 }
 
+// A demo without the run's end plays as far as it goes, and says so.
+static const int EXIT_CUT_SHORT = 3;
+
 static int ReportPlayback(const DemoPlayer& player, const Run& run, bool won) {
-    if (player.PlayedAsRecorded(run, won)) {
+    switch (player.Outcome(run, won)) {
+    case DemoPlayed::AS_RECORDED:
         std::printf("score %d, as recorded\n", run.score);
         return 0;
+    case DemoPlayed::CUT_SHORT:
+        std::printf("score %d; the demo is cut short %s, before the run's end\n", run.score,
+                    player.WhereCut().c_str());
+        return EXIT_CUT_SHORT;
+    case DemoPlayed::OTHERWISE:
+        break;
     }
     std::printf("score %d; the demo plays otherwise: %s\n", run.score,
                 player.mismatch.empty() ? "it ends elsewhere" : player.mismatch.c_str());

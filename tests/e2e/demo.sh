@@ -3,7 +3,7 @@
 # entered. Played back in the window with no key pressed, the same attempts
 # end the same way, the run ends with the same score and table row (and its
 # time on the closing picture, with --timer), and nothing is stored; played
-# back headless with --fast, it prints the same.
+# back headless with --fast, it prints the same. Cut short, it says so.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -87,6 +87,17 @@ expect_exit 0
     fail "the playback's attempts ended otherwise: $(played_ends "$GAME_OUT" | tr '\n' ';')"
 [ ! -e "$GAME_DATA/highscores" ] || fail "the playback stored a table"
 [ ! -e "$GAME_DATA/gamewon" ] || fail "the playback wrote the game-won marker"
+
+# Cut short after its first attempt (as a killed recording leaves it), the
+# demo plays that attempt in the window, then says where it was cut, with
+# status 3.
+head -n "$(grep -n -m1 '^end ' "$DEMO" | cut -d: -f1)" "$DEMO" >"$WORK/cut.demo"
+start_game --play "$WORK/cut.demo"
+wait_window
+wait_for "the cut demo's end" game_stdout_has "^score 0; the demo is cut short after attempt 1, before the run's end$"
+expect_exit 3
+[ "$(played_ends "$GAME_OUT")" = "time up 0" ] ||
+    fail "the cut demo played other attempts: $(played_ends "$GAME_OUT" | tr '\n' ';')"
 
 # Escape stops a playback, in a level as anywhere, with status 0.
 start_game --play "$DEMO"
