@@ -105,6 +105,30 @@ TEST_F(ShippedLevels, TheLevelsRiseFromEasyToHardAndForgiveAPersonsTiming) {
     }
 }
 
+// A newcomer's first try is often the fire key, standing still: recoil
+// pushes the player back, with nothing to slow him, for the whole time
+// limit. Every start has ground enough behind it that this ends by the
+// clock, never in the abyss.
+TEST_F(ShippedLevels, FiringFromAStandstillForTheWholeTimeEndsByTheClock) {
+    WorkIn in(dir.path);
+    std::vector<std::string> maps = LevelMapNames();
+    ASSERT_FALSE(maps.empty());
+    for (size_t level = 0; level < maps.size(); ++level) {
+        SCOPED_TRACE(maps[level]);
+        Replayer replayer(static_cast<int>(level));
+        const int TICKS_PER_SECOND = 60;
+        Moves firing;
+        firing.Add((replayer.Result().time_limit + 2) * TICKS_PER_SECOND, "F");
+        float leftmost = replayer.run->me.pos.mx;
+        Outcome o = replayer.Play(firing, [&leftmost](Replayer& r) {
+            leftmost = std::min(leftmost, r.run->me.pos.mx);
+        });
+        EXPECT_EQ(TIME_UP, o.ending) << o.Describe();
+        std::printf("level %zu: firing from a standstill, %s; pushed back to x %.0f\n",
+                    level + 1, o.Describe().c_str(), leftmost);
+    }
+}
+
 // The table of the levels in docs/modding.md is the tool's own, measured now.
 TEST_F(ShippedLevels, TheGuideShowsTheLevelsFiguresAsTheyAre) {
     WorkIn in(dir.path);

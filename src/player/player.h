@@ -33,6 +33,8 @@ class Player {
     bool jumpable = false;
     int last_bul_add;
     Controls controls;
+    // Recoil pushes back no faster than this, in pixels a tick (firing clamps it).
+    static constexpr float LEFT_LIMIT = -7;
     Animation* slow;
     Animation* fast;
     Animation* crouch;
@@ -48,7 +50,7 @@ class Player {
     void Control(std::list<Bullet>& bullets, Levels& levels, int level, int now = anim_time) {
         const double ACCELERATION = 0.2;
         const double GRAVITY = 0.3;
-        const float FALL_LIMIT = 15, RIGHT_LIMIT = 10, LEFT_LIMIT = -7;
+        const float FALL_LIMIT = 15, RIGHT_LIMIT = 10;
 
         if (controls.run) {
             vel.mx += ACCELERATION;

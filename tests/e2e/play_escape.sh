@@ -1,8 +1,8 @@
 # The first level of the shipped game: the head-up display shows the kill
 # count, the level and score, and the seconds left in dark red with a light
-# rim, which keeps the kill count readable over the black left of the level;
-# running and shooting kill targets; Escape ends the run at once with status
-# 0 and writes no file.
+# rim (time_up.sh sees the rim over the black left of a level); running and
+# shooting kill targets; Escape ends the run at once with status 0 and writes
+# no file.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -16,11 +16,10 @@ RIM=255,240,220
 wait_for "the kill count at the top left" region_has_colour 220x24+40+20 "$HUD" 150
 wait_for "the level and score in the middle" region_has_colour 200x24+300+20 "$HUD" 150
 wait_for "the seconds left at the top right" region_has_colour 200x24+560+20 "$HUD" 150
-# At the start the view looks past the level's left edge: black behind the
-# kill count, where only the rim shows the letters.
-pixel_is 20 30 0,0,0 "$LAST_SHOT" || fail "no black margin behind the kill count ($LAST_SHOT)"
+# The shipped starts have ground behind them, so the kill count is over the
+# sky here.
 region_has_colour 220x26+39+19 "$RIM" 300 "$LAST_SHOT" ||
-    fail "the kill count has no light rim over the black margin: $WAIT_SEEN"
+    fail "the kill count has no light rim: $WAIT_SEEN"
 
 # Run and fire until a target bursts: blood and shots are pure red, and a
 # burst is far more red than the shots alone.

@@ -3,6 +3,7 @@
 #include "checks.h"
 
 #include "levels/levels.h"
+#include "player/player.h"
 
 #include <set>
 
@@ -15,6 +16,9 @@ class MapFacts {
   public:
     bool loaded = false;
     int targets = 0;
+    // How far the floor the start drops onto runs behind the player's feet,
+    // in pixels; -1 when the start has no wall below it.
+    int ground_behind = -1;
 };
 
 bool WallBelow(BITMAP* map, int cx, int cy) {
@@ -49,6 +53,23 @@ bool FloorUnderStart(BITMAP* map, int cx, int cy, int tile_width) {
         }
     }
     return false;
+}
+
+// The floor under the start cell reaches this far left of the player's feet,
+// which stand on the cell's left edge: a conservative bound, since the feet
+// line is 100 px wide. -1 when no wall is below the start.
+int GroundBehindStart(BITMAP* map, int cx, int cy, int tile_width) {
+    const int black = makecol(0, 0, 0);
+    for (int y = cy + 1; y < map->h; ++y) {
+        if (getpixel(map, cx, y) == black) {
+            int first = cx;
+            while (first > 0 && getpixel(map, first - 1, y) == black) {
+                --first;
+            }
+            return (cx - first) * tile_width;
+        }
+    }
+    return -1;
 }
 
 // Colours are compared as the game compares them: the map was converted to the
@@ -108,6 +129,7 @@ MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, int tile
                        "the start at " + Cell(start_x, start_y) +
                            " has no wall anywhere below it: the player falls into the abyss");
     }
+    facts.ground_behind = GroundBehindStart(map, start_x, start_y, tile_width);
     CheckTargetsInReach(name, map, tile_width, tile_height, report);
     return facts;
 }
@@ -231,6 +253,8 @@ class ListChecker {
             report.Error(LIST_FILE, time_line,
                          level + ": time limit " + std::to_string(time) +
                              " is not above 0 seconds: the time is up at once");
+        } else if (read_time == GOT) {
+            GroundBehind(level, name.text, time, time_line, facts);
         }
         return !(read_time == MISSING && in.AtEnd());
     }
@@ -247,6 +271,32 @@ class ListChecker {
                              Quoted(map) + " has only " + std::to_string(facts.targets) +
                              (facts.targets == 1 ? " target" : " targets") + ": it cannot be won");
         }
+    }
+
+    // Nothing slows the player but recoil, so a newcomer who stands and fires
+    // drifts back for the whole level: the start needs ground behind it for
+    // the fastest drift over the time limit and the second in which it runs
+    // out.
+    void GroundBehind(const std::string& level, const std::string& map, int time, int line,
+                      const MapFacts& facts) {
+        const int TICKS_PER_SECOND = 60;
+        const int push = static_cast<int>(-Player::LEFT_LIMIT);
+        // The game refuses tiles narrower than 2 pixels before it plays a map.
+        if (!facts.loaded || facts.ground_behind < 0 || tile_width < 2) {
+            return;
+        }
+        long needed = static_cast<long>(push) * TICKS_PER_SECOND * (time + 1);
+        if (needed <= facts.ground_behind) {
+            return;
+        }
+        long cells = (needed - facts.ground_behind + tile_width - 1) / tile_width;
+        report.Warning(LIST_FILE, line,
+                       level + ": firing from a standstill, recoil can push the player off the "
+                               "start's floor in map " +
+                           Quoted(map) + " within the " + std::to_string(time) +
+                           " s limit: it has " + std::to_string(facts.ground_behind) +
+                           " px of floor behind the start, " + std::to_string(needed) +
+                           " px are needed (" + std::to_string(cells) + " cells more)");
     }
 
     void Run() {

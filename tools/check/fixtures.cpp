@@ -101,6 +101,24 @@ static const std::string TINY_WAV("RIFF\x26\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\
                                   "\x40\x1f\0\0\x01\0\x08\0data\x02\0\0\0\x80\x80",
                                   46);
 
+// The map with `cells` more columns on its left: the floors that reach its
+// left edge (rows starting with a wall, near-black or grey) go on there, the
+// other rows are empty. A start needs that much ground behind it so that a
+// player who stands and fires is not pushed off it by recoil before the
+// time is up.
+static std::vector<std::string> WithGroundBehind(std::vector<std::string> rows, int cells) {
+    for (std::string& row : rows) {
+        char first = row.empty() ? '.' : row[0];
+        row.insert(0, cells, std::string("#kg").find(first) != std::string::npos ? first : '.');
+    }
+    return rows;
+}
+
+// Enough ground behind a start for a 60 s level: recoil pushes back at most
+// 7 px a tick, over the limit and the second in which it runs out, on 32 px
+// tiles.
+static const int GROUND_FOR_A_MINUTE = (7 * 60 * 61 + 31) / 32;
+
 // Three targets on one floor, the start above it.
 static void SoundFolder(const Fixture& f, const std::string& font) {
     f.Copy(font, "font.dat");
@@ -120,7 +138,8 @@ static void SoundFolder(const Fixture& f, const std::string& font) {
     for (const char* tile : {"left.bmp", "middle.bmp", "right.bmp"}) {
         f.Solid(tile, 32, 32);
     }
-    f.Grid("map1.bmp", {"........", ".S..T.O.", "..C.....", "########"});
+    f.Grid("map1.bmp", WithGroundBehind({"........", ".S..T.O.", "..C.....", "########"},
+                                        GROUND_FOR_A_MINUTE));
     f.Write("levels", TILES + "1\nmap1.bmp 3 60\n");
     for (const char* sound : EFFECT_FILES) {
         f.Write(sound, TINY_WAV);
@@ -216,7 +235,8 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
      }},
     {"near-colours",
      [](const Fixture& f) {
-         f.Grid("map1.bmp", {"........", ".r..T.O.", "..C.....", "kkkkkkkk"});
+         f.Grid("map1.bmp", WithGroundBehind({"........", ".r..T.O.", "..C.....", "kkkkkkkk"},
+                                             GROUND_FOR_A_MINUTE));
      }},
     {"warnings",
      [](const Fixture& f) {
@@ -247,6 +267,16 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
                              "...........................", "...........................",
                              "..O.T......................", "######....................."});
          f.Write("levels", TILES + "1\nmap1.bmp 1 60\n");
+     }},
+    // Starts with too little ground behind them for their levels' time, by a
+    // cell and by none: a start 40 cells from the edge has 1280 px behind it,
+    // recoil needs 1260 px over 2 s and 1680 px over 3 s; and a start with a
+    // pit behind it.
+    {"pushed-back",
+     [](const Fixture& f) {
+         f.Grid("edge.bmp", WithGroundBehind({".S..T.", "######"}, 39));
+         f.Grid("pit.bmp", {"......S.T", "##...####"});
+         f.Write("levels", TILES + "3\nedge.bmp 1 2\nedge.bmp 1 3\npit.bmp 1 60\n");
      }},
     {"highscores-odd", [](const Fixture& f) { f.Write("highscores", "ABC 100 \nDEF"); }},
     {"gamewon-empty", [](const Fixture& f) { f.Write("gamewon", ""); }},
