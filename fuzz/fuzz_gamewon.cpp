@@ -1,6 +1,6 @@
 // The game-won marker: it is set exactly when the file's first word is "toggle".
 #include "fuzz_helper.h"
-#include "game/gamewon.h"
+#include "state/gamewon.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "harness/headless.h"
 
-#include "game/datafiles.h"
+#include "core/datafiles.h"
 
 #include <cerrno>
 #include <cstdio>

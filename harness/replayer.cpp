@@ -1,6 +1,6 @@
 #include "harness/replayer.h"
 
-#include "game/datafiles.h"
+#include "core/datafiles.h"
 
 #include <fstream>
 #include <iomanip>

@@ -1,4 +1,4 @@
-#include "game/gamewon.h"
+#include "state/gamewon.h"
 
 #include "support.h"
 

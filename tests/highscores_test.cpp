@@ -1,4 +1,4 @@
-#include "game/highscores.h"
+#include "screens/highscores.h"
 
 #include "core/files.h"
 #include "paths/paths.h"
@@ -283,8 +283,8 @@ TEST(HighScoreFile, TemporaryFilesOfDeadWritersAreRemoved) {
     EXPECT_TRUE(ReplaceFile(dir / "highscores", "ABC 1 \n"));
     std::vector<std::string> names = Entries(dir.path);
     std::sort(names.begin(), names.end());
-    std::vector<std::string> kept = {"gamewon." + std::to_string(dead) + ".tmp", "highscores",
-                                     live, "highscores.x1.tmp"};
+    std::vector<std::string> kept = {"gamewon." + std::to_string(dead) + ".tmp", "highscores", live,
+                                     "highscores.x1.tmp"};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, names);
 }

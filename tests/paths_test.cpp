@@ -1,6 +1,6 @@
 #include "paths/paths.h"
 
-#include "game/gamewon.h"
+#include "state/gamewon.h"
 #include "support.h"
 
 #include <filesystem>

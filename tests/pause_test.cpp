@@ -1,7 +1,7 @@
 // Pausing a level through the attempt loop, on a scene of play from the
 // shipped data, with the real timers stood in for by counted waits.
-#include "game/pause.h"
 #include "harness/scenes.h"
+#include "screens/pause.h"
 #include "support.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
-#include "game/heard.h"
 #include "game/play.h"
+#include "hearing/heard.h"
 #include "support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The high-score table survives its writer being killed at any moment: the
 // file then holds the old table or the new one, byte for byte, and temporary
 // files left by killed writers are never taken for the table.
-#include "game/highscores.h"
+#include "screens/highscores.h"
 
 #include "support.h"
 

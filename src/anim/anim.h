@@ -3,8 +3,8 @@
 #pragma once
 
 #include "anim/sprite.h"
+#include "core/clocks.h"
 #include "core/fileread.h"
-#include "core/helper.h"
 
 #include <algorithm>
 #include <cassert>

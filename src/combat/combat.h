@@ -3,7 +3,7 @@
 #pragma once
 
 #include "anim/anim.h"
-#include "core/helper.h"
+#include "core/clocks.h"
 #include "core/random.h"
 #include "core/vec2.h"
 #include "levels/levels.h"

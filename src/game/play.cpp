@@ -1,7 +1,7 @@
 #include "game/play.h"
 
 #include "core/frame.h"
-#include "game/gamewon.h"
+#include "state/gamewon.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
-#include "game/datafiles.h"
+#include "core/datafiles.h"
 #include "input/input.h"
 #include "levels/levels.h"
 #include "player/player.h"

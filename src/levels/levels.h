@@ -3,8 +3,8 @@
 #pragma once
 
 #include "anim/anim.h"
+#include "core/clocks.h"
 #include "core/frame.h"
-#include "core/helper.h"
 #include "core/random.h"
 #include "core/vec2.h"
 #include "levels/legend.h"

@@ -5,8 +5,8 @@
 
 #include "anim/anim.h"
 #include "combat/combat.h"
+#include "core/clocks.h"
 #include "core/frame.h"
-#include "core/helper.h"
 #include "core/vec2.h"
 #include "levels/levels.h"
 

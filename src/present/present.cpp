@@ -1,8 +1,8 @@
 #include "present/present.h"
 
+#include "core/clocks.h"
 #include "core/close.h"
 #include "core/frame.h"
-#include "core/helper.h"
 
 #include <allegro/internal/aintern.h>
 

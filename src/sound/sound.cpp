@@ -1,6 +1,6 @@
 #include "sound/sound.h"
 
-#include "core/helper.h"
+#include "core/clocks.h"
 #include "core/wavcheck.h"
 
 #include <allegro.h>
@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 const char* const EFFECT_FILES[EFFECT_COUNT] = {
-    "shot.wav", "burst_troll.wav", "burst_child.wav", "burst_old.wav", "jump.wav",
-    "land.wav", "tick.wav",        "time_up.wav",     "abyss.wav",     "level_won.wav",
-    "count.wav", "letter.wav",     "accept.wav"};
+    "shot.wav",  "burst_troll.wav", "burst_child.wav", "burst_old.wav", "jump.wav",
+    "land.wav",  "tick.wav",        "time_up.wav",     "abyss.wav",     "level_won.wav",
+    "count.wav", "letter.wav",      "accept.wav"};
 const char* const MUSIC_FILES[MUSIC_COUNT] = {"title.wav", "level.wav", "late_levels.wav",
                                               "closing.wav"};
 
@@ -71,8 +71,7 @@ void QuietenAlsa() {
 
 // Runs `open` with standard error pointed at /dev/null, for what the sound
 // drivers print without asking.
-template <typename F>
-int WithoutStderr(F open) {
+template <typename F> int WithoutStderr(F open) {
     std::fflush(stderr);
     int saved = dup(STDERR_FILENO);
     int null = ::open("/dev/null", O_WRONLY);
@@ -133,7 +132,7 @@ void StopVoice() {
     state.playing = Music::NONE;
 }
 
-}  // namespace
+} // namespace
 
 void StartSound(const SoundChoices& choices, std::function<void(bool)> remember_mute) {
     state.choices = choices;
@@ -159,7 +158,8 @@ void PlayEffect(Effect effect, int pitch) {
     if (!state.heard || state.choices.muted || state.choices.effects_volume == 0) {
         return;
     }
-    play_sample(state.effects[static_cast<int>(effect)], Scaled(state.choices.effects_volume), CENTRE, pitch, 0);
+    play_sample(state.effects[static_cast<int>(effect)], Scaled(state.choices.effects_volume),
+                CENTRE, pitch, 0);
 }
 
 void PlayShot() {

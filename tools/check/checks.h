@@ -3,7 +3,7 @@
 // is the data folder, as in the game.
 #pragma once
 
-#include "game/datafiles.h"
+#include "core/datafiles.h"
 #include "images.h"
 #include "levels/legend.h"
 #include "report.h"

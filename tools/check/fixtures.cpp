@@ -4,7 +4,7 @@
 // then breaks it in one way, or in several at once.
 #include "sound/sound.h"
 
-#include "game/datafiles.h"
+#include "core/datafiles.h"
 #include "levels/legend.h"
 
 #include <allegro.h>

@@ -21,7 +21,7 @@
 #include "search.h"
 #include "whole_game.h"
 
-#include "game/datafiles.h"
+#include "core/datafiles.h"
 #include "harness/headless.h"
 #include "harness/replayer.h"
 #include "harness/tolerance.h"

@@ -5,7 +5,7 @@
 // initials AAA.
 #pragma once
 
-#include "demo/playback.h"
+#include "app/playback.h"
 #include "harness/replayer.h"
 
 #include <ostream>

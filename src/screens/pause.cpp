@@ -1,7 +1,7 @@
-#include "game/pause.h"
+#include "screens/pause.h"
 
+#include "core/clocks.h"
 #include "core/frame.h"
-#include "core/helper.h"
 
 bool Pause::Pressed() {
     bool down = pause_key && pause_key();

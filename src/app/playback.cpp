@@ -1,7 +1,7 @@
-#include "demo/playback.h"
+#include "app/playback.h"
 
-#include "core/helper.h"
-#include "game/datafiles.h"
+#include "core/clocks.h"
+#include "core/datafiles.h"
 
 #include <chrono>
 #include <cstdio>

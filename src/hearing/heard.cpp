@@ -1,4 +1,4 @@
-#include "game/heard.h"
+#include "hearing/heard.h"
 
 #include "sound/sound.h"
 
@@ -50,8 +50,8 @@ StepSounds StepListener::Heard(const Run& run) {
     if (!on_floor && me.jumpable) {
         // Counted in whole rows of tiles: the feet rest a fraction below a row's top.
         const int th = run.assets->levels.TileHeight();
-        heard.landing = static_cast<int>(me.pos.my) / th - static_cast<int>(takeoff) / th >
-                        LANDING_ROWS;
+        heard.landing =
+            static_cast<int>(me.pos.my) / th - static_cast<int>(takeoff) / th > LANDING_ROWS;
     }
     on_floor = me.jumpable;
     if (on_floor) {

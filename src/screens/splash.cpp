@@ -1,9 +1,9 @@
-#include "game/splash.h"
+#include "screens/splash.h"
 
+#include "core/clocks.h"
 #include "core/close.h"
+#include "core/datafiles.h"
 #include "core/frame.h"
-#include "core/helper.h"
-#include "game/datafiles.h"
 #include "present/present.h"
 #include "sound/sound.h"
 

@@ -1,9 +1,9 @@
-#include "game/gamewon.h"
+#include "state/gamewon.h"
 
-#include "game/datafiles.h"
-#include "game/highscores.h"
-#include "game/splash.h"
+#include "core/datafiles.h"
 #include "paths/paths.h"
+#include "screens/highscores.h"
+#include "screens/splash.h"
 
 #include "core/fileread.h"
 

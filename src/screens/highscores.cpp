@@ -1,14 +1,14 @@
-#include "game/highscores.h"
+#include "screens/highscores.h"
 
+#include "core/clocks.h"
 #include "core/close.h"
+#include "core/datafiles.h"
 #include "core/fileread.h"
 #include "core/files.h"
 #include "core/frame.h"
-#include "core/helper.h"
-#include "game/datafiles.h"
-#include "game/splash.h"
 #include "paths/paths.h"
 #include "present/present.h"
+#include "screens/splash.h"
 #include "sound/sound.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/helper.h"
+#include "core/clocks.h"
 
 #include "core/imagecheck.h"
 
