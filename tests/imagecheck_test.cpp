@@ -1,7 +1,7 @@
 // The image check before the loader: malformed headers and runs are refused
 // with a reason, and every well-formed file loads exactly as the loader alone
 // loads it.
-#include "core/clocks.h"
+#include "core/bitmap.h"
 #include "core/imagecheck.h"
 #include "support.h"
 

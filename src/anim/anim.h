@@ -3,7 +3,8 @@
 #pragma once
 
 #include "anim/sprite.h"
-#include "core/clocks.h"
+#include "core/bitmap.h"
+#include "core/fatal.h"
 #include "core/fileread.h"
 
 #include <algorithm>

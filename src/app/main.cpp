@@ -2,6 +2,7 @@
 #include "app/playback.h"
 #include "core/clocks.h"
 #include "core/close.h"
+#include "core/fatal.h"
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/fontcheck.h"

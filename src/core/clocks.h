@@ -1,13 +1,8 @@
-// The two clocks that pace the game and the one image loader, which ends the
-// game through Fatal when a file does not load.
+// The two clocks that pace the game: the 60 Hz logic ticks owed and the 30 Hz
+// animation clock, both counted on the library's timer thread.
 #pragma once
 
-#include "core/fatal.h"
-
-#include <allegro.h>
-
 #include <atomic>
-#include <string>
 
 // Logic ticks (1/60 s) not yet simulated; consumed by the level loop and the score count.
 extern std::atomic<int> logic_pending;
@@ -23,7 +18,3 @@ const int KEY_POLL_MS = 10;
 
 // Installs the 60 Hz logic clock, then the 30 Hz animation clock.
 void InstallClocks();
-
-// Loads an image relative to the working directory; never returns null: a file
-// that does not load ends the game with "Bitmap load failed!".
-BITMAP* Bitmap(std::string file);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "anim/anim.h"
+#include "core/bitmap.h"
 #include "core/clocks.h"
+#include "core/fatal.h"
 #include "core/frame.h"
 #include "core/random.h"
 #include "core/vec2.h"

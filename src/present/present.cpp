@@ -1,6 +1,6 @@
 #include "present/present.h"
 
-#include "core/clocks.h"
+#include "core/fatal.h"
 #include "core/close.h"
 #include "core/frame.h"
 

@@ -1,5 +1,6 @@
 #include "screens/splash.h"
 
+#include "core/bitmap.h"
 #include "core/clocks.h"
 #include "core/close.h"
 #include "core/datafiles.h"

@@ -1,6 +1,6 @@
 #include "sound/sound.h"
 
-#include "core/clocks.h"
+#include "core/fatal.h"
 #include "core/wavcheck.h"
 
 #include <allegro.h>
