@@ -1,5 +1,6 @@
-// The names of the files in the game's data folder, in one place for the game,
-// the data checker, the generator's users and the tests.
+// The names of the files in the game's data folder, pictures, animations,
+// sounds and the state files alike, in one place for the game, the data
+// checker, the generator's users and the tests.
 #pragma once
 
 #include <string>
@@ -29,6 +30,14 @@ const char* const ABYSS_PICTURE = "abyss.bmp";
 const char* const GAME_WON_PICTURE = "wingame.bmp";
 const char* const PICTURES[] = {TITLE_PICTURE, WIN_PICTURE, TIME_UP_PICTURE, ABYSS_PICTURE,
                                 GAME_WON_PICTURE};
+
+// The sounds: the effects in the order of the game's effects (Effect in
+// sound/sound.h), then the music in the order of its pieces (Music).
+const char* const EFFECT_FILES[] = {
+    "shot.wav",  "burst_troll.wav", "burst_child.wav", "burst_old.wav", "jump.wav",
+    "land.wav",  "tick.wav",        "time_up.wav",     "abyss.wav",     "level_won.wav",
+    "count.wav", "letter.wav",      "accept.wav"};
+const char* const MUSIC_FILES[] = {"title.wav", "level.wav", "late_levels.wav", "closing.wav"};
 
 // The two files the game writes itself: the high-score table, of which it
 // keeps the first KEPT_ROWS rows, and the marker of a won game.

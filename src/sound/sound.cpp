@@ -1,5 +1,6 @@
 #include "sound/sound.h"
 
+#include "core/datafiles.h"
 #include "core/fatal.h"
 #include "core/wavcheck.h"
 
@@ -11,12 +12,10 @@
 #include <string>
 #include <unistd.h>
 
-const char* const EFFECT_FILES[EFFECT_COUNT] = {
-    "shot.wav",  "burst_troll.wav", "burst_child.wav", "burst_old.wav", "jump.wav",
-    "land.wav",  "tick.wav",        "time_up.wav",     "abyss.wav",     "level_won.wav",
-    "count.wav", "letter.wav",      "accept.wav"};
-const char* const MUSIC_FILES[MUSIC_COUNT] = {"title.wav", "level.wav", "late_levels.wav",
-                                              "closing.wav"};
+static_assert(sizeof EFFECT_FILES / sizeof EFFECT_FILES[0] == EFFECT_COUNT,
+              "a sound file for every effect");
+static_assert(sizeof MUSIC_FILES / sizeof MUSIC_FILES[0] == MUSIC_COUNT,
+              "a sound file for every piece of music");
 
 namespace {
 

@@ -24,10 +24,6 @@ constexpr int EFFECT_COUNT = static_cast<int>(Effect::ACCEPT) + 1;
 enum class Music { TITLE, LEVEL, LATE_LEVELS, CLOSING, NONE };
 constexpr int MUSIC_COUNT = static_cast<int>(Music::NONE);
 
-// The data folder's sound files, by effect and by piece of music.
-extern const char* const EFFECT_FILES[EFFECT_COUNT];
-extern const char* const MUSIC_FILES[MUSIC_COUNT];
-
 // How the player set up the sound.
 struct SoundChoices {
     bool enabled = true;

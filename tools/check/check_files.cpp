@@ -4,8 +4,8 @@
 
 #include "core/fontcheck.h"
 #include "core/wavcheck.h"
-#include "sound/sound.h"
 
+#include <iterator>
 #include <vector>
 
 void CheckFont(Report& report) {
@@ -39,8 +39,8 @@ void CheckPictures(Report& report, Images& images) {
 }
 
 void CheckSounds(Report& report) {
-    std::vector<const char*> files(EFFECT_FILES, EFFECT_FILES + EFFECT_COUNT);
-    files.insert(files.end(), MUSIC_FILES, MUSIC_FILES + MUSIC_COUNT);
+    std::vector<const char*> files(std::begin(EFFECT_FILES), std::end(EFFECT_FILES));
+    files.insert(files.end(), std::begin(MUSIC_FILES), std::end(MUSIC_FILES));
     for (const char* file : files) {
         if (!IsFile(file)) {
             report.Error(file, 0, "is missing: the game loads every sound at start-up");

@@ -2,8 +2,6 @@
 // into DIR for the checker's tests. Every fixture starts as a small sound
 // folder (FONT is a font datafile to copy, DAT the library's datafile tool) and
 // then breaks it in one way, or in several at once.
-#include "sound/sound.h"
-
 #include "core/datafiles.h"
 #include "levels/legend.h"
 
