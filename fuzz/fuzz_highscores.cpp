@@ -1,7 +1,7 @@
 // The high-score table's reader and the table built from what it read: any
 // text gives at most seven rows with at most one new one, whose file text reads
 // back as the same rows.
-#include "screens/highscores.h"
+#include "state/table.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "screens/highscores.h"
+#include "state/table.h"
 
 #include "core/files.h"
 #include "paths/paths.h"

@@ -1,7 +1,8 @@
 // The high-score table survives its writer being killed at any moment: the
 // file then holds the old table or the new one, byte for byte, and temporary
 // files left by killed writers are never taken for the table.
-#include "screens/highscores.h"
+#include "core/files.h"
+#include "state/table.h"
 
 #include "support.h"
 

@@ -3,8 +3,6 @@
 #include "core/clocks.h"
 #include "core/close.h"
 #include "core/datafiles.h"
-#include "core/fileread.h"
-#include "core/files.h"
 #include "core/frame.h"
 #include "paths/paths.h"
 #include "present/present.h"
@@ -13,82 +11,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <iterator>
-#include <sstream>
-
-// A table of up to this many entries takes any score, even a low one.
-static const std::size_t ALWAYS_ROOM = 5;
-
-std::list<Score> ReadScores(std::istream& in) {
-    std::list<Score> table;
-    std::string name;
-    // Rows past the kept ones are never shown, kept or used to judge a score.
-    while (table.size() < static_cast<std::size_t>(KEPT_ROWS) && in >> name) {
-        int score = 0;
-        bool readable = static_cast<bool>(in >> score);
-        // A failed read may leave a clamped value behind; such an entry counts as 0.
-        table.push_back({name, readable ? score : 0});
-        if (!readable) {
-            break;
-        }
-    }
-    return table;
-}
-
-std::list<Score> LoadScores(const std::string& path) {
-    // Seven rows fit in far less; the rest of a longer file is never read.
-    std::string text;
-    std::string why;
-    ReadFileStart(path, MAX_STATE_FILE_BYTES, text, why);
-    std::istringstream in(text);
-    return ReadScores(in);
-}
-
-bool Qualifies(const std::list<Score>& table, int score) {
-    if (table.size() <= ALWAYS_ROOM) {
-        return true;
-    }
-    // Judged on the rows that are kept, so a hand-made longer table never asks
-    // for initials that would then be dropped.
-    auto last = table.size() > static_cast<std::size_t>(KEPT_ROWS)
-                    ? std::next(table.begin(), KEPT_ROWS - 1)
-                    : std::prev(table.end());
-    int minscore = last->score;
-    return score > minscore;
-}
-
-std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string& initials,
-                                int score) {
-    std::vector<TableRow> rows;
-    bool placed = false;
-    for (const Score& entry : table) {
-        if (static_cast<int>(rows.size()) >= KEPT_ROWS) {
-            break;
-        }
-        // Strictly greater: an equal earlier score stays above the new one.
-        if (!placed && score > entry.score) {
-            rows.push_back({initials, score, true});
-            placed = true;
-            if (static_cast<int>(rows.size()) >= KEPT_ROWS) {
-                break;
-            }
-        }
-        rows.push_back({entry.name, entry.score, false});
-    }
-    if (!placed && rows.size() <= ALWAYS_ROOM) {
-        rows.push_back({initials, score, true});
-    }
-    return rows;
-}
-
-std::string TableText(const std::vector<TableRow>& rows) {
-    std::string text;
-    for (const TableRow& row : rows) {
-        text += row.name + " " + std::to_string(row.score) + " \n";
-    }
-    return text;
-}
 
 char StepLetter(char candidate, int step) {
     if (step > 0) {
@@ -212,20 +134,6 @@ static void WaitForLeave(BITMAP* back, Input& input) {
         PollPad();
     }
     input.Latch(Action::ACCEPT);
-}
-
-std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
-                                 int score) {
-    std::string path = StateFile(TABLE_FILE);
-    if (!MakeStateFolder()) {
-        return TableRows(table, initials, score);
-    }
-    // Another copy of the game may have stored its own entry while this one
-    // asked for initials: the entry goes into the table as it is now.
-    FolderLock lock(path);
-    std::vector<TableRow> rows = TableRows(LoadScores(path), initials, score);
-    ReplaceFile(path, TableText(rows));
-    return rows;
 }
 
 std::string HighScores(int score, FONT* ourfont, Input& input) {

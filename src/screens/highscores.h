@@ -1,54 +1,14 @@
-// The persistent high-score table, "The Hall of Infamy": reading and replacing
-// the `highscores` file, who gets in, and the initials and table screens.
+// The screens of "The Hall of Infamy": the initials of a score that gets in
+// and the table with its new row, live and as a demo plays them back.
 #pragma once
 
-#include "core/files.h"
 #include "input/input.h"
+#include "state/table.h"
 
 #include <allegro.h>
 
-#include <istream>
-#include <list>
 #include <string>
 #include <vector>
-
-struct Score {
-    std::string name;
-    int score;
-};
-
-// One row of the table as shown and written; `is_new` marks the run's own entry.
-struct TableRow {
-    std::string name;
-    int score;
-    bool is_new;
-};
-
-// Alternate name and score words, in file order. A name without a readable
-// score still makes an entry, with 0, and ends the reading; so does the
-// seventh entry, the last one the table keeps.
-std::list<Score> ReadScores(std::istream& in);
-// The table in file `path`; empty when the file is missing or unreadable.
-std::list<Score> LoadScores(const std::string& path);
-
-// Whether `score` earns a place in `table`: a short table always has room,
-// otherwise it must beat the last of the rows that are kept.
-bool Qualifies(const std::list<Score>& table, int score);
-
-// The at most seven rows shown and kept once `initials` with `score` joins:
-// it goes in front of the first entry it beats strictly.
-std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string& initials,
-                                int score);
-
-// The file text of `rows`: "NAME SCORE " and a line end per row.
-std::string TableText(const std::vector<TableRow>& rows);
-
-// Stores `initials` with `score` in the table file, placed in the table as
-// the file holds it now (read again under a lock on its folder, so that two
-// copies of the game keep both their entries), and returns the rows stored. A
-// table that cannot be stored just isn't; the rows are returned all the same.
-std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
-                                 int score);
 
 // The candidate letter after the key with `scancode`: a letter_up key goes
 // forward, a letter_down key back, both wrapping between A and Z; other keys
