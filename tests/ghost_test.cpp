@@ -4,8 +4,8 @@
 // drawn pale and see-through.
 #include "ghost/ghost.h"
 
-#include "demo/playback.h"
 #include "harness/replayer.h"
+#include "playback/playback.h"
 #include "support.h"
 
 #include <cstring>

@@ -1,5 +1,4 @@
 // The game's entry point: start-up, the run over the levels, shut-down.
-#include "app/playback.h"
 #include "core/clocks.h"
 #include "core/close.h"
 #include "core/datafiles.h"
@@ -11,6 +10,7 @@
 #include "hearing/heard.h"
 #include "input/input.h"
 #include "paths/paths.h"
+#include "playback/playback.h"
 #include "present/present.h"
 #include "screens/closing.h"
 #include "screens/pause.h"

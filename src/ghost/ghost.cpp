@@ -1,6 +1,6 @@
 #include "ghost/ghost.h"
 
-#include "demo/playback.h"
+#include "playback/playback.h"
 
 // How much of the figure shows through: the rest is what lies behind it.
 static const int SEE_THROUGH_ALPHA = 110;

@@ -5,8 +5,8 @@
 // initials AAA.
 #pragma once
 
-#include "app/playback.h"
 #include "harness/replayer.h"
+#include "playback/playback.h"
 
 #include <ostream>
 #include <string>

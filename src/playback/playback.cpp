@@ -1,4 +1,4 @@
-#include "app/playback.h"
+#include "playback/playback.h"
 
 #include "core/clocks.h"
 #include "core/datafiles.h"
