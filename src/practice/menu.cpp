@@ -1,8 +1,8 @@
 #include "practice/menu.h"
 
+#include "core/clocks.h"
 #include "core/close.h"
 #include "core/frame.h"
-#include "core/helper.h"
 #include "present/present.h"
 #include "sound/sound.h"
 
