@@ -363,6 +363,9 @@ TEST(SettingsFile, BindingLinesRebindOrAreRefusedByLine) {
         {"an unknown action", "bind.jump = Up\n", "SPACE, LEFT",
          "infamy: F:1: bind.jump: no action 'jump' (the actions are run, crouch, fire, quit, "
          "skip, pause, ghost, fullscreen, mute, accept, letter_up, letter_down, practice)\n"},
+        {"a binding that would lock the initials", "bind.accept = Esc\n", "SPACE, LEFT",
+         "infamy: F:1: bind.accept: no accept key would be left that does not also quit (accept "
+         "ESC, quit ESC): the initials take a letter only with one; accept stays ENTER, ESC\n"},
         {"M is the mute key", "bind.fire = M\n", "SPACE, LEFT",
          "infamy: F:1: bind.fire: M is mute's only key; bind mute to another key first; fire "
          "stays SPACE, LEFT\n"},

@@ -110,6 +110,25 @@ std::vector<std::string> ButtonNames(const std::vector<int>& buttons) {
     return names;
 }
 
+// The initials take a letter only from an accept key (or button) that does not
+// also quit, since Esc, which leaves the other screens, must not take one. A
+// binding that left none would leave the player on that screen with no way
+// on; what it is, or "" when there is one.
+std::string InitialsLocked(const Bindings& bindings, bool pad) {
+    const Binding& accept = bindings[Action::ACCEPT];
+    const Binding& quit = bindings[Action::QUIT];
+    const std::vector<int>& accepting = pad ? accept.buttons : accept.keys;
+    const std::vector<int>& quitting = pad ? quit.buttons : quit.keys;
+    for (int code : accepting) {
+        if (std::find(quitting.begin(), quitting.end(), code) == quitting.end()) {
+            return "";
+        }
+    }
+    return std::string("no accept ") + (pad ? "button" : "key") + " would be left that does not " +
+           "also quit (accept " + bindings.List(Action::ACCEPT, pad) + ", quit " +
+           bindings.List(Action::QUIT, pad) + "): the initials take a letter only with one";
+}
+
 bool Pushed(int pos, int direction) {
     return direction > 0 ? pos > STICK_THRESHOLD : pos < -STICK_THRESHOLD;
 }
@@ -199,13 +218,15 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
                " an action; " + kept;
     }
     const char* unit = pad ? "button" : "key";
+    // Changed on a copy: a line that would lock a screen changes nothing.
+    Bindings next = *this;
     std::vector<int>* gives_way[ACTION_COUNT] = {};
     for (int other = 0; other < ACTION_COUNT; ++other) {
         Action o = static_cast<Action>(other);
         if (o == action || (PlaceOf(o) & PlaceOf(action)) == 0) {
             continue;
         }
-        std::vector<int>& taken = pad ? of[other].buttons : of[other].keys;
+        std::vector<int>& taken = pad ? next.of[other].buttons : next.of[other].keys;
         bool set = pad ? of[other].buttons_set : of[other].keys_set;
         std::size_t shared = 0;
         for (int code : codes) {
@@ -236,9 +257,14 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
                          taken->end());
         }
     }
-    Binding& binding = of[static_cast<int>(action)];
+    Binding& binding = next.of[static_cast<int>(action)];
     (pad ? binding.buttons : binding.keys) = codes;
     (pad ? binding.buttons_set : binding.keys_set) = true;
+    std::string locked = InitialsLocked(next, pad);
+    if (!locked.empty()) {
+        return locked + "; " + kept;
+    }
+    *this = next;
     return "";
 }
 

@@ -60,7 +60,9 @@ class Bindings {
     // when it was applied; a refused setting changes nothing. A key named
     // here moves from another action of the same place (play or screens)
     // that still has its defaults, unless it is that action's only key; one
-    // already named by an earlier setting refuses this one.
+    // already named by an earlier setting refuses this one. So is a setting
+    // that would lock a screen: the initials need an accept key (and an
+    // accept button) that does not also quit.
     std::string Set(const std::string& name, const std::string& value);
     // Whether `name` is one of the names Set reads.
     static bool Handles(const std::string& name);
