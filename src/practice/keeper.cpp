@@ -1,0 +1,86 @@
+#include "practice/keeper.h"
+
+#include "core/files.h"
+#include "demo/playback.h"
+#include "ghost/ghost.h"
+
+#include <cstdio>
+
+ProgressKeeper::ProgressKeeper(const std::string& path, uint32_t levels)
+    : path(path), levels(levels) {
+    ProgressRead read = LoadProgress(path);
+    if (!read.error.empty()) {
+        refused = read.error;
+        std::fprintf(stderr,
+                     "infamy: %s; the progress file is left as it is, and this run's progress "
+                     "is not kept, until it is mended or removed\n",
+                     refused.c_str());
+    }
+    progress = read.progress;
+}
+
+void ProgressKeeper::AttemptStarted(const Run& run, bool reaching) {
+    attempt = DemoAttemptBuilder(run.level, run.start_time);
+    skipping = run.leveltoggle;
+    carried = CarriedOverOf(run.me, run.start_time);
+    recording = true;
+    if (reaching && run.level + 1 > progress.reached) {
+        progress.reached = run.level + 1;
+        Store();
+    }
+}
+
+void ProgressKeeper::StepDone(const Run& run) {
+    if (recording) {
+        attempt.Add(StepOf(run.held, run.step_clock));
+    }
+}
+
+void ProgressKeeper::PassEnded(int clock) {
+    if (recording) {
+        attempt.EndPass(clock);
+    }
+}
+
+bool ProgressKeeper::AttemptEnded(const Settled& settled, bool skipped) {
+    if (!recording) {
+        return false;
+    }
+    recording = false;
+    if (settled.ending != WIN || skipped || !progress.Beats(settled.level, settled.bonus, levels)) {
+        return false;
+    }
+    Best best;
+    best.demo.levels = levels;
+    best.demo.skipping = skipping;
+    best.demo.attempts.push_back(attempt.Attempt());
+    best.demo.attempts[0].end = DemoEnd::WON;
+    best.demo.attempts[0].score = settled.bonus;
+    best.seconds = settled.bonus;
+    best.start = carried;
+    progress.bests[settled.level] = best;
+    Store();
+    return true;
+}
+
+void ProgressKeeper::Store() {
+    if (path.empty() || !refused.empty()) {
+        return;
+    }
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    std::string error;
+    if (!MakeFolders(folder.empty() ? "." : folder) ||
+        !StoreProgress(path, progress, levels, error)) {
+        if (!said) {
+            std::fprintf(stderr, "infamy: %s; the progress is not kept\n",
+                         error.empty() ? (path + ": cannot be written").c_str() : error.c_str());
+            said = true;
+        }
+        return;
+    }
+    // Another copy of the game may have kept more meanwhile.
+    ProgressRead stored = LoadProgress(path);
+    if (stored.error.empty()) {
+        progress = stored.progress;
+    }
+}

@@ -1,0 +1,47 @@
+// What play adds to the player's progress: each level a run reaches, and
+// each won attempt that beats the best kept for its level, with the demo of
+// that attempt made as it is played; stored in the progress file at once.
+#pragma once
+
+#include "demo/demo.h"
+#include "game/play.h"
+#include "state/progress.h"
+
+#include <cstdint>
+#include <string>
+
+class ProgressKeeper {
+  public:
+    // The progress file, and the level set played (its LevelSetChecksum).
+    std::string path;
+    uint32_t levels = 0;
+    Progress progress;
+    // Why the file was refused as it was read; nothing is stored in it then,
+    // so that the player can mend it.
+    std::string refused;
+
+    // The progress kept at `path` (empty: none is kept); a damaged file is
+    // said on standard error.
+    ProgressKeeper(const std::string& path, uint32_t levels);
+    ProgressKeeper(const ProgressKeeper&) = delete;
+    ProgressKeeper& operator=(const ProgressKeeper&) = delete;
+
+    // Once the attempt at `run.level` has been set up: its demo starts, and
+    // with `reaching` (a run, not practice) the level counts as reached.
+    void AttemptStarted(const Run& run, bool reaching);
+    // After each logic step, and after the end tests of a pass read `clock`.
+    void StepDone(const Run& run);
+    void PassEnded(int clock);
+    // Once the attempt has been settled: a win by kills with more seconds
+    // left than the best is the new best. True when it was.
+    bool AttemptEnded(const Settled& settled, bool skipped);
+
+  private:
+    DemoAttemptBuilder attempt{0, 0};
+    bool skipping = false;
+    CarriedOver carried;
+    bool recording = false;
+    // A file that cannot be stored is said once.
+    bool said = false;
+    void Store();
+};

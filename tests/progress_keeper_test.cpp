@@ -1,0 +1,152 @@
+// What play adds to the progress file: the levels a run reaches (practice
+// reaches none), and a won attempt that beats its level's best, with a demo
+// that plays the attempt again; losses, skips and lesser wins add nothing.
+#include "practice/keeper.h"
+
+#include "ghost/ghost.h"
+#include "harness/replayer.h"
+#include "support.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class KeeperOnShippedLevels : public ::testing::Test {
+  protected:
+    FakeScreen screen;
+    TempDir dir;
+    TempDir state;
+
+    void SetUp() override { ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path)); }
+};
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One attempt of the replayer's level from its start, as the game plays it
+// with the keeper listening; the run is left as the attempt settled it.
+bool PlayKept(Replayer& replayer, ProgressKeeper& keeper, const Moves& moves, bool reaching,
+              bool skip = false) {
+    int level = replayer.run->level;
+    replayer.Restart();
+    replayer.run->level = level;
+    replayer.run->leveltoggle = skip;
+    keeper.AttemptStarted(*replayer.run, reaching);
+    // Tab held from the start: the first pass skips the level.
+    key[KEY_TAB] = skip;
+    Outcome o = replayer.Play(moves, [&](Replayer& r) { keeper.StepDone(*r.run); });
+    key[KEY_TAB] = 0;
+    keeper.PassEnded(anim_time);
+    bool skipped = replayer.run->level_skipped;
+    EXPECT_EQ(skip, skipped);
+    Settled settled = replayer.run->Settle(o.ending == NOT_YET ? TIME_UP : o.ending);
+    replayer.run->level = level;
+    return keeper.AttemptEnded(settled, skipped);
+}
+
+} // namespace
+
+TEST_F(KeeperOnShippedLevels, KeepsTheLevelsReachedAndTheBetterBests) {
+    WorkIn in(dir.path);
+    const uint32_t LEVELS = LevelSetChecksum(LEVEL_LIST);
+    std::string path = state / "deeper/progress";
+    Moves script = Moves::Load(std::string(SOURCE_DIR) + "/assets/levels/level01.moves");
+    ASSERT_EQ("", script.error);
+    // The same keys a second late, and running and firing on until the
+    // last kill: a win with fewer seconds left.
+    Moves late = script;
+    late.holds.insert(late.holds.begin(), Hold{60, "-"});
+    late.Add(600, "RF");
+    // Only the start: the time runs out.
+    Moves lost;
+    lost.Add(60 * 60, "-");
+
+    ProgressKeeper keeper(path, LEVELS);
+    EXPECT_EQ("", keeper.refused);
+    Replayer replayer(0);
+    struct {
+        const char* what;
+        const Moves& moves;
+        bool reaching;
+        bool skip;
+        bool new_best;
+    } attempts[] = {
+        {"a loss is no best", lost, true, false, false},
+        {"a late win is the first best", late, false, false, true},
+        {"a skipped win is no best", script, false, true, false},
+        {"a sooner win is a better best", script, false, false, true},
+        {"as good is no better", script, true, false, false},
+        {"a late win is worse", late, false, false, false},
+    };
+    int best_seconds = -1;
+    for (const auto& a : attempts) {
+        SCOPED_TRACE(a.what);
+        bool new_best = PlayKept(replayer, keeper, a.moves, a.reaching, a.skip);
+        EXPECT_EQ(a.new_best, new_best);
+        ProgressRead stored = LoadProgress(path);
+        ASSERT_EQ("", stored.error);
+        EXPECT_EQ(1, stored.progress.reached) << "the loss reached level 1";
+        const Best* best = stored.progress.BestOn(0, LEVELS);
+        if (!a.new_best && best_seconds < 0) {
+            EXPECT_EQ(nullptr, best);
+            continue;
+        }
+        ASSERT_NE(nullptr, best);
+        if (a.new_best) {
+            EXPECT_GT(best->seconds, best_seconds);
+            best_seconds = best->seconds;
+            ASSERT_EQ(1u, best->demo.attempts.size());
+            EXPECT_EQ(DemoEnd::WON, best->demo.attempts[0].end);
+            EXPECT_EQ(replayer.Result().ticks, static_cast<int>(best->demo.attempts[0].StepCount()));
+        }
+        EXPECT_EQ(best_seconds, best->seconds);
+    }
+    EXPECT_LT(0, best_seconds);
+
+    // The best as the file keeps it plays its attempt again: its ghost
+    // stands where the player of a replay stands, tick for tick.
+    ProgressRead stored = LoadProgress(path);
+    const Best* best = stored.progress.BestOn(0, LEVELS);
+    ASSERT_NE(nullptr, best);
+    replayer.Restart();
+    Levels& levels = replayer.run->assets->levels;
+    Ghost ghost(replayer.run->me, best->demo.attempts[0], best->start, levels.StartPos(0));
+    int apart = 0;
+    replayer.Play(script, [&](Replayer& r) {
+        ghost.Step(levels);
+        apart += ghost.me.pos.mx != r.run->me.pos.mx || ghost.me.pos.my != r.run->me.pos.my;
+    });
+    EXPECT_EQ(0, apart);
+    EXPECT_TRUE(ghost.Over());
+
+    // Level 2 in practice (not reaching) counts no level; in a run it does.
+    replayer.run->level = 1;
+    PlayKept(replayer, keeper, lost, false);
+    EXPECT_EQ(1, LoadProgress(path).progress.reached);
+    PlayKept(replayer, keeper, lost, true);
+    EXPECT_EQ(2, LoadProgress(path).progress.reached);
+}
+
+TEST_F(KeeperOnShippedLevels, ADamagedFileIsLeftForThePlayerToMend) {
+    WorkIn in(dir.path);
+    const uint32_t LEVELS = LevelSetChecksum(LEVEL_LIST);
+    const std::string DAMAGED = "infamy-progress 1\nreached one\n";
+    std::string path = state.Write("progress", DAMAGED);
+    Moves script = Moves::Load(std::string(SOURCE_DIR) + "/assets/levels/level01.moves");
+    testing::internal::CaptureStderr();
+    ProgressKeeper keeper(path, LEVELS);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(path + ":2: expected \"reached N\" once, before the bests", keeper.refused);
+    EXPECT_NE(std::string::npos, said.find(keeper.refused)) << said;
+    Replayer replayer(0);
+    // This run's progress counts in play, but the file stays as it was.
+    EXPECT_TRUE(PlayKept(replayer, keeper, script, true));
+    EXPECT_EQ(1, keeper.progress.reached);
+    EXPECT_NE(nullptr, keeper.progress.BestOn(0, LEVELS));
+    EXPECT_EQ(DAMAGED, Contents(path));
+}
