@@ -65,7 +65,7 @@ TEST(CommandLine, TheUsageListsEveryFlagKeyAndFile) {
         EXPECT_NE(std::string::npos, usage.find(key.keys)) << key.keys;
     }
     for (const char* file : {"/conf/infamy/settings.cfg", "/games/infamy/\n",
-                             "/p/.local/share/infamy/\n", "highscores", "gamewon"}) {
+                             "/p/.local/share/infamy/\n", "highscores", "gamewon", "progress"}) {
         EXPECT_NE(std::string::npos, usage.find(file)) << file;
     }
     EXPECT_NE(std::string::npos, Usage("", {"/games/infamy/", ""}).find("not kept"));

@@ -217,7 +217,7 @@ static int FilesIn(const std::string& folder) {
 
 TEST(ProgressFile, StoresUnderTheFileAsItIsNow) {
     TempDir dir;
-    std::string path = dir / PROGRESS_FILE;
+    std::string path = dir / "progress";
     std::string error;
     // Missing: the first store makes it.
     ASSERT_TRUE(StoreProgress(path, OneBest(0, 5), LEVELS, error)) << error;
@@ -233,7 +233,7 @@ TEST(ProgressFile, StoresUnderTheFileAsItIsNow) {
 
     // A damaged file is the player's to mend: it is neither read nor replaced.
     std::string damaged = HEAD + "reached 1\nbest 1 seconds x\n";
-    dir.Write(PROGRESS_FILE, damaged);
+    dir.Write("progress", damaged);
     EXPECT_FALSE(StoreProgress(path, OneBest(0, 10), LEVELS, error));
     EXPECT_EQ(0u, error.rfind(path + ":3: expected \"best LEVEL", 0)) << error;
     EXPECT_EQ(damaged, FileText(path));

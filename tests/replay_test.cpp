@@ -215,14 +215,15 @@ TEST(ReplayScript, HoldsExactlyTheNamedKeys) {
 
 TEST(ReplayScript, TheDataLinksLeaveOutTheGamesStateFiles) {
     TempDir data, into;
-    for (const char* name : {"levels", "highscores", "gamewon", "troll.anim"}) {
+    for (const char* name : {"levels", "highscores", "gamewon", "progress", "troll.anim"}) {
         data.Write(name, "x");
     }
     ASSERT_EQ("", LinkDataFiles(data.path, into.path));
     struct {
         const char* name;
         bool linked;
-    } cases[] = {{"levels", true}, {"troll.anim", true}, {"highscores", false}, {"gamewon", false}};
+    } cases[] = {{"levels", true}, {"troll.anim", true}, {"highscores", false}, {"gamewon", false},
+                 {"progress", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.linked, access((into / c.name).c_str(), F_OK) == 0) << c.name;
     }

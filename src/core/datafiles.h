@@ -39,12 +39,14 @@ const char* const EFFECT_FILES[] = {
     "count.wav", "letter.wav",      "accept.wav"};
 const char* const MUSIC_FILES[] = {"title.wav", "level.wav", "late_levels.wav", "closing.wav"};
 
-// The two files the game writes itself: the high-score table, of which it
-// keeps the first KEPT_ROWS rows, and the marker of a won game.
+// The files the game writes itself: the high-score table, of which it keeps
+// the first KEPT_ROWS rows, the marker of a won game, and the player's
+// progress (the levels reached and the best of each, for practice).
 const char* const TABLE_FILE = "highscores";
 const int KEPT_ROWS = 7;
 const char* const MARKER_FILE = "gamewon";
+const char* const PROGRESS_FILE = "progress";
 
 inline bool IsStateFile(const std::string& name) {
-    return name == TABLE_FILE || name == MARKER_FILE;
+    return name == TABLE_FILE || name == MARKER_FILE || name == PROGRESS_FILE;
 }

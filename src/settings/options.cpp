@@ -157,8 +157,9 @@ std::string Usage(const std::string& settings_path, const Places& places) {
                  : places.state + (places.state.back() == '/' ? "" : "/")) +
             "\n";
     text += std::string(WIDTH + 2, ' ') +
-            "holds the high-score table (highscores) and the unlock of level\n" +
-            std::string(WIDTH + 2, ' ') + "skipping (gamewon)\n";
+            "holds the high-score table (highscores), the unlock of level\n" +
+            std::string(WIDTH + 2, ' ') + "skipping (gamewon) and the levels reached with the\n" +
+            std::string(WIDTH + 2, ' ') + "best of each for practice (progress)\n";
     return text;
 }
 

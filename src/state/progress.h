@@ -11,9 +11,6 @@
 #include <map>
 #include <string>
 
-// The state file beside the table and the marker.
-const char* const PROGRESS_FILE = "progress";
-
 // What an attempt takes over from the one before it, which the steps of its
 // demo do not say: the player's stance (0 stand, 1 crouch, 2 shoot, as the
 // player's State counts them), whether it stood on a floor, and how many
