@@ -1,7 +1,7 @@
 #include "practice/keeper.h"
 
 #include "core/files.h"
-#include "demo/playback.h"
+#include "playback/playback.h"
 #include "ghost/ghost.h"
 
 #include <cstdio>
