@@ -3,6 +3,7 @@
 
 #include "core/files.h"
 #include "paths/paths.h"
+#include "state/gamewon.h"
 #include "support.h"
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -209,6 +211,76 @@ TEST(HighScoreFile, FailedWriteKeepsTheOldTable) {
     EXPECT_EQ("OLD 1 \n", Contents(dir / "highscores"));
 }
 
+// A table or marker that cannot be stored is said in one line on stderr,
+// naming the file and the system's reason (it used to be lost without a
+// word); the new row is still shown, and what was there stays.
+TEST(HighScoreFile, AFailedStoreIsSaidWithTheFileAndWhy) {
+    struct {
+        const char* what;
+        const char* file;
+        std::function<void(const TempDir&)> spoil;
+        const char* reason;
+        bool as_root; // whether the fault holds for root too
+    } cases[] = {
+        {"a folder in the table's place", "highscores",
+         [](const TempDir& d) { mkdir((d / "state/highscores").c_str(), 0700); }, "Is a directory",
+         true},
+        {"a folder in the marker's place", "gamewon",
+         [](const TempDir& d) { mkdir((d / "state/gamewon").c_str(), 0700); }, "Is a directory",
+         true},
+        {"a file in the state folder's place", "highscores",
+         [](const TempDir& d) {
+             rmdir((d / "state").c_str());
+             d.Write("state", "");
+         },
+         "its folder cannot be made (File exists)", true},
+        {"a state folder of mode 000", "highscores",
+         [](const TempDir& d) { chmod((d / "state").c_str(), 0); }, "Permission denied", false},
+        {"a state folder of mode 500", "gamewon",
+         [](const TempDir& d) { chmod((d / "state").c_str(), 0500); }, "Permission denied", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.as_root && geteuid() == 0) {
+            continue;
+        }
+        TempDir dir;
+        mkdir((dir / "state").c_str(), 0700);
+        UseStateFolder(dir / "state");
+        c.spoil(dir);
+        testing::internal::CaptureStderr();
+        StoredTable stored;
+        bool marked = true;
+        if (std::string(c.file) == "highscores") {
+            stored = StoreEntry({{"OLD", 10}}, "NEW", 20);
+        } else {
+            marked = MarkGameWon();
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        chmod((dir / "state").c_str(), 0700);
+        UseStateFolder(".");
+        std::string name = c.file == std::string("highscores") ? "the high scores"
+                                                               : "the game-won marker";
+        EXPECT_EQ("infamy: cannot store " + name + " in '" + dir / "state/" + c.file +
+                      "': " + c.reason + "\n",
+                  said);
+        EXPECT_FALSE(stored.saved);
+        EXPECT_FALSE(marked && std::string(c.file) == "gamewon");
+        if (std::string(c.file) == "highscores") {
+            EXPECT_NE(std::string::npos, Describe(stored.rows).find("NEW* 20"))
+                << "the new row is shown";
+        }
+    }
+    // Stored, nothing is said.
+    TempDir dir;
+    UseStateFolder(dir / "state");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(StoreEntry({}, "NEW", 20).saved);
+    EXPECT_TRUE(MarkGameWon());
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    UseStateFolder(".");
+}
+
 static bool RowHas(BITMAP* bmp, int top, int height, int colour) {
     for (int y = top; y < top + height; ++y) {
         for (int x = 0; x < bmp->w; ++x) {
@@ -315,8 +387,8 @@ TEST(HighScoreFile, TwoCopiesKeepBothEntries) {
     UseStateFolder(dir.path);
     dir.Write("highscores", "CCC 50 \n");
     std::list<Score> read_by_both = LoadScores(dir / "highscores");
-    std::vector<TableRow> first = StoreEntry(read_by_both, "AAA", 500);
-    std::vector<TableRow> second = StoreEntry(read_by_both, "BBB", 400);
+    std::vector<TableRow> first = StoreEntry(read_by_both, "AAA", 500).rows;
+    std::vector<TableRow> second = StoreEntry(read_by_both, "BBB", 400).rows;
     EXPECT_EQ(2u, first.size());
     EXPECT_EQ("AAA 500 \nBBB 400 \nCCC 50 \n", Contents(dir / "highscores"));
     ASSERT_EQ(3u, second.size());

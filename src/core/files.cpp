@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -68,7 +69,15 @@ static void RemoveLeftTemporaries(const std::string& path) {
     closedir(dir);
 }
 
-static bool WriteAndRename(const std::string& target, const std::string& text) {
+// The system's reason for the last failed call, kept as the first failure's.
+static bool Failed(std::string& why) {
+    if (why.empty()) {
+        why = std::strerror(errno);
+    }
+    return false;
+}
+
+static bool WriteAndRename(const std::string& target, const std::string& text, std::string& why) {
     // Beside the target, so the rename stays within one file system.
     std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
     // The file keeps the permissions its owner gave it, from the start: a
@@ -80,31 +89,40 @@ static bool WriteAndRename(const std::string& target, const std::string& text) {
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode & 0777);
     FILE* out = fd < 0 ? nullptr : fdopen(fd, "w");
     if (out == nullptr) {
+        Failed(why);
         if (fd >= 0) {
             close(fd);
             std::remove(temp.c_str());
         }
         return false;
     }
-    bool written = !kept || fchmod(fd, mode) == 0;
-    written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && written;
-    written = std::fflush(out) == 0 && written;
-    written = fsync(fileno(out)) == 0 && written;
-    written = std::fclose(out) == 0 && written;
+    bool written = !kept || fchmod(fd, mode) == 0 || Failed(why);
+    written = (std::fwrite(text.data(), 1, text.size(), out) == text.size() || Failed(why)) &&
+              written;
+    written = (std::fflush(out) == 0 || Failed(why)) && written;
+    written = (fsync(fileno(out)) == 0 || Failed(why)) && written;
+    written = (std::fclose(out) == 0 || Failed(why)) && written;
     if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
+        Failed(why);
         std::remove(temp.c_str());
         return false;
     }
     return true;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& text) {
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& why) {
+    why.clear();
     std::string target = FinalTarget(path);
-    bool replaced = WriteAndRename(target, text);
+    bool replaced = WriteAndRename(target, text, why);
     // Afterwards, whether the write worked or not: nothing of it waits on
     // the folder's other files.
     RemoveLeftTemporaries(target);
     return replaced;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    std::string why;
+    return ReplaceFile(path, text, why);
 }
 
 FolderLock::FolderLock(const std::string& path) {

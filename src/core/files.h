@@ -10,6 +10,8 @@
 // A symbolic link is kept: the file it leads to is replaced, beside itself;
 // the file keeps its permissions.
 // Temporary files of `path` left by writers that were killed are removed.
+// `why` gets the system's reason for a failure ("No space left on device").
+bool ReplaceFile(const std::string& path, const std::string& text, std::string& why);
 bool ReplaceFile(const std::string& path, const std::string& text);
 
 // An exclusive lock on the folder that `path` (or the file its links lead

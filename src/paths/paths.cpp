@@ -4,7 +4,10 @@
 
 #include <allegro.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -117,4 +120,19 @@ std::string StateFile(const char* name) {
 
 bool MakeStateFolder() {
     return !state_folder.empty() && MakeFolders(state_folder);
+}
+
+bool StoreStateFile(const char* name, const std::string& text, const char* what) {
+    std::string path = StateFile(name);
+    if (path.empty()) {
+        return false;
+    }
+    std::string why;
+    if (!MakeStateFolder()) {
+        why = "its folder cannot be made (" + std::string(std::strerror(errno)) + ")";
+    } else if (ReplaceFile(path, text, why)) {
+        return true;
+    }
+    std::fprintf(stderr, "infamy: cannot store %s in '%s': %s\n", what, path.c_str(), why.c_str());
+    return false;
 }

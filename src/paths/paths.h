@@ -55,3 +55,9 @@ std::string StateFile(const char* name);
 // 0700; true when it exists afterwards. Called before a state file is written;
 // false when the run keeps no state.
 bool MakeStateFolder();
+
+// Replaces the state file `name` with `text`, after making the state folder.
+// A failure leaves the old file as it was and is said in one line on standard
+// error, naming the file (which holds `what`) and the system's reason; a run
+// that keeps no state, which start-up has said, says nothing more.
+bool StoreStateFile(const char* name, const std::string& text, const char* what);

@@ -159,8 +159,8 @@ std::string HighScores(int score, FONT* ourfont, Input& input) {
         PlayEffect(i + 1 < INITIALS ? Effect::LETTER : Effect::ACCEPT);
     }
     // Stored before the wait, so leaving the game from the table keeps it.
-    std::vector<TableRow> rows = StoreEntry(table, initials, score);
-    DrawTable(back, ourfont, rows);
+    StoredTable stored = StoreEntry(table, initials, score);
+    DrawTable(back, ourfont, stored.rows);
     WaitForLeave(back, input);
     destroy_bitmap(back);
     return initials;

@@ -2,7 +2,6 @@
 
 #include "core/datafiles.h"
 #include "core/fileread.h"
-#include "core/files.h"
 #include "paths/paths.h"
 
 #include <sstream>
@@ -19,5 +18,5 @@ bool LevelToggle() {
 }
 
 bool MarkGameWon() {
-    return MakeStateFolder() && ReplaceFile(StateFile(MARKER_FILE), "toggle ");
+    return StoreStateFile(MARKER_FILE, "toggle ", "the game-won marker");
 }

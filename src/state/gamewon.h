@@ -7,5 +7,6 @@
 bool LevelToggle();
 
 // Writes the marker "toggle " to `gamewon`, completely and closed on return;
-// false when it could not be stored, which leaves any old marker as it was.
+// false when it could not be stored, which leaves any old marker as it was
+// and is said on standard error.
 bool MarkGameWon();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 // A table of up to this many entries takes any score, even a low one.
@@ -82,16 +83,18 @@ std::string TableText(const std::vector<TableRow>& rows) {
     return text;
 }
 
-std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
-                                 int score) {
+StoredTable StoreEntry(const std::list<Score>& table, const std::string& initials, int score) {
     std::string path = StateFile(TABLE_FILE);
-    if (!MakeStateFolder()) {
-        return TableRows(table, initials, score);
-    }
+    std::list<Score> now = table;
     // Another copy of the game may have stored its own entry while this one
     // asked for initials: the entry goes into the table as it is now.
-    FolderLock lock(path);
-    std::vector<TableRow> rows = TableRows(LoadScores(path), initials, score);
-    ReplaceFile(path, TableText(rows));
-    return rows;
+    std::unique_ptr<FolderLock> lock;
+    if (MakeStateFolder()) {
+        lock = std::make_unique<FolderLock>(path);
+        now = LoadScores(path);
+    }
+    StoredTable stored;
+    stored.rows = TableRows(now, initials, score);
+    stored.saved = StoreStateFile(TABLE_FILE, TableText(stored.rows), "the high scores");
+    return stored;
 }

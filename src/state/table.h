@@ -38,9 +38,15 @@ std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string
 // The file text of `rows`: "NAME SCORE " and a line end per row.
 std::string TableText(const std::vector<TableRow>& rows);
 
+// The rows of the table with a new entry, and whether the file holds them.
+struct StoredTable {
+    std::vector<TableRow> rows;
+    bool saved = false;
+};
+
 // Stores `initials` with `score` in the table file, placed in the table as
 // the file holds it now (read again under a lock on its folder, so that two
-// copies of the game keep both their entries), and returns the rows stored. A
-// table that cannot be stored just isn't; the rows are returned all the same.
-std::vector<TableRow> StoreEntry(const std::list<Score>& table, const std::string& initials,
-                                 int score);
+// copies of the game keep both their entries). A table that cannot be stored
+// is said on standard error, with the file and why; its rows are returned
+// all the same.
+StoredTable StoreEntry(const std::list<Score>& table, const std::string& initials, int score);
