@@ -394,21 +394,55 @@ void DrawShown() {
 
 } // namespace
 
+// Why the window for `scale` cannot be had on this desktop ("" when it fits,
+// or when the desktop's size is not known).
+static std::string WindowMisfit(int scale) {
+    Placement size = WindowFor(scale, display.desktop_w, display.desktop_h);
+    if (display.desktop_w <= 0 || display.desktop_h <= 0 ||
+        (size.w <= display.desktop_w && size.h <= display.desktop_h)) {
+        return "";
+    }
+    return "the " + std::to_string(size.w) + " x " + std::to_string(size.h) +
+           " window does not fit the " + std::to_string(display.desktop_w) + " x " +
+           std::to_string(display.desktop_h) + " screen";
+}
+
+// The frame's depths to try, best first: the desktop's own where it is 15
+// bits, as the library would show a 16-bit screen on it in the wrong colours.
+static std::vector<int> FrameDepthsFor(int desktop_depth) {
+    if (desktop_depth > 0 && desktop_depth < 15) {
+        Fatal("Couldn't set graphics mode!", 1,
+              "the screen has " + std::to_string(desktop_depth) +
+                  "-bit colour; the game needs a screen of 15-bit colour or more");
+    }
+    if (desktop_depth == 15) {
+        return {15, 16};
+    }
+    return {16, 15};
+}
+
 void OpenDisplay(const DisplayChoice& choice) {
     // Asked before any mode is set, as some systems change it for fullscreen.
     if (get_desktop_resolution(&display.desktop_w, &display.desktop_h) != 0) {
         display.desktop_w = display.desktop_h = 0;
     }
+    const std::vector<int> depths = FrameDepthsFor(desktop_color_depth());
+    DisplayChoice wanted = choice;
+    const std::string misfit = WindowMisfit(choice.scale);
+    if (!choice.fullscreen && !misfit.empty()) {
+        std::fprintf(stderr, "infamy: %s; playing fullscreen\n", misfit.c_str());
+        wanted.fullscreen = true;
+    }
     const DisplayChoice plain;
-    for (int depth : {16, 15}) {
+    for (int depth : depths) {
         set_color_depth(depth);
-        if (SetMode(choice)) {
+        if (SetMode(wanted)) {
             return;
         }
         std::string why = allegro_error;
-        if ((choice.fullscreen || choice.scale != plain.scale) && SetMode(plain)) {
+        if ((wanted.fullscreen || wanted.scale != plain.scale) && SetMode(plain)) {
             std::fprintf(stderr, "infamy: no %s (%s); playing in an 800 x 600 window\n",
-                         choice.fullscreen ? "fullscreen at the desktop's size" : "larger window",
+                         wanted.fullscreen ? "fullscreen at the desktop's size" : "larger window",
                          why.c_str());
             return;
         }
@@ -446,6 +480,11 @@ void ServiceDisplay() {
     DisplayChoice was = display.choice;
     DisplayChoice next = was;
     next.fullscreen = !was.fullscreen;
+    const std::string misfit = WindowMisfit(next.scale);
+    if (!next.fullscreen && !misfit.empty()) {
+        std::fprintf(stderr, "infamy: %s; staying fullscreen\n", misfit.c_str());
+        return;
+    }
     if (!SetMode(next)) {
         std::fprintf(stderr, "infamy: cannot switch to %s: %s\n",
                      next.fullscreen ? "fullscreen" : "a window", allegro_error);

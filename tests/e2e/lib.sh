@@ -180,13 +180,14 @@ wait_file() {
 
 # ------------------------------------------------------------------ display
 
-# start_display [WxH]: starts Xvfb with a screen of WxH (default 1024x768)
-# on the first free display number (the server picks it itself, so parallel
-# scenarios never race for one) and exports DISPLAY.
+# start_display [WxH] [DEPTH]: starts Xvfb with a screen of WxH (default
+# 1024x768) and DEPTH bits (default 24) on the first free display number (the
+# server picks it itself, so parallel scenarios never race for one) and
+# exports DISPLAY.
 start_display() {
-    local numfile=$WORK/display size=${1:-1024x768}
+    local numfile=$WORK/display size=${1:-1024x768} depth=${2:-24}
     : >"$numfile"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -noreset \
         3>"$numfile" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local deadline=$((SECONDS + WAIT_LIMIT))
