@@ -310,6 +310,25 @@ TEST(HighScoreScreen, NewRowIsRedAtItsPlace) {
     destroy_bitmap(back);
 }
 
+// Below a full table, a line says when it could not be saved, and only then.
+TEST(HighScoreScreen, AnUnsavedTableSaysSo) {
+    FakeScreen fake;
+    BITMAP* back = create_bitmap(800, 600);
+    std::istringstream seven(SEVEN);
+    std::vector<TableRow> rows = TableRows(ReadScores(seven), "NEW", 650);
+    ASSERT_EQ(7u, rows.size());
+    int black = makecol(0, 0, 0);
+    int h = text_height(font);
+    for (bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "not saved");
+        DrawTable(back, font, rows, saved);
+        EXPECT_TRUE(RowHas(back, 400, h, black)) << "the last row";
+        EXPECT_EQ(!saved, RowHas(back, UNSAVED_NOTE_Y, h, black));
+        EXPECT_FALSE(RowHas(back, 400 + h, UNSAVED_NOTE_Y - 400 - h, black)) << "apart from the rows";
+    }
+    destroy_bitmap(back);
+}
+
 // A symlinked table or marker once became a plain file: the rename landed on the link.
 TEST(HighScoreFile, LinksAreKeptAndTheirTargetReplaced) {
     TempDir dir;

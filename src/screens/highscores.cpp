@@ -47,7 +47,7 @@ void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candi
     textout_centre_ex(back, f, "(UP/DOWN to change the letter selection)", x, 500, black, -1);
 }
 
-void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows) {
+void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved) {
     const int FIRST_ROW_Y = 100;
     const int ROW_STEP = 50;
     int black = makecol(0, 0, 0);
@@ -59,6 +59,9 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows) {
         textprintf_centre_ex(back, f, x, FIRST_ROW_Y + ROW_STEP * static_cast<int>(r),
                              rows[r].is_new ? red : black, -1, "%s: %d", rows[r].name.c_str(),
                              rows[r].score);
+    }
+    if (!saved) {
+        textout_centre_ex(back, f, UNSAVED_NOTE, x, UNSAVED_NOTE_Y, black, -1);
     }
 }
 
@@ -160,7 +163,7 @@ std::string HighScores(int score, FONT* ourfont, Input& input) {
     }
     // Stored before the wait, so leaving the game from the table keeps it.
     StoredTable stored = StoreEntry(table, initials, score);
-    DrawTable(back, ourfont, stored.rows);
+    DrawTable(back, ourfont, stored.rows, stored.saved);
     WaitForLeave(back, input);
     destroy_bitmap(back);
     return initials;

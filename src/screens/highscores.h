@@ -19,8 +19,11 @@ char StepLetter(char candidate, int step);
 
 // The initials screen for the letters accepted so far and the current candidate.
 void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate);
-// The table screen: the heading and the rows, the new one in red.
-void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows);
+// The table screen: the heading and the rows, the new one in red; below
+// them, when the table could not be `saved`, a line that says so.
+void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved = true);
+const char* const UNSAVED_NOTE = "(the table could not be saved)";
+const int UNSAVED_NOTE_Y = 500;
 
 // Offers `score` to the table in the state folder. A qualifying score
 // asks for three initials, stores the new table and shows it until accept
