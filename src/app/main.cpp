@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     StartSound(SoundChoicesOf(options.settings), [&options](bool muted) {
         // Kept for the next run, over the file's own choices, not this run's flags.
         options.saved.muted = muted;
-        SaveSettings(SettingsPath(), options.saved);
+        StoreSettings(SettingsPath(), options.saved, std::cerr);
     });
     InstallClocks();
     BITMAP* buffer = create_bitmap(FRAME_W, FRAME_H);

@@ -4,7 +4,8 @@
 # M then mutes nothing, N does, and storing the choice changes only its own
 # line, byte for byte, keeping the CR ends and the mode. The complaints show
 # the escape byte escaped. With no HOME and no XDG_CONFIG_HOME, F11 says the
-# choice is not kept, never "in ''".
+# choice is not kept, never "in ''"; with a file in the place of the settings
+# folder, so does the mute key.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -63,3 +64,15 @@ escape_to_exit 0
 ! grep -qF "''" "$GAME_ERR" || fail "a message names an empty file: $(cat "$GAME_ERR")"
 expect_stderr "^infamy: neither XDG_CONFIG_HOME nor HOME is an absolute folder: the settings are not kept$"
 expect_no_xmessage
+
+# A file in the place of the settings folder: the mute key, like F11, says
+# the choice is not kept, naming the file (it used to say nothing).
+rm -r "$(dirname "$SETTINGS_FILE")"
+: >"$(dirname "$SETTINGS_FILE")"
+start_game --nosound
+wait_window
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+key_tap m
+MuteNotKeptSaid() { grep -qF "infamy: cannot store the settings in '$SETTINGS_FILE'" "$GAME_ERR"; }
+wait_for "the line saying the mute is not kept" MuteNotKeptSaid
+escape_to_exit 0
