@@ -88,6 +88,7 @@ TEST_F(InputTest, TheDefaultsAreTheGamesOwnKeys) {
               "bind.fullscreen = F11\n"
               "bind.mute = M\n"
               "bind.accept = ENTER, ESC\n"
+              "bind.options = O\n"
               "bind.letter_up = UP\n"
               "bind.letter_down = DOWN\n"
               "bind.practice = L\n"
@@ -95,7 +96,8 @@ TEST_F(InputTest, TheDefaultsAreTheGamesOwnKeys) {
               "pad.fire = 0\n"
               "pad.quit = 6\n"
               "pad.pause = 7\n"
-              "pad.accept = 0\n",
+              "pad.accept = 0\n"
+              "pad.options = 7\n",
               Bindings().Describe());
 }
 
@@ -221,7 +223,7 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
         {"an unknown action",
          {{"bind.jump", "Space",
            "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, ghost, "
-           "fullscreen, mute, accept, letter_up, letter_down, practice)"}},
+           "fullscreen, mute, accept, options, letter_up, letter_down, practice)"}},
          {"bind.crouch = UP, DOWN, LCONTROL"}},
         {"pad buttons by number",
          {{"pad.fire", "2, 3", ""}, {"pad.skip", "4", ""}},
@@ -316,7 +318,7 @@ TEST_F(InputTest, ThePadsStickDpadAndButtonsBecomeActions) {
         {"the trigger in between counts for nothing", 1, 255, 0, {}, ""},
         {"first button", 0, 0, 0, {0}, "fire accept"},
         {"second button", 0, 0, 0, {1}, "crouch"},
-        {"back and start", 0, 0, 0, {6, 7}, "quit pause"},
+        {"back and start", 0, 0, 0, {6, 7}, "quit pause options"},
         {"a button bound to nothing", 0, 0, 0, {3}, ""},
     };
     for (const auto& c : cases) {

@@ -94,21 +94,30 @@ TEST(OptionsMenu, MovesRoundThePagesAndGoesBackALevel) {
         {"opens on the first line", {}, OptionsMenu::MAIN, FULLSCREEN},
         {"down", {MenuKey::DOWN, MenuKey::DOWN}, OptionsMenu::MAIN, EFFECTS},
         {"up from the top wraps to Back", {MenuKey::UP}, OptionsMenu::MAIN, BACK},
-        {"down from Back wraps to the top", {MenuKey::UP, MenuKey::DOWN}, OptionsMenu::MAIN,
+        {"down from Back wraps to the top",
+         {MenuKey::UP, MenuKey::DOWN},
+         OptionsMenu::MAIN,
          FULLSCREEN},
         {"Controls opens its page",
-         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE}, OptionsMenu::CONTROLS, 0},
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE},
+         OptionsMenu::CONTROLS,
+         0},
         {"its page wraps too",
-         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP}, OptionsMenu::CONTROLS,
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP},
+         OptionsMenu::CONTROLS,
          CONTROLS_BACK},
         {"Esc on it comes back to Controls",
          {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::DOWN, MenuKey::BACK},
-         OptionsMenu::MAIN, CONTROLS},
+         OptionsMenu::MAIN,
+         CONTROLS},
         {"and so does its Back line",
          {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP, MenuKey::CHOOSE},
-         OptionsMenu::MAIN, CONTROLS},
-        {"Left and Right do not move", {MenuKey::DOWN, MenuKey::LEFT, MenuKey::RIGHT},
-         OptionsMenu::MAIN, SCALE},
+         OptionsMenu::MAIN,
+         CONTROLS},
+        {"Left and Right do not move",
+         {MenuKey::DOWN, MenuKey::LEFT, MenuKey::RIGHT},
+         OptionsMenu::MAIN,
+         SCALE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +190,28 @@ TEST(OptionsMenu, ChangesAValueInForceAndInTheFile) {
     }
 }
 
+TEST(OptionsMenu, TheFullscreenAndMuteKeysFlipTheirValuesWhereverTheCursorIs) {
+    struct {
+        MenuChange flip;
+        const char* stored;
+    } cases[] = {
+        {MenuChange::DISPLAY, "fullscreen = yes"},
+        {MenuChange::MUTE, "muted = yes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        OptionsMenu menu = AtAction(Settings(), Action::SKIP);
+        EXPECT_EQ(c.flip, menu.Flip(c.flip));
+        EXPECT_EQ(OptionsMenu::CONTROLS, menu.page);
+        EXPECT_EQ(static_cast<int>(Action::SKIP), menu.cursor);
+        EXPECT_NE(std::string::npos, SettingsText("", menu.stored).find(c.stored));
+        EXPECT_EQ(menu.stored.fullscreen, menu.in_force.fullscreen);
+        EXPECT_EQ(menu.stored.muted, menu.in_force.muted);
+        menu.Flip(c.flip);
+        EXPECT_EQ(SettingsText("", Settings()), SettingsText("", menu.stored)) << "and back";
+    }
+}
+
 TEST(OptionsMenu, BindsAPressedKeyByTheFilesClashRule) {
     struct {
         const char* what;
@@ -194,37 +225,94 @@ TEST(OptionsMenu, BindsAPressedKeyByTheFilesClashRule) {
         std::vector<const char*> now;
         MenuChange change;
     } cases[] = {
-        {"a free key joins the action's keys", "", Action::FIRE, false, KEY_F, "F bound to fire",
-         {"bind.fire = SPACE, LEFT, F"}, MenuChange::BINDINGS},
-        {"a default key of another action moves", "", Action::FIRE, false, KEY_UP,
+        {"a free key joins the action's keys",
+         "",
+         Action::FIRE,
+         false,
+         KEY_F,
+         "F bound to fire",
+         {"bind.fire = SPACE, LEFT, F"},
+         MenuChange::BINDINGS},
+        {"a default key of another action moves",
+         "",
+         Action::FIRE,
+         false,
+         KEY_UP,
          "UP moved from crouch to fire",
-         {"bind.crouch = DOWN, LCONTROL", "bind.fire = SPACE, LEFT, UP",
-          "bind.letter_up = UP"},
+         {"bind.crouch = DOWN, LCONTROL", "bind.fire = SPACE, LEFT, UP", "bind.letter_up = UP"},
          MenuChange::BINDINGS},
-        {"a key chosen earlier moves as well", "bind.run = RIGHT, D\n", Action::FIRE, false,
-         KEY_D, "D moved from run to fire", {"bind.run = RIGHT", "bind.fire = SPACE, LEFT, D"},
+        {"a key chosen earlier moves as well",
+         "bind.run = RIGHT, D\n",
+         Action::FIRE,
+         false,
+         KEY_D,
+         "D moved from run to fire",
+         {"bind.run = RIGHT", "bind.fire = SPACE, LEFT, D"},
          MenuChange::BINDINGS},
-        {"never an action's only key", "", Action::FIRE, false, KEY_RIGHT,
+        {"never an action's only key",
+         "",
+         Action::FIRE,
+         false,
+         KEY_RIGHT,
          "RIGHT is run's only key; bind run to another key first; fire stays SPACE, LEFT",
-         {"bind.run = RIGHT", "bind.fire = SPACE, LEFT"}, MenuChange::NONE},
-        {"a key of a screen stays the screen's too", "", Action::SKIP, false, KEY_ENTER,
-         "ENTER bound to skip", {"bind.skip = TAB, ENTER", "bind.accept = ENTER, ESC"},
-         MenuChange::BINDINGS},
-        {"a key the action has", "", Action::FIRE, false, KEY_LEFT,
-         "LEFT is bound to fire already", {"bind.fire = SPACE, LEFT"}, MenuChange::NONE},
-        {"four keys at most", "bind.fire = A, B, C, D\n", Action::FIRE, false, KEY_E,
-         "at most 4 keys an action; fire stays A, B, C, D", {"bind.fire = A, B, C, D"},
+         {"bind.run = RIGHT", "bind.fire = SPACE, LEFT"},
          MenuChange::NONE},
-        {"a pad button joins", "", Action::FIRE, true, 3, "pad button 3 bound to fire",
-         {"pad.fire = 0, 3"}, MenuChange::BINDINGS},
-        {"a first pad button", "", Action::RUN, true, 2, "pad button 2 bound to run",
-         {"pad.run = 2"}, MenuChange::BINDINGS},
-        {"a pad button moves", "pad.skip = 4, 5\n", Action::FIRE, true, 5,
-         "pad button 5 moved from skip to fire", {"pad.skip = 4", "pad.fire = 0, 5"},
+        {"a key of a screen stays the screen's too",
+         "",
+         Action::SKIP,
+         false,
+         KEY_ENTER,
+         "ENTER bound to skip",
+         {"bind.skip = TAB, ENTER", "bind.accept = ENTER, ESC"},
          MenuChange::BINDINGS},
-        {"never an action's only button", "", Action::CROUCH, true, 0,
+        {"a key the action has",
+         "",
+         Action::FIRE,
+         false,
+         KEY_LEFT,
+         "LEFT is bound to fire already",
+         {"bind.fire = SPACE, LEFT"},
+         MenuChange::NONE},
+        {"four keys at most",
+         "bind.fire = A, B, C, D\n",
+         Action::FIRE,
+         false,
+         KEY_E,
+         "at most 4 keys an action; fire stays A, B, C, D",
+         {"bind.fire = A, B, C, D"},
+         MenuChange::NONE},
+        {"a pad button joins",
+         "",
+         Action::FIRE,
+         true,
+         3,
+         "pad button 3 bound to fire",
+         {"pad.fire = 0, 3"},
+         MenuChange::BINDINGS},
+        {"a first pad button",
+         "",
+         Action::RUN,
+         true,
+         2,
+         "pad button 2 bound to run",
+         {"pad.run = 2"},
+         MenuChange::BINDINGS},
+        {"a pad button moves",
+         "pad.skip = 4, 5\n",
+         Action::FIRE,
+         true,
+         5,
+         "pad button 5 moved from skip to fire",
+         {"pad.skip = 4", "pad.fire = 0, 5"},
+         MenuChange::BINDINGS},
+        {"never an action's only button",
+         "",
+         Action::CROUCH,
+         true,
+         0,
          "button 0 is fire's only button; bind fire to another button first; crouch stays 1",
-         {"pad.fire = 0", "pad.crouch = 1"}, MenuChange::NONE},
+         {"pad.fire = 0", "pad.crouch = 1"},
+         MenuChange::NONE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,22 +361,42 @@ TEST(OptionsMenu, PutsBindingsBackToTheDefaults) {
         std::vector<const char*> now;
         MenuChange change;
     } cases[] = {
-        {"an action's own keys and buttons again", "bind.fire = F, H\npad.fire = 2, 3\n",
-         Action::FIRE, "fire has its own keys again", {"bind.fire = SPACE, LEFT", "pad.fire = 0"},
+        {"an action's own keys and buttons again",
+         "bind.fire = F, H\npad.fire = 2, 3\n",
+         Action::FIRE,
+         "fire has its own keys again",
+         {"bind.fire = SPACE, LEFT", "pad.fire = 0"},
          MenuChange::BINDINGS},
-        {"taken back from the action that had them", "bind.run = RIGHT, SPACE\n", Action::FIRE,
+        {"taken back from the action that had them",
+         "bind.run = RIGHT, SPACE\n",
+         Action::FIRE,
          "fire has its own keys again, taken back from run",
-         {"bind.run = RIGHT", "bind.fire = SPACE, LEFT"}, MenuChange::BINDINGS},
-        {"not when that is the other action's only key", "bind.run = SPACE\n", Action::FIRE,
-         "SPACE is run's only key; bind run to another key first; fire stays LEFT",
-         {"bind.run = SPACE", "bind.fire = LEFT"}, MenuChange::NONE},
-        {"buttons the action had none of go", "pad.run = 4\n", Action::RUN,
-         "run has its own keys again", {"bind.run = RIGHT"}, MenuChange::BINDINGS},
-        {"a key a line took from a default stays taken", "bind.fire = UP\n", Action::FIRE,
-         "fire has its own keys again", {"bind.crouch = DOWN, LCONTROL", "bind.fire = SPACE, LEFT"},
+         {"bind.run = RIGHT", "bind.fire = SPACE, LEFT"},
          MenuChange::BINDINGS},
-        {"already the defaults", "", Action::SKIP, "skip has its own keys already",
-         {"bind.skip = TAB"}, MenuChange::NONE},
+        {"not when that is the other action's only key",
+         "bind.run = SPACE\n",
+         Action::FIRE,
+         "SPACE is run's only key; bind run to another key first; fire stays LEFT",
+         {"bind.run = SPACE", "bind.fire = LEFT"},
+         MenuChange::NONE},
+        {"buttons the action had none of go",
+         "pad.run = 4\n",
+         Action::RUN,
+         "run has its own keys again",
+         {"bind.run = RIGHT"},
+         MenuChange::BINDINGS},
+        {"a key a line took from a default stays taken",
+         "bind.fire = UP\n",
+         Action::FIRE,
+         "fire has its own keys again",
+         {"bind.crouch = DOWN, LCONTROL", "bind.fire = SPACE, LEFT"},
+         MenuChange::BINDINGS},
+        {"already the defaults",
+         "",
+         Action::SKIP,
+         "skip has its own keys already",
+         {"bind.skip = TAB"},
+         MenuChange::NONE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,7 +459,8 @@ TEST(OptionsMenu, AFileEditedMeanwhileIsTakenWhereItChanged) {
 
 TEST(OptionsMenu, StoresTheFileKeepingThePlayersLinesOrSaysItCouldNot) {
     TempDir dir;
-    std::string path = dir.Write("settings.cfg", "# my settings\ncolour = blue\nmusic_volume = 80\n");
+    std::string path =
+        dir.Write("settings.cfg", "# my settings\ncolour = blue\nmusic_volume = 80\n");
     OptionsMenu menu{FromFile("music_volume = 80\n"), FromFile("music_volume = 80\n")};
     menu.cursor = MUSIC;
     menu.Press(MenuKey::LEFT);

@@ -28,8 +28,10 @@ const char* const WIN_PICTURE = "win.bmp";
 const char* const TIME_UP_PICTURE = "time.bmp";
 const char* const ABYSS_PICTURE = "abyss.bmp";
 const char* const GAME_WON_PICTURE = "wingame.bmp";
-const char* const PICTURES[] = {TITLE_PICTURE, WIN_PICTURE, TIME_UP_PICTURE, ABYSS_PICTURE,
-                                GAME_WON_PICTURE};
+// The backdrop of the options screen.
+const char* const OPTIONS_PICTURE = "options.bmp";
+const char* const PICTURES[] = {TITLE_PICTURE,  WIN_PICTURE,      TIME_UP_PICTURE,
+                                ABYSS_PICTURE, GAME_WON_PICTURE, OPTIONS_PICTURE};
 
 // The sounds: the effects in the order of the game's effects (Effect in
 // sound/sound.h), then the music in the order of its pieces (Music).

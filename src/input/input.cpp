@@ -11,8 +11,8 @@
 namespace {
 
 const char* const ACTION_NAMES[ACTION_COUNT] = {
-    "run",    "crouch",    "fire",        "quit",     "skip", "pause", "ghost",
-    "fullscreen", "mute", "accept", "letter_up", "letter_down", "practice",
+    "run",        "crouch", "fire",   "quit",    "skip",      "pause",       "ghost",
+    "fullscreen", "mute",   "accept", "options", "letter_up", "letter_down", "practice",
 };
 
 const std::size_t MOST_BOUND = 4;
@@ -28,6 +28,7 @@ Place PlaceOf(Action action) {
     case Action::MUTE:
         return EVERYWHERE;
     case Action::ACCEPT:
+    case Action::OPTIONS:
     case Action::LETTER_UP:
     case Action::LETTER_DOWN:
     case Action::PRACTICE:
@@ -171,6 +172,7 @@ Bindings::Bindings() {
     bind(Action::FULLSCREEN, {KEY_F11}, {});
     bind(Action::MUTE, {KEY_M}, {});
     bind(Action::ACCEPT, {KEY_ENTER, KEY_ESC}, {PAD_A});
+    bind(Action::OPTIONS, {KEY_O}, {PAD_START});
     bind(Action::LETTER_UP, {KEY_UP}, {});
     bind(Action::LETTER_DOWN, {KEY_DOWN}, {});
     bind(Action::PRACTICE, {KEY_L}, {});
@@ -326,22 +328,12 @@ Actions Input::Sample(int from) {
         }
         actions.held[a] = held;
     }
-    if ((from & PAD) && num_joysticks > 0) {
-        // The main stick, and the last one, where Linux puts a pad's d-pad.
-        const JOYSTICK_INFO& pad = joy[0];
-        for (int s : {0, pad.num_sticks - 1}) {
-            if (s < 0 || s >= pad.num_sticks || pad.stick[s].num_axis < 2 ||
-                !(pad.stick[s].flags & JOYFLAG_SIGNED)) {
-                continue;
-            }
-            int x = pad.stick[s].axis[0].pos;
-            int y = pad.stick[s].axis[1].pos;
-            bool up = Pushed(y, -1), down = Pushed(y, +1);
-            actions.held[static_cast<int>(Action::RUN)] |= Pushed(x, +1);
-            actions.held[static_cast<int>(Action::CROUCH)] |= up || down;
-            actions.held[static_cast<int>(Action::LETTER_UP)] |= up;
-            actions.held[static_cast<int>(Action::LETTER_DOWN)] |= down;
-        }
+    if (from & PAD) {
+        PadPush push = PadPushed();
+        actions.held[static_cast<int>(Action::RUN)] |= push.right;
+        actions.held[static_cast<int>(Action::CROUCH)] |= push.up || push.down;
+        actions.held[static_cast<int>(Action::LETTER_UP)] |= push.up;
+        actions.held[static_cast<int>(Action::LETTER_DOWN)] |= push.down;
     }
     return actions;
 }
@@ -380,6 +372,28 @@ void Input::Latch(Action action) {
     for (int b : binding.buttons) {
         button_latched[b] = PadButton(b);
     }
+}
+
+PadPush PadPushed() {
+    PadPush push;
+    if (num_joysticks <= 0) {
+        return push;
+    }
+    // The main stick, and the last one, where Linux puts a pad's d-pad.
+    const JOYSTICK_INFO& pad = joy[0];
+    for (int s : {0, pad.num_sticks - 1}) {
+        if (s < 0 || s >= pad.num_sticks || pad.stick[s].num_axis < 2 ||
+            !(pad.stick[s].flags & JOYFLAG_SIGNED)) {
+            continue;
+        }
+        int x = pad.stick[s].axis[0].pos;
+        int y = pad.stick[s].axis[1].pos;
+        push.left = push.left || Pushed(x, -1);
+        push.right = push.right || Pushed(x, +1);
+        push.up = push.up || Pushed(y, -1);
+        push.down = push.down || Pushed(y, +1);
+    }
+    return push;
 }
 
 void InstallPad() {

@@ -20,6 +20,8 @@ enum class Action {
     FULLSCREEN,
     MUTE,
     ACCEPT,
+    // Opens the options screen from the title.
+    OPTIONS,
     LETTER_UP,
     LETTER_DOWN,
     // The practice screen, from the title.
@@ -117,6 +119,15 @@ class Input {
 
 // A stick counts as pushed beyond half of its travel.
 const int STICK_THRESHOLD = 64;
+
+// Which ways the first pad's main stick or its d-pad is pushed now.
+struct PadPush {
+    bool left = false;
+    bool right = false;
+    bool up = false;
+    bool down = false;
+};
+PadPush PadPushed();
 
 // Starts Allegro's joystick driver; a pad that fails to start is one line on
 // standard error, and the game plays on without it.

@@ -167,9 +167,9 @@ MenuChange OptionsMenu::Press(MenuKey key) {
         cursor = (cursor + 1) % count;
         return MenuChange::NONE;
     case MenuKey::LEFT:
-        return Change(-1, false);
+        return page == MAIN ? ChangeValue(cursor, -1, false) : MenuChange::NONE;
     case MenuKey::RIGHT:
-        return Change(+1, false);
+        return page == MAIN ? ChangeValue(cursor, +1, false) : MenuChange::NONE;
     case MenuKey::CHOOSE:
         return Choose();
     case MenuKey::BACK:
@@ -187,11 +187,21 @@ MenuChange OptionsMenu::Press(MenuKey key) {
     return MenuChange::NONE;
 }
 
-MenuChange OptionsMenu::Change(int step, bool wrap) {
-    if (page != MAIN || cursor >= static_cast<int>(MenuValues().size())) {
+MenuChange OptionsMenu::Flip(MenuChange change) {
+    message.clear();
+    for (std::size_t line = 0; line < MenuValues().size(); ++line) {
+        if (MenuValues()[line].change == change) {
+            return ChangeValue(static_cast<int>(line), +1, true);
+        }
+    }
+    return MenuChange::NONE;
+}
+
+MenuChange OptionsMenu::ChangeValue(int line, int step, bool wrap) {
+    if (line < 0 || line >= static_cast<int>(MenuValues().size())) {
         return MenuChange::NONE;
     }
-    const MenuValue& v = MenuValues()[cursor];
+    const MenuValue& v = MenuValues()[line];
     int was = v.get(in_force);
     int next = was + step * v.step;
     if (wrap && next > v.high) {
@@ -219,7 +229,7 @@ MenuChange OptionsMenu::Choose() {
     }
     if (page == MAIN) {
         if (cursor < values) {
-            return Change(+1, true);
+            return ChangeValue(cursor, +1, true);
         }
         page = CONTROLS;
         cursor = 0;
@@ -298,7 +308,8 @@ MenuChange OptionsMenu::ResetAction(Action action) {
     bool same = now.List(action, false) == next.List(action, false) &&
                 now.List(action, true) == next.List(action, true);
     TakeBindings(next);
-    message = ActionLabel(action) + (same ? " has its own keys already" : " has its own keys again");
+    message =
+        ActionLabel(action) + (same ? " has its own keys already" : " has its own keys again");
     if (!losers.empty()) {
         message += ", taken back from " + losers;
     }

@@ -82,6 +82,9 @@ class OptionsMenu {
     // another action moves here unless it is that action's only one.
     MenuChange BindKey(int scancode);
     MenuChange BindButton(int button);
+    // The fullscreen and mute keys on this screen: steps on (wrapping round)
+    // the first value that makes `change`, wherever the cursor is.
+    MenuChange Flip(MenuChange change);
 
     // The action of a line of the controls page; false for the lines after
     // the actions.
@@ -89,7 +92,7 @@ class OptionsMenu {
 
   private:
     int LineCount() const;
-    MenuChange Change(int step, bool wrap);
+    MenuChange ChangeValue(int line, int step, bool wrap);
     MenuChange Choose();
     MenuChange Bind(bool pad, int code);
     MenuChange ResetAction(Action action);

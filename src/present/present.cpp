@@ -392,6 +392,22 @@ void DrawShown() {
     }
 }
 
+// Sets `next`, or the display as it was when that cannot be had, and shows
+// the frame again; true when `next` was set.
+bool SetModeOrKeep(const DisplayChoice& next, const char* what) {
+    DisplayChoice was = display.choice;
+    bool set = SetMode(next);
+    if (!set) {
+        std::fprintf(stderr, "infamy: cannot %s: %s\n", what, allegro_error);
+        if (!SetMode(was)) {
+            Fatal("Couldn't set graphics mode!", 1,
+                  std::string("the display was lost switching modes: ") + allegro_error);
+        }
+    }
+    DrawShown();
+    return set;
+}
+
 } // namespace
 
 // Why the window for `scale` cannot be had on this desktop ("" when it fits,
@@ -477,28 +493,32 @@ void ServiceDisplay() {
     if (!pressed || screen == nullptr) {
         return;
     }
-    DisplayChoice was = display.choice;
-    DisplayChoice next = was;
-    next.fullscreen = !was.fullscreen;
+    DisplayChoice next = display.choice;
+    next.fullscreen = !next.fullscreen;
     const std::string misfit = WindowMisfit(next.scale);
     if (!next.fullscreen && !misfit.empty()) {
         std::fprintf(stderr, "infamy: %s; staying fullscreen\n", misfit.c_str());
         return;
     }
-    if (!SetMode(next)) {
-        std::fprintf(stderr, "infamy: cannot switch to %s: %s\n",
-                     next.fullscreen ? "fullscreen" : "a window", allegro_error);
-        if (!SetMode(was)) {
-            Fatal("Couldn't set graphics mode!", 1,
-                  std::string("the display was lost switching modes: ") + allegro_error);
-        }
-        DrawShown();
-        return;
-    }
-    DrawShown();
-    if (display.on_switch) {
+    if (SetModeOrKeep(next, next.fullscreen ? "switch to fullscreen" : "switch to a window") &&
+        display.on_switch) {
         display.on_switch(display.choice);
     }
+}
+
+bool ChangeDisplay(const DisplayChoice& choice) {
+    if (screen == nullptr) {
+        return false;
+    }
+    if (choice.fullscreen == display.choice.fullscreen && choice.scale == display.choice.scale) {
+        return true;
+    }
+    const std::string misfit = WindowMisfit(choice.scale);
+    if (!choice.fullscreen && !misfit.empty()) {
+        std::fprintf(stderr, "infamy: %s; the display stays as it was\n", misfit.c_str());
+        return false;
+    }
+    return SetModeOrKeep(choice, "change the display");
 }
 
 void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler) {

@@ -102,6 +102,10 @@ void SwitchDisplayWith(std::function<bool()> held);
 void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler);
 // The display as it is now.
 DisplayChoice CurrentDisplay();
+// Changes the display to `choice` at once and shows the frame again; false
+// when it cannot be had, and the display stays as it was. Not a switch: the
+// `on_switch` handler is not told.
+bool ChangeDisplay(const DisplayChoice& choice);
 
 // Set when the game's window loses the keyboard focus to another window (by
 // the library's thread); the level loop takes it as a pause. A switch the

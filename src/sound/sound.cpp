@@ -217,6 +217,14 @@ void MuteWith(std::function<bool()> held) {
     state.mute_held = std::move(held);
 }
 
+void SetSoundVolumes(int effects_volume, int music_volume) {
+    state.choices.effects_volume = effects_volume;
+    state.choices.music_volume = music_volume;
+    if (state.voice >= 0) {
+        voice_set_volume(state.voice, MusicVolume());
+    }
+}
+
 void PollSoundKeys() {
     bool down = state.mute_held && state.mute_held();
     if (down && !state.mute_key_down) {

@@ -62,4 +62,6 @@ void PollSoundKeys();
 // bind another) is held; without it nothing mutes.
 void MuteWith(std::function<bool()> held);
 bool SoundMuted();
+// The volumes from now on (0 to 100); the music playing takes its new one at once.
+void SetSoundVolumes(int effects_volume, int music_volume);
 void SetSoundMuted(bool muted);

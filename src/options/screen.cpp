@@ -1,0 +1,333 @@
+#include "options/screen.h"
+
+#include "core/bitmap.h"
+#include "core/clocks.h"
+#include "core/close.h"
+#include "core/datafiles.h"
+#include "core/frame.h"
+#include "options/menu.h"
+#include "present/present.h"
+#include "sound/sound.h"
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// What the keyboard and the pad's buttons say on this screen, whatever the
+// bindings: the way about it can never be bound away.
+struct MenuKeyOf {
+    int code;
+    MenuKey key;
+};
+const MenuKeyOf MENU_KEYS[] = {
+    {KEY_UP, MenuKey::UP},       {KEY_DOWN, MenuKey::DOWN},       {KEY_LEFT, MenuKey::LEFT},
+    {KEY_RIGHT, MenuKey::RIGHT}, {KEY_ENTER, MenuKey::CHOOSE},    {KEY_ENTER_PAD, MenuKey::CHOOSE},
+    {KEY_ESC, MenuKey::BACK},    {KEY_BACKSPACE, MenuKey::CLEAR},
+};
+// The pad's first button chooses and its second goes back.
+const MenuKeyOf MENU_BUTTONS[] = {{0, MenuKey::CHOOSE}, {1, MenuKey::BACK}};
+
+// The keys, pad buttons and pad pushes that went down since the last look,
+// each once as it goes down.
+class Presses {
+  public:
+    std::vector<int> keys;
+    std::vector<int> buttons;
+    std::vector<MenuKey> pushes;
+
+    // What is held as the screen opens is no press.
+    Presses() { Look(); }
+
+    void Look() {
+        keys.clear();
+        buttons.clear();
+        pushes.clear();
+        for (int k = 1; k < KEY_MAX; ++k) {
+            bool down = key[k] != 0;
+            if (down && !key_down[k]) {
+                keys.push_back(k);
+            }
+            key_down[k] = down;
+        }
+        for (int b = 0; b < MAX_JOYSTICK_BUTTONS; ++b) {
+            bool down = num_joysticks > 0 && b < joy[0].num_buttons && joy[0].button[b].b;
+            if (down && !button_down[b]) {
+                buttons.push_back(b);
+            }
+            button_down[b] = down;
+        }
+        PadPush now = PadPushed();
+        const struct {
+            bool was;
+            bool is;
+            MenuKey key;
+        } ways[] = {{push.up, now.up, MenuKey::UP},
+                    {push.down, now.down, MenuKey::DOWN},
+                    {push.left, now.left, MenuKey::LEFT},
+                    {push.right, now.right, MenuKey::RIGHT}};
+        for (const auto& way : ways) {
+            if (way.is && !way.was) {
+                pushes.push_back(way.key);
+            }
+        }
+        push = now;
+    }
+
+  private:
+    bool key_down[KEY_MAX] = {};
+    bool button_down[MAX_JOYSTICK_BUTTONS] = {};
+    PadPush push;
+};
+
+bool MenuKeyFor(const MenuKeyOf* table, std::size_t size, int code, MenuKey& key) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (table[i].code == code) {
+            key = table[i].key;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Bound(const std::vector<int>& codes, int code) {
+    for (int c : codes) {
+        if (c == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The display, the sound and the controls as `s` has them.
+void Carry(const Settings& s, Input& input) {
+    SetSoundVolumes(s.effects_volume, s.music_volume);
+    SetSoundMuted(s.muted);
+    input.bindings = s.bindings;
+}
+
+// Carries out one change on the devices and stores it; a display that
+// cannot be had is no change.
+void CarryChange(MenuChange change, OptionsMenu& menu, const OptionsMenu& before,
+                 const std::string& settings_path, Input& input) {
+    if (change == MenuChange::NONE || change == MenuChange::LEAVE) {
+        return;
+    }
+    if (change == MenuChange::DISPLAY &&
+        !ChangeDisplay({menu.in_force.fullscreen, menu.in_force.scale})) {
+        menu.in_force = before.in_force;
+        menu.stored = before.stored;
+        menu.message = "This display cannot show that; it stays as it was";
+        return;
+    }
+    Carry(menu.in_force, input);
+    if (change == MenuChange::EFFECTS_VOLUME) {
+        PlayShot();
+    }
+    StoreChoices(menu, settings_path);
+}
+
+// The settings as the file now has them, over those in force.
+OptionsMenu Opened(const Settings& in_force, const Settings& stored,
+                   const std::string& settings_path) {
+    Settings now_stored;
+    std::ostringstream complaints;
+    LoadSettings(settings_path, now_stored, complaints);
+    OptionsMenu menu(TakeFileChanges(in_force, stored, now_stored), now_stored);
+    std::string said = complaints.str();
+    if (!said.empty()) {
+        std::fputs(said.c_str(), stderr);
+        std::string first = said.substr(0, said.find('\n'));
+        const std::string OWN = "infamy: ";
+        menu.message = first.compare(0, OWN.size(), OWN) == 0 ? first.substr(OWN.size()) : first;
+    }
+    return menu;
+}
+
+// Where the lines go on the backdrop's panel.
+const int HEADING_Y = 76;
+const int LINES_Y = 114;
+const int MAIN_PITCH = 34;
+const int CONTROLS_PITCH = 22;
+const int BAR_LEFT = 48;
+const int BAR_RIGHT = 751;
+const int LABEL_RIGHT = 380;
+const int VALUE_LEFT = 420;
+const int ACTION_LEFT = 64;
+const int KEYS_LEFT = 216;
+const int PAD_RIGHT = 736;
+const int MESSAGE_Y = 484;
+const int HINT_Y = 542;
+const int TEXT_WIDTH = 760;
+
+struct Palette {
+    int gold = makecol(236, 190, 96);
+    int cream = makecol(232, 226, 214);
+    int bar = makecol(88, 52, 36);
+    int red = makecol(226, 40, 36);
+    int word = makecol(140, 24, 28);
+    int hint = makecol(22, 12, 24);
+};
+
+// `text` in lines no wider than the band, at most `most` of them.
+std::vector<std::string> Wrapped(FONT* f, const std::string& text, std::size_t most) {
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    std::string word, line;
+    while (words >> word) {
+        std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && text_length(f, longer.c_str()) > TEXT_WIDTH) {
+            lines.push_back(line);
+            longer = word;
+        }
+        line = longer;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    if (lines.size() > most) {
+        lines.resize(most);
+    }
+    return lines;
+}
+
+void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu) {
+    const Palette c;
+    blit(backdrop, frame, 0, 0, 0, 0, FRAME_W, FRAME_H);
+    const bool main = menu.page == OptionsMenu::MAIN;
+    if (main) {
+        textout_centre_ex(frame, f, "Display, sound and play", FRAME_W / 2, HEADING_Y, c.gold, -1);
+    } else {
+        textout_ex(frame, f, "Controls", ACTION_LEFT, HEADING_Y, c.gold, -1);
+        textout_ex(frame, f, "Keys", KEYS_LEFT, HEADING_Y, c.gold, -1);
+        textout_right_ex(frame, f, "Pad", PAD_RIGHT, HEADING_Y, c.gold, -1);
+    }
+    const std::vector<MenuLine> lines = menu.Lines();
+    const int pitch = main ? MAIN_PITCH : CONTROLS_PITCH;
+    const int values = static_cast<int>(MenuValues().size());
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const MenuLine& line = lines[i];
+        const int y = LINES_Y + i * pitch;
+        const bool here = i == menu.cursor;
+        if (here) {
+            rectfill(frame, BAR_LEFT, y - 3, BAR_RIGHT, y + text_height(f) + 1, c.bar);
+        }
+        const int label = here ? c.red : c.gold;
+        Action action;
+        if (main && i < values) {
+            textout_right_ex(frame, f, line.label.c_str(), LABEL_RIGHT, y, label, -1);
+            std::string value = here ? "< " + line.value + " >" : line.value;
+            textout_ex(frame, f, value.c_str(), VALUE_LEFT, y, c.cream, -1);
+        } else if (menu.ActionAt(i, action)) {
+            textout_ex(frame, f, line.label.c_str(), ACTION_LEFT, y, label, -1);
+            if (here && menu.waiting) {
+                textout_ex(frame, f, "press a key or a pad button", KEYS_LEFT, y, c.red, -1);
+            } else {
+                textout_ex(frame, f, line.value.c_str(), KEYS_LEFT, y, c.cream, -1);
+                textout_right_ex(frame, f, line.pad.empty() ? "-" : line.pad.c_str(), PAD_RIGHT, y,
+                                 c.cream, -1);
+            }
+        } else {
+            textout_centre_ex(frame, f, line.label.c_str(), FRAME_W / 2, y, label, -1);
+        }
+    }
+    const int line_h = text_height(f) + 2;
+    std::vector<std::string> said = Wrapped(f, menu.message, 2);
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        textout_centre_ex(frame, f, said[i].c_str(), FRAME_W / 2,
+                          MESSAGE_Y + static_cast<int>(i) * line_h, c.word, -1);
+    }
+    const char* hints[2];
+    if (menu.waiting) {
+        hints[0] = "The next key or pad button pressed is bound";
+        hints[1] = "Esc: leave it as it was";
+    } else if (main) {
+        hints[0] = "Up, Down: move    Left, Right: change";
+        hints[1] = "Enter: choose    Esc: back to the title";
+    } else {
+        hints[0] = "Enter: add a key or button    Backspace: its own keys";
+        hints[1] = "Esc: back";
+    }
+    for (int i = 0; i < 2; ++i) {
+        textout_centre_ex(frame, f, hints[i], FRAME_W / 2, HINT_Y + i * line_h, c.hint, -1);
+    }
+}
+
+// One press, as the menu takes it: the keys of the way about, or, in a
+// wait, the key or button that is bound; the fullscreen and mute keys flip
+// their lines.
+MenuChange Take(OptionsMenu& menu, const Presses& presses, std::size_t i, bool button) {
+    int code = button ? presses.buttons[i] : presses.keys[i];
+    if (menu.waiting) {
+        if (!button && code == KEY_ESC) {
+            return menu.Press(MenuKey::BACK);
+        }
+        return button ? menu.BindButton(code) : menu.BindKey(code);
+    }
+    MenuKey key;
+    if (button ? MenuKeyFor(MENU_BUTTONS, std::size(MENU_BUTTONS), code, key)
+               : MenuKeyFor(MENU_KEYS, std::size(MENU_KEYS), code, key)) {
+        return menu.Press(key);
+    }
+    if (!button && Bound(menu.in_force.bindings[Action::FULLSCREEN].keys, code)) {
+        return menu.Flip(MenuChange::DISPLAY);
+    }
+    if (!button && Bound(menu.in_force.bindings[Action::MUTE].keys, code)) {
+        return menu.Flip(MenuChange::MUTE);
+    }
+    return MenuChange::NONE;
+}
+
+} // namespace
+
+void ShowOptions(Settings& in_force, Settings& stored, const std::string& settings_path, FONT* f,
+                 Input& input) {
+    OptionsMenu menu = Opened(in_force, stored, settings_path);
+    if (!ChangeDisplay({menu.in_force.fullscreen, menu.in_force.scale})) {
+        DisplayChoice now = CurrentDisplay();
+        menu.in_force.fullscreen = now.fullscreen;
+        menu.in_force.scale = now.scale;
+    }
+    Carry(menu.in_force, input);
+    BITMAP* backdrop = Bitmap(OPTIONS_PICTURE);
+    Presses presses;
+    bool leave = false;
+    bool drawn = false;
+    while (!leave && !close_requested) {
+        PollPad();
+        presses.Look();
+        bool changed = !drawn;
+        auto take = [&](MenuChange change, const OptionsMenu& before) {
+            CarryChange(change, menu, before, settings_path, input);
+            leave = leave || change == MenuChange::LEAVE;
+            changed = true;
+        };
+        for (std::size_t i = 0; i < presses.keys.size() && !leave; ++i) {
+            OptionsMenu before = menu;
+            take(Take(menu, presses, i, false), before);
+        }
+        for (std::size_t i = 0; i < presses.buttons.size() && !leave; ++i) {
+            OptionsMenu before = menu;
+            take(Take(menu, presses, i, true), before);
+        }
+        for (std::size_t i = 0; i < presses.pushes.size() && !leave && !menu.waiting; ++i) {
+            OptionsMenu before = menu;
+            take(menu.Press(presses.pushes[i]), before);
+        }
+        if (changed && !leave) {
+            DrawMenu(ShownFrame(), backdrop, f, menu);
+            Present(ShownFrame());
+            drawn = true;
+        }
+        rest(KEY_POLL_MS);
+    }
+    destroy_bitmap(backdrop);
+    in_force = menu.in_force;
+    stored = menu.stored;
+    // The key that left must not also be a press on the title.
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        input.Latch(static_cast<Action>(a));
+    }
+    clear_keybuf();
+}
