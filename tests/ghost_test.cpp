@@ -166,10 +166,10 @@ TEST(GhostLooks, PaleAndSeeThroughAtItsOwnPlace) {
             EXPECT_GT(lit[0][y][x], lit[1][y][x]) << "see-through";
         }
     }
-    // A ghost whose attempt is over is not drawn.
+    // A ghost whose attempt is over stays where it was won.
     ghost.step = attempt.StepCount();
     clear_to_color(on, FixtureColour('.'));
     ghost.Draw(on, 10, 5);
-    EXPECT_TRUE(PixelIs(on, LEFT + 1, TOP + 1, '.'));
+    EXPECT_FALSE(PixelIs(on, LEFT + 1, TOP + 1, '.'));
     destroy_bitmap(on);
 }

@@ -75,9 +75,6 @@ void Ghost::Step(Levels& levels) {
 }
 
 void Ghost::Draw(BITMAP* buffer, int x0, int y0) const {
-    if (Over()) {
-        return;
-    }
     const Image* image = me.Look()->GetImage(clock);
     BITMAP* figure = pale->Of(image, bitmap_color_depth(buffer));
     if (figure == nullptr) {

@@ -54,8 +54,9 @@ class Ghost {
 
     // Whether every recorded step has been taken: the attempt was won there.
     bool Over() const { return step >= attempt.StepCount(); }
-    // The next recorded step, as the run took it. Nothing once over.
+    // The next recorded step, as the run took it. Nothing once over: the
+    // ghost stays where the best was won, for the player to see the mark.
     void Step(Levels& levels);
-    // Behind the real player, whose view starts at (x0, y0); nothing once over.
+    // Behind the real player, whose view starts at (x0, y0).
     void Draw(BITMAP* buffer, int x0, int y0) const;
 };

@@ -26,7 +26,7 @@ void ProgressKeeper::AttemptStarted(const Run& run, bool reaching) {
     recording = true;
     if (reaching && run.level + 1 > progress.reached) {
         progress.reached = run.level + 1;
-        Store();
+        changed = true;
     }
 }
 
@@ -48,6 +48,7 @@ bool ProgressKeeper::AttemptEnded(const Settled& settled, bool skipped) {
     }
     recording = false;
     if (settled.ending != WIN || skipped || !progress.Beats(settled.level, settled.bonus, levels)) {
+        Store();
         return false;
     }
     Best best;
@@ -59,12 +60,18 @@ bool ProgressKeeper::AttemptEnded(const Settled& settled, bool skipped) {
     best.seconds = settled.bonus;
     best.start = carried;
     progress.bests[settled.level] = best;
+    changed = true;
     Store();
     return true;
 }
 
+void ProgressKeeper::AttemptLeft() {
+    recording = false;
+    Store();
+}
+
 void ProgressKeeper::Store() {
-    if (path.empty() || !refused.empty()) {
+    if (!changed || path.empty() || !refused.empty()) {
         return;
     }
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
@@ -78,6 +85,7 @@ void ProgressKeeper::Store() {
         }
         return;
     }
+    changed = false;
     // Another copy of the game may have kept more meanwhile.
     ProgressRead stored = LoadProgress(path);
     if (stored.error.empty()) {

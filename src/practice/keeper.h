@@ -1,6 +1,7 @@
 // What play adds to the player's progress: each level a run reaches, and
 // each won attempt that beats the best kept for its level, with the demo of
-// that attempt made as it is played; stored in the progress file at once.
+// that attempt made as it is played; stored in the progress file as each
+// attempt ends, never while it is played.
 #pragma once
 
 #include "demo/demo.h"
@@ -33,8 +34,11 @@ class ProgressKeeper {
     void StepDone(const Run& run);
     void PassEnded(int clock);
     // Once the attempt has been settled: a win by kills with more seconds
-    // left than the best is the new best. True when it was.
+    // left than the best is the new best. True when it was. What changed is
+    // stored.
     bool AttemptEnded(const Settled& settled, bool skipped);
+    // An attempt left unfinished: the level it reached is stored.
+    void AttemptLeft();
 
   private:
     DemoAttemptBuilder attempt{0, 0};
@@ -43,5 +47,7 @@ class ProgressKeeper {
     bool recording = false;
     // A file that cannot be stored is said once.
     bool said = false;
+    // Something not yet stored.
+    bool changed = false;
     void Store();
 };

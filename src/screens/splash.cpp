@@ -9,6 +9,7 @@
 #include "sound/sound.h"
 
 #include <algorithm>
+#include <vector>
 
 // The prompt shows from the 31st animation tick of the wait on.
 static const int PROMPT_DELAY = 30;
@@ -56,10 +57,18 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
     destroy_bitmap(back);
 }
 
-// The screen polls the pad as often as the keys.
-static bool Accepted(Input& input) {
+// The first of `leaving` held, or accept when there is none. The screen
+// polls the pad as often as the keys.
+static bool Left(Input& input, const std::vector<Action>& leaving, Action& left) {
     PollPad();
-    return input.Sample().Held(Action::ACCEPT);
+    Actions held = input.Sample();
+    for (Action action : leaving) {
+        if (held.Held(action)) {
+            left = action;
+            return true;
+        }
+    }
+    return false;
 }
 
 void WaitAWhile(int ms, Input& input) {
@@ -74,8 +83,10 @@ void WaitAWhile(int ms, Input& input) {
     }
 }
 
-void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
-            int leave_after_ms, const std::string& caption) {
+// Splash, left by any of `leaving`: the one that left it.
+static Action ShowPicture(std::string file, FONT* f, int color, int oldscore, int diff,
+                          Input& input, int leave_after_ms, const std::string& caption,
+                          const std::vector<Action>& leaving) {
     BITMAP* picture = Bitmap(file);
     // Over whatever was shown before, as the picture may leave parts of it.
     draw_sprite(ShownFrame(), picture, 0, 0);
@@ -86,17 +97,18 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
     if (oldscore > -1) {
         CountScore(picture, f, color, oldscore, diff);
     }
+    Action left = Action::ACCEPT;
     if (leave_after_ms >= 0) {
         WaitAWhile(leave_after_ms, input);
         destroy_bitmap(picture);
-        return;
+        return left;
     }
     int wait_start = anim_time;
     while (keypressed()) {
         readkey();
     }
     bool prompted = false;
-    while (!Accepted(input) && !close_requested) {
+    while (!Left(input, leaving, left) && !close_requested) {
         // Drawn once: drawn again it would only land on itself.
         if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
             textout_centre_ex(ShownFrame(), f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50,
@@ -108,8 +120,19 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
         ServiceDisplay();
         rest(KEY_POLL_MS);
     }
-    input.Latch(Action::ACCEPT);
+    input.Latch(left);
     destroy_bitmap(picture);
+    return left;
+}
+
+void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
+            int leave_after_ms, const std::string& caption) {
+    ShowPicture(file, f, color, oldscore, diff, input, leave_after_ms, caption, {Action::ACCEPT});
+}
+
+Action Title(FONT* f, Input& input) {
+    return ShowPicture(TITLE_PICTURE, f, 0, -1, 0, input, -1, "",
+                       {Action::ACCEPT, Action::PRACTICE});
 }
 
 void ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms) {

@@ -19,6 +19,11 @@
 void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
             int leave_after_ms = -1, const std::string& caption = "");
 
+// The title picture, shown as Splash shows it, until accept (the run) or
+// practice (its screen) is held: which of the two left it, latched. A close
+// request leaves it as accept does.
+Action Title(FONT* f, Input& input);
+
 // Waits `ms` with the keys polled: quit (Escape) or a close request ends the
 // wait and asks the game to close.
 void WaitAWhile(int ms, Input& input);
