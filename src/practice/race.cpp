@@ -1,0 +1,30 @@
+#include "practice/race.h"
+
+void GhostRace::AttemptStarted(const Run& run, const Best* best) {
+    ghost.reset();
+    if (best != nullptr && !best->demo.attempts.empty()) {
+        ghost = std::make_unique<Ghost>(run.me, best->demo.attempts[0], best->start,
+                                        run.assets->levels.StartPos(run.level));
+    }
+    was_held = run.held.Held(Action::GHOST);
+}
+
+void GhostRace::StepDone(const Run& run) {
+    if (ghost) {
+        ghost->Step(run.assets->levels);
+    }
+    bool held = run.held.Held(Action::GHOST);
+    if (held && !was_held) {
+        shown = !shown;
+        if (toggled) {
+            toggled(shown);
+        }
+    }
+    was_held = held;
+}
+
+void GhostRace::Draw(BITMAP* buffer, int x0, int y0) const {
+    if (shown && ghost) {
+        ghost->Draw(buffer, x0, y0);
+    }
+}

@@ -1,0 +1,30 @@
+// The race against the ghost while a level is practised: the ghost of the
+// level's best made as each attempt starts, stepped after every step of the
+// attempt, drawn behind the player while it is shown; G turns it off and on.
+#pragma once
+
+#include "ghost/ghost.h"
+#include "state/progress.h"
+
+#include <functional>
+#include <memory>
+
+class GhostRace {
+  public:
+    bool shown = true;
+    // Told each time G turns the ghost off or on, with whether it is shown.
+    std::function<void(bool shown)> toggled;
+    // The ghost of this attempt; none when the level has no best.
+    std::unique_ptr<Ghost> ghost;
+
+    // The attempt at `run.level` is set up; `best` is the level's, or null.
+    void AttemptStarted(const Run& run, const Best* best);
+    // A logic step of the attempt is done, with the actions it held.
+    void StepDone(const Run& run);
+    // Behind the player, from the view's origin.
+    void Draw(BITMAP* buffer, int x0, int y0) const;
+
+  private:
+    // G held at the last step: a press turns the ghost once, however long.
+    bool was_held = false;
+};
