@@ -444,3 +444,59 @@ TEST(HighScoreFile, TheFolderLockIsHeldByOneAtATime) {
     close(ready[0]);
     close(ready[1]);
 }
+
+// Bindings as the settings file gives them, from "name = value" lines.
+static Bindings BoundBy(const std::vector<std::pair<const char*, const char*>>& lines) {
+    Bindings bindings;
+    for (const auto& [name, value] : lines) {
+        EXPECT_EQ("", bindings.Set(name, value)) << name << " = " << value;
+    }
+    return bindings;
+}
+
+// The initials screen names the keys in force: the game's own lines with
+// its own keys, the keys bound instead otherwise, and only the first of
+// each when all of them would not fit the screen in the game's font.
+TEST(HighScoreScreen, TheHelpNamesTheKeysInForce) {
+    DATAFILE* fontdat = load_datafile(DATA_DIR "/font.dat");
+    ASSERT_NE(nullptr, fontdat);
+    FONT* game_font = static_cast<FONT*>(fontdat[0].dat);
+    struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> lines;
+        const char* accept;
+        const char* change;
+    } cases[] = {
+        {"the game's own keys", {}, "(press ENTER to accept a letter)",
+         "(UP/DOWN to change the letter selection)"},
+        {"Esc no longer quits, so it takes a letter", {{"bind.quit", "Q"}},
+         "(press ENTER or ESC to accept a letter)", "(UP/DOWN to change the letter selection)"},
+        {"Enter quits, so only Esc takes a letter", {{"bind.quit", "Enter"}},
+         "(press ESC to accept a letter)", "(UP/DOWN to change the letter selection)"},
+        {"other keys",
+         {{"bind.accept", "Space, Enter"}, {"bind.letter_up", "W"}, {"bind.letter_down", "S"}},
+         "(press SPACE or ENTER to accept a letter)", "(W/S to change the letter selection)"},
+        {"two keys for a letter", {{"bind.letter_up", "W, Up"}},
+         "(press ENTER to accept a letter)", "(W or UP / DOWN to change the letter selection)"},
+        {"too many long names for the screen",
+         {{"bind.accept", "Enter Pad, Backspace, Capslock, Numlock"},
+          {"bind.letter_up", "Scrlock, Insert, PgUp, Home"},
+          {"bind.letter_down", "PgDn, End, Del Pad, Menu"}},
+         "(press ENTER PAD to accept a letter)", "(SCRLOCK/PGDN to change the letter selection)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> help = InitialsHelp(BoundBy(c.lines), game_font);
+        ASSERT_EQ(2u, help.size());
+        EXPECT_EQ(c.accept, help[0]);
+        EXPECT_EQ(c.change, help[1]);
+        for (const std::string& line : help) {
+            EXPECT_LE(text_length(game_font, line.c_str()), 800) << line;
+        }
+    }
+    // The last case is one only because all of its names would not fit.
+    EXPECT_GT(text_length(game_font, "(SCRLOCK or INSERT or PGUP or HOME / PGDN or END or DEL PAD "
+                                     "or MENU to change the letter selection)"),
+              800);
+    unload_datafile(fontdat);
+}

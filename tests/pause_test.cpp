@@ -173,3 +173,36 @@ TEST(PausedFrame, IsTheFrameDimmedWithTheWordsOnIt) {
     destroy_bitmap(frame);
     unload_datafile(fontdat);
 }
+
+// The paused frame names the keys that go on and quit, as they are bound;
+// only the first of each when all of them would not fit.
+TEST(PausedFrame, NamesTheKeysInForce) {
+    DATAFILE* fontdat = load_datafile(DATA_DIR "/font.dat");
+    ASSERT_NE(nullptr, fontdat);
+    FONT* game_font = static_cast<FONT*>(fontdat[0].dat);
+    struct {
+        const char* pause;
+        const char* quit;
+        const char* help;
+    } cases[] = {
+        {nullptr, nullptr, "P to continue, ESC to quit"},
+        {"Q", "X", "Q to continue, X to quit"},
+        {"P, Pause", "Esc, Backspace", "P or PAUSE to continue, ESC or BACKSPACE to quit"},
+        {"Scrlock, Numlock, Capslock, Insert", "Backspace, Del Pad, Enter Pad, Menu",
+         "SCRLOCK to continue, BACKSPACE to quit"},
+    };
+    for (const auto& c : cases) {
+        Bindings bindings;
+        if (c.pause != nullptr) {
+            ASSERT_EQ("", bindings.Set("bind.pause", c.pause));
+            ASSERT_EQ("", bindings.Set("bind.quit", c.quit));
+        }
+        std::string help = PausedHelp(bindings, game_font);
+        EXPECT_EQ(c.help, help);
+        EXPECT_LE(text_length(game_font, help.c_str()), 800) << help;
+    }
+    EXPECT_GT(text_length(game_font, "SCRLOCK or NUMLOCK or CAPSLOCK or INSERT to continue, "
+                                     "BACKSPACE or DEL PAD or ENTER PAD or MENU to quit"),
+              800);
+    unload_datafile(fontdat);
+}

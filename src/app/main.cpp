@@ -61,9 +61,9 @@ static std::shared_ptr<Pause> WindowPause(FONT* ourfont, Input& input) {
     pause->pause_key = [&input] { return input.Sample().Held(Action::PAUSE); };
     pause->focus_lost = [] { return window_focus_lost.exchange(false); };
     pause->leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
-    pause->show = [ourfont] {
+    pause->show = [ourfont, &input] {
         PauseMusic(true);
-        DrawPaused(ShownFrame(), ourfont);
+        DrawPaused(ShownFrame(), ourfont, input.bindings);
         Present(ShownFrame());
     };
     pause->wait = [] {

@@ -116,14 +116,8 @@ std::vector<std::string> ButtonNames(const std::vector<int>& buttons) {
 // binding that left none would leave the player on that screen with no way
 // on; what it is, or "" when there is one.
 std::string InitialsLocked(const Bindings& bindings, bool pad) {
-    const Binding& accept = bindings[Action::ACCEPT];
-    const Binding& quit = bindings[Action::QUIT];
-    const std::vector<int>& accepting = pad ? accept.buttons : accept.keys;
-    const std::vector<int>& quitting = pad ? quit.buttons : quit.keys;
-    for (int code : accepting) {
-        if (std::find(quitting.begin(), quitting.end(), code) == quitting.end()) {
-            return "";
-        }
+    if (!bindings.Apart(Action::ACCEPT, Action::QUIT, pad).empty()) {
+        return "";
     }
     return std::string("no accept ") + (pad ? "button" : "key") + " would be left that does not " +
            "also quit (accept " + bindings.List(Action::ACCEPT, pad) + ", quit " +
@@ -275,6 +269,26 @@ std::string Bindings::List(Action action, bool buttons) const {
     return Joined(buttons ? ButtonNames(binding.buttons) : KeyNames(binding.keys));
 }
 
+std::vector<int> Bindings::Apart(Action action, Action other, bool buttons) const {
+    const std::vector<int>& mine = buttons ? (*this)[action].buttons : (*this)[action].keys;
+    const std::vector<int>& theirs = buttons ? (*this)[other].buttons : (*this)[other].keys;
+    std::vector<int> apart;
+    for (int code : mine) {
+        if (std::find(theirs.begin(), theirs.end(), code) == theirs.end()) {
+            apart.push_back(code);
+        }
+    }
+    return apart;
+}
+
+std::string KeysSaid(const std::vector<int>& keys) {
+    std::string said;
+    for (int k : keys) {
+        said += (said.empty() ? "" : " or ") + KeyName(k);
+    }
+    return said;
+}
+
 std::string Bindings::Describe() const {
     std::string text;
     for (int a = 0; a < ACTION_COUNT; ++a) {
@@ -340,17 +354,12 @@ Actions Input::Sample(int from) {
 
 bool Input::HeldApart(Action action, Action other) {
     SeeReleases();
-    const Binding& mine = bindings[action];
-    const Binding& theirs = bindings[other];
     bool held = false;
-    for (int k : mine.keys) {
-        bool shared = std::find(theirs.keys.begin(), theirs.keys.end(), k) != theirs.keys.end();
-        held = (KeyDown(k) && !shared) || held;
+    for (int k : bindings.Apart(action, other, false)) {
+        held = KeyDown(k) || held;
     }
-    for (int b : mine.buttons) {
-        bool shared =
-            std::find(theirs.buttons.begin(), theirs.buttons.end(), b) != theirs.buttons.end();
-        held = (ButtonDown(b) && !shared) || held;
+    for (int b : bindings.Apart(action, other, true)) {
+        held = ButtonDown(b) || held;
     }
     return held;
 }

@@ -36,6 +36,9 @@ const char* ActionName(Action action);
 // ("SPACE", "LCONTROL", "ENTER"); the scancode of a name in any case, or 0.
 std::string KeyName(int scancode);
 int KeyNamed(const std::string& name);
+// Keys as a screen names them to the player: Allegro's names, joined by
+// " or " ("ENTER or SPACE").
+std::string KeysSaid(const std::vector<int>& keys);
 
 // What one action is bound to: key scancodes and button numbers of the first
 // pad.
@@ -71,6 +74,8 @@ class Bindings {
 
     // An action's keys (or buttons) as a settings value: "SPACE, LEFT".
     std::string List(Action action, bool buttons) const;
+    // The keys (or buttons) of `action` that `other` is not bound to.
+    std::vector<int> Apart(Action action, Action other, bool buttons) const;
     // Every binding as a settings line, in the order of the actions.
     std::string Describe() const;
 };

@@ -36,15 +36,44 @@ char NextLetter(char candidate, int scancode, const Bindings& bindings) {
     return candidate;
 }
 
-void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate) {
+// The help lines, with every key or, with `first_only`, each action's first.
+static std::vector<std::string> HelpLines(const Bindings& bindings, bool first_only) {
+    auto said = [first_only](std::vector<int> keys) {
+        if (first_only && keys.size() > 1) {
+            keys.resize(1);
+        }
+        return KeysSaid(keys);
+    };
+    std::vector<int> up = bindings[Action::LETTER_UP].keys;
+    std::vector<int> down = bindings[Action::LETTER_DOWN].keys;
+    bool several = !first_only && (up.size() > 1 || down.size() > 1);
+    return {"(press " + said(bindings.Apart(Action::ACCEPT, Action::QUIT, false)) +
+                " to accept a letter)",
+            "(" + said(up) + (several ? " / " : "/") + said(down) +
+                " to change the letter selection)"};
+}
+
+std::vector<std::string> InitialsHelp(const Bindings& bindings, FONT* f) {
+    std::vector<std::string> help = HelpLines(bindings, false);
+    for (const std::string& line : help) {
+        if (text_length(f, line.c_str()) > FRAME_W) {
+            return HelpLines(bindings, true);
+        }
+    }
+    return help;
+}
+
+void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate,
+                  const Bindings& bindings) {
     int black = makecol(0, 0, 0);
     int x = FRAME_W / 2;
     clear_to_color(back, makecol(255, 255, 255));
     textout_centre_ex(back, f, "HIGH SCORE!  Enter 3 initials:", x, 30, black, -1);
     textprintf_centre_ex(back, f, x, 250, makecol(255, 0, 0), -1, "%s%c", accepted.c_str(),
                          candidate);
-    textout_centre_ex(back, f, "(press ENTER to accept a letter)", x, 450, black, -1);
-    textout_centre_ex(back, f, "(UP/DOWN to change the letter selection)", x, 500, black, -1);
+    std::vector<std::string> help = InitialsHelp(bindings, f);
+    textout_centre_ex(back, f, help[0].c_str(), x, 450, black, -1);
+    textout_centre_ex(back, f, help[1].c_str(), x, 500, black, -1);
 }
 
 void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved) {
@@ -96,7 +125,7 @@ static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, Inpu
     WaitForAcceptUp(input);
     input.PadLetterStep();
     while (!AcceptsLetter(input) && !close_requested) {
-        DrawInitials(back, f, accepted, candidate);
+        DrawInitials(back, f, accepted, candidate, input.bindings);
         Show(back);
         int pad_step = 0;
         while (!keypressed() && pad_step == 0 && !input.Sample(Input::PAD).Held(Action::ACCEPT) &&
@@ -181,7 +210,7 @@ void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string&
         return;
     }
     for (size_t i = 0; i < initials.size() && !close_requested; ++i) {
-        DrawInitials(back, ourfont, initials.substr(0, i), initials[i]);
+        DrawInitials(back, ourfont, initials.substr(0, i), initials[i], input.bindings);
         Show(back);
         WaitAWhile(LETTER_MS, input);
         PlayEffect(i + 1 < initials.size() ? Effect::LETTER : Effect::ACCEPT);

@@ -17,8 +17,14 @@ char NextLetter(char candidate, int scancode, const Bindings& bindings = Binding
 // The candidate `step` letters on (+1 or -1), wrapping.
 char StepLetter(char candidate, int step);
 
-// The initials screen for the letters accepted so far and the current candidate.
-void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate);
+// The initials screen's two help lines: the keys of `bindings` that take a
+// letter (accept's, but for those that also quit) and those that change it;
+// only the first key of each when all of them would not fit in font `f`.
+std::vector<std::string> InitialsHelp(const Bindings& bindings, FONT* f);
+// The initials screen for the letters accepted so far and the current
+// candidate, with the help for `bindings`.
+void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate,
+                  const Bindings& bindings = Bindings());
 // The table screen: the heading and the rows, the new one in red; below
 // them, when the table could not be `saved`, a line that says so.
 void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved = true);

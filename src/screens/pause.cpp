@@ -3,6 +3,9 @@
 #include "core/clocks.h"
 #include "core/frame.h"
 
+#include <string>
+#include <vector>
+
 bool Pause::Pressed() {
     bool down = pause_key && pause_key();
     bool pressed = down && !key_held;
@@ -35,13 +38,25 @@ bool Pause::HoldIfAsked() {
     return true;
 }
 
-void DrawPaused(BITMAP* frame, FONT* font) {
+std::string PausedHelp(const Bindings& bindings, FONT* font) {
+    std::vector<int> pause = bindings[Action::PAUSE].keys;
+    std::vector<int> quit = bindings[Action::QUIT].keys;
+    std::string help = KeysSaid(pause) + " to continue, " + KeysSaid(quit) + " to quit";
+    if (text_length(font, help.c_str()) > FRAME_W) {
+        pause.resize(1);
+        quit.resize(1);
+        help = KeysSaid(pause) + " to continue, " + KeysSaid(quit) + " to quit";
+    }
+    return help;
+}
+
+void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings) {
     set_trans_blender(0, 0, 0, 128);
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     rectfill(frame, 0, 0, FRAME_W - 1, FRAME_H - 1, makecol(0, 0, 0));
     solid_mode();
     int white = makecol(255, 255, 255);
     textout_centre_ex(frame, font, "Paused", FRAME_W / 2, FRAME_H / 2 - 40, white, -1);
-    textout_centre_ex(frame, font, "P to continue, Esc to quit", FRAME_W / 2, FRAME_H / 2 + 10,
-                      white, -1);
+    textout_centre_ex(frame, font, PausedHelp(bindings, font).c_str(), FRAME_W / 2,
+                      FRAME_H / 2 + 10, white, -1);
 }

@@ -2,9 +2,12 @@
 // goes on; nothing moves or counts meanwhile, and no time is owed after.
 #pragma once
 
+#include "input/input.h"
+
 #include <allegro.h>
 
 #include <functional>
+#include <string>
 
 // The pause, as the level loop meets it before every pass. What it reads and
 // does are hooks, so the game fills them from its keyboard and window and
@@ -39,5 +42,9 @@ class Pause {
     bool Pressed();
 };
 
-// The paused frame: `frame` dimmed to half, with "Paused" and how to go on.
-void DrawPaused(BITMAP* frame, FONT* font);
+// The paused frame's help: the keys of `bindings` that go on and that quit
+// ("P to continue, ESC to quit"); only the first of each when all of them
+// would not fit in `font`.
+std::string PausedHelp(const Bindings& bindings, FONT* font);
+// The paused frame: `frame` dimmed to half, with "Paused" and the help.
+void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings = Bindings());
