@@ -458,9 +458,9 @@ static Bindings BoundBy(const std::vector<std::pair<const char*, const char*>>& 
 // its own keys, the keys bound instead otherwise, and only the first of
 // each when all of them would not fit the screen in the game's font.
 TEST(HighScoreScreen, TheHelpNamesTheKeysInForce) {
-    DATAFILE* fontdat = load_datafile(DATA_DIR "/font.dat");
-    ASSERT_NE(nullptr, fontdat);
-    FONT* game_font = static_cast<FONT*>(fontdat[0].dat);
+    GameFont loaded;
+    ASSERT_NE(nullptr, loaded.font);
+    FONT* game_font = loaded.font;
     struct {
         const char* what;
         std::vector<std::pair<const char*, const char*>> lines;
@@ -498,5 +498,4 @@ TEST(HighScoreScreen, TheHelpNamesTheKeysInForce) {
     EXPECT_GT(text_length(game_font, "(SCRLOCK or INSERT or PGUP or HOME / PGDN or END or DEL PAD "
                                      "or MENU to change the letter selection)"),
               800);
-    unload_datafile(fontdat);
 }

@@ -177,9 +177,9 @@ TEST(PausedFrame, IsTheFrameDimmedWithTheWordsOnIt) {
 // The paused frame names the keys that go on and quit, as they are bound;
 // only the first of each when all of them would not fit.
 TEST(PausedFrame, NamesTheKeysInForce) {
-    DATAFILE* fontdat = load_datafile(DATA_DIR "/font.dat");
-    ASSERT_NE(nullptr, fontdat);
-    FONT* game_font = static_cast<FONT*>(fontdat[0].dat);
+    GameFont loaded;
+    ASSERT_NE(nullptr, loaded.font);
+    FONT* game_font = loaded.font;
     struct {
         const char* pause;
         const char* quit;
@@ -204,5 +204,4 @@ TEST(PausedFrame, NamesTheKeysInForce) {
     EXPECT_GT(text_length(game_font, "SCRLOCK or NUMLOCK or CAPSLOCK or INSERT to continue, "
                                      "BACKSPACE or DEL PAD or ENTER PAD or MENU to quit"),
               800);
-    unload_datafile(fontdat);
 }

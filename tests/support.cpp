@@ -139,3 +139,15 @@ void LimitMemoryGrowth(long bytes) {
     limit.rlim_cur = static_cast<rlim_t>(held_kib * 1024 + bytes);
     setrlimit(RLIMIT_AS, &limit);
 }
+
+GameFont::GameFont() : data(load_datafile(DATA_DIR "/font.dat")) {
+    if (data != nullptr) {
+        font = static_cast<FONT*>(data[0].dat);
+    }
+}
+
+GameFont::~GameFont() {
+    if (data != nullptr) {
+        unload_datafile(data);
+    }
+}

@@ -27,6 +27,20 @@ class TempDir {
     std::string Write(const std::string& name, const std::string& text) const;
 };
 
+// The game's font as the build made it, loaded for a test and released
+// after it; `font` is null when it could not be loaded.
+class GameFont {
+  public:
+    GameFont();
+    ~GameFont();
+    GameFont(const GameFont&) = delete;
+    GameFont& operator=(const GameFont&) = delete;
+    FONT* font = nullptr;
+
+  private:
+    DATAFILE* data = nullptr;
+};
+
 // Little-endian numbers appended to hand-made file headers (BMP, WAV).
 void Put16(std::string& s, unsigned v);
 void Put32(std::string& s, std::uint32_t v);
