@@ -33,11 +33,3 @@ void Random::Seed(unsigned seed) {
         Next();
     }
 }
-
-void Random::Refill() {
-    std::memmove(words, words + BATCH, DEGREE * sizeof *words);
-    for (int i = DEGREE; i < DEGREE + BATCH; ++i) {
-        words[i] = words[i - DEGREE] + words[i - SEPARATION];
-    }
-    next = 0;
-}

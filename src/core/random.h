@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // glibc's default generator (its "type 3"): an additive feedback register of
 // 31 words, r[i] = r[i - 31] + r[i - 3] modulo 2^32, seeded by a
@@ -34,6 +35,22 @@ class Random {
     uint32_t words[DEGREE + BATCH];
     int next = BATCH;
 
-    // The batch after the one in `words`; its 31 last words become the history.
-    void Refill();
+    // The batch after the one in `words`; its 31 last words become the
+    // history. Each word takes the one three before it: three running words,
+    // kept out of memory, make the next three at once. Kept here, where a
+    // loop of draws sees it whole and keeps its place in a register.
+    void Refill() {
+        std::memmove(words, words + BATCH, DEGREE * sizeof *words);
+        static_assert(SEPARATION == 3 && BATCH % 3 == 0, "the batch is made three words at a time");
+        uint32_t a = words[DEGREE - 3], b = words[DEGREE - 2], c = words[DEGREE - 1];
+        for (int i = DEGREE; i < DEGREE + BATCH; i += 3) {
+            a += words[i - DEGREE];
+            b += words[i + 1 - DEGREE];
+            c += words[i + 2 - DEGREE];
+            words[i] = a;
+            words[i + 1] = b;
+            words[i + 2] = c;
+        }
+        next = 0;
+    }
 };
