@@ -9,6 +9,7 @@
 #include "game/play.h"
 #include "hearing/heard.h"
 #include "input/input.h"
+#include "options/screen.h"
 #include "paths/paths.h"
 #include "playback/playback.h"
 #include "present/present.h"
@@ -249,7 +250,17 @@ int main(int argc, char** argv) {
     SwitchDisplayWith([&input] { return input.Sample().Held(Action::FULLSCREEN); });
     MuteWith([&input] { return input.Sample().Held(Action::MUTE); });
     const bool playback = !options.play.empty();
-    Splash(TITLE_PICTURE, ourfont, 0, -1, 0, input, playback ? PLAYBACK_PICTURE_MS : -1);
+    if (playback) {
+        Splash(TITLE_PICTURE, ourfont, 0, -1, 0, input, PLAYBACK_PICTURE_MS);
+    } else {
+        // The options (O) go back to the title; accept leaves it for the run.
+        for (Action left = Title(ourfont, input); left != Action::ACCEPT;
+             left = Title(ourfont, input)) {
+            if (left == Action::OPTIONS) {
+                ShowOptions(options.settings, options.saved, SettingsPath(), ourfont, input);
+            }
+        }
+    }
     if (close_requested) {
         return 0;
     }

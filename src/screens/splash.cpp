@@ -132,7 +132,7 @@ void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input&
 
 Action Title(FONT* f, Input& input) {
     return ShowPicture(TITLE_PICTURE, f, 0, -1, 0, input, -1, "",
-                       {Action::ACCEPT, Action::PRACTICE});
+                       {Action::ACCEPT, Action::PRACTICE, Action::OPTIONS});
 }
 
 void ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms) {

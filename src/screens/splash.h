@@ -19,9 +19,9 @@
 void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
             int leave_after_ms = -1, const std::string& caption = "");
 
-// The title picture, shown as Splash shows it, until accept (the run) or
-// practice (its screen) is held: which of the two left it, latched. A close
-// request leaves it as accept does.
+// The title picture, shown as Splash shows it, until accept (the run),
+// practice or options (their screens) is held: which of them left it,
+// latched. A close request leaves it as accept does.
 Action Title(FONT* f, Input& input);
 
 // Waits `ms` with the keys polled: quit (Escape) or a close request ends the

@@ -68,6 +68,7 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"Enter or Esc", "leave a picture screen"},
         {"Up, Down, Enter", "pick and accept the letters of your initials"},
         {"M", "mute or unmute the sound, at any moment"},
+        {"O", "on the title: the options (display, sound, timer, keys)"},
     };
     return keys;
 }
