@@ -304,6 +304,22 @@ TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
                   ": not a regular file; playing with the default settings\n",
               pipe.str());
 
+    // A device, and links that lead round in a circle: one complaint each.
+    std::ostringstream zero;
+    LoadSettings("/dev/zero", s, zero);
+    EXPECT_EQ("infamy: cannot read /dev/zero: not a regular file; playing with the default "
+              "settings\n",
+              zero.str());
+    std::string loop = dir / "loop.cfg";
+    ASSERT_EQ(0, symlink("loop2.cfg", loop.c_str()));
+    ASSERT_EQ(0, symlink("loop.cfg", (dir / "loop2.cfg").c_str()));
+    std::ostringstream circle;
+    LoadSettings(loop, s, circle);
+    EXPECT_EQ("infamy: cannot read " + loop +
+                  ": Too many levels of symbolic links; playing with the default settings\n",
+              circle.str());
+    EXPECT_FALSE(SaveSettings(loop, s));
+
     // A file standing where the folder should be.
     dir.Write("infamy", "not a folder");
     EXPECT_FALSE(SaveSettings(dir / "infamy/settings.cfg", s));
@@ -338,12 +354,18 @@ TEST(SettingsFile, AChoiceNotStoredIsSaidOnce) {
 
 TEST(SettingsFile, AFileTooLargeToBeSettingsIsNotReadOn) {
     TempDir dir;
-    std::string path = dir.Write("settings.cfg", "scale = 2\n" + std::string(2 << 20, '#'));
-    Settings s;
-    std::ostringstream complaints;
-    LoadSettings(path, s, complaints);
-    EXPECT_EQ("fullscreen=no scale=1", Describe(s));
-    EXPECT_NE(std::string::npos, complaints.str().find("larger than a settings file can be"));
+    // A long comment, and one line of 10 MB with no line end.
+    for (const std::string& tail : {std::string(2 << 20, '#'), std::string(10 << 20, 'x')}) {
+        std::string path = dir.Write("settings.cfg", "scale = 2\n" + tail);
+        Settings s;
+        std::ostringstream complaints;
+        LoadSettings(path, s, complaints);
+        EXPECT_EQ("fullscreen=no scale=1", Describe(s));
+        EXPECT_NE(std::string::npos, complaints.str().find("larger than a settings file can be"));
+        EXPECT_LT(complaints.str().size(), 300u) << "the complaint repeats the file";
+        EXPECT_FALSE(SaveSettings(path, s)) << "a file it did not read is not written over";
+        EXPECT_EQ("scale = 2\n" + tail, Contents(path));
+    }
 }
 
 // Bindings are read by the same reader: a bad line is one complaint with the
