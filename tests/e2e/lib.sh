@@ -884,6 +884,40 @@ accept_initials() {
     done
 }
 
+# ----------------------------------------------------------------- level 1
+
+# fire_with KEY: in the first seconds of the generated level 1, holding KEY
+# fires: shots are pure red lines that leave the gun about 200 pixels down.
+SHOTS_BAND=350x120+440+140
+fire_with() {
+    screenshot before-fire
+    local red
+    red=$(count_colour "$SHOTS_BAND" 255,0,0)
+    key_down "$1"
+    wait_for "a shot while $1 is held" region_has_colour "$SHOTS_BAND" 255,0,0 $((red + 30))
+    screenshot firing
+    key_up "$1"
+}
+
+# run_with KEY: in the first seconds of the generated level 1, holding KEY
+# runs: the ground under the player, which stays put until the view follows
+# him, scrolls.
+GROUND=800x40+0+468
+run_with() {
+    screenshot standing
+    RUN_FROM=$LAST_SHOT
+    key_down "$1"
+    wait_for "the ground to scroll while $1 is held" GroundMoved
+    key_up "$1"
+}
+GroundMoved() {
+    screenshot
+    local n
+    n=$(differing_pixels "$RUN_FROM" "$LAST_SHOT" "$GROUND")
+    WAIT_SEEN="$n pixels of the ground changed in $LAST_SHOT"
+    [ "$n" -gt 500 ]
+}
+
 # ------------------------------------------------------------- self-check
 
 # Run directly, the file checks that its image helpers see what they should:

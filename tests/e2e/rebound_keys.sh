@@ -20,29 +20,8 @@ leave_title
 HUD=128,0,0
 wait_for "the first level" region_has_colour 320x24+40+20 "$HUD" 150
 
-# The ground under the player stays put until the view follows him.
-GROUND=800x40+0+468
-screenshot standing
-standing=$LAST_SHOT
-GroundMoved() {
-    screenshot
-    local n
-    n=$(differing_pixels "$standing" "$LAST_SHOT" "$GROUND")
-    WAIT_SEEN="$n pixels of the ground changed in $LAST_SHOT"
-    [ "$n" -gt 500 ]
-}
-key_down d
-wait_for "the ground to scroll while D is held" GroundMoved
-key_up d
-
-# Shots are pure red lines that leave the gun about 200 pixels down.
-SHOTS_BAND=350x120+440+140
-screenshot before-fire
-red=$(count_colour "$SHOTS_BAND" 255,0,0)
-key_down f
-wait_for "a shot while F is held" region_has_colour "$SHOTS_BAND" 255,0,0 $((red + 30))
-screenshot firing
-key_up f
+run_with d
+fire_with f
 
 escape_to_exit 0
 expect_no_xmessage
