@@ -1,6 +1,7 @@
 // Picture screens: each description in assets/screens/ is a list of drawing
 // commands, painted in order onto an 800 x 600 canvas.
 #include "gen.h"
+#include "screens/controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,37 @@ static void PaintMask(BITMAP* bmp, const Mask& m, int left, int top, int colour,
     }
 }
 
+static Mask WordsMask(const Glyphs& glyphs, const std::string& words, int smooth, int scale) {
+    Mask m = TextMask(glyphs, words);
+    for (int k = 0; k < smooth; k++) {
+        m = Smooth(m);
+    }
+    return Enlarge(m, scale);
+}
+
+static int LeftEdge(const Mask& m, int x, const std::string& align) {
+    return align == "left" ? x : align == "centre" ? x - m.w / 2 : x - m.w;
+}
+
+static int ColourOf(const int (&rgb)[3]) {
+    return Colour(rgb[0], rgb[1], rgb[2]);
+}
+
+// controls: the rows of the title's controls box, with the game's own keys,
+// in the game font's size, where the title paints them again for other keys.
+static void Controls(BITMAP* bmp, const Glyphs& glyphs) {
+    const Bindings defaults;
+    for (int i = 0; i < CONTROL_ROW_COUNT; i++) {
+        int top = CONTROLS_TOP + i * CONTROLS_ROW_STEP;
+        Mask keys = WordsMask(
+            glyphs, ControlKeys(defaults, CONTROL_ROWS[i], ControlKeyColumnChars()), 1, 1);
+        PaintMask(bmp, keys, LeftEdge(keys, CONTROLS_KEYS_RIGHT, "right"), top,
+                  ColourOf(CONTROLS_KEY_INK), -1);
+        PaintMask(bmp, WordsMask(glyphs, CONTROL_ROWS[i].does, 1, 1), CONTROLS_DOES_LEFT, top,
+                  ColourOf(CONTROLS_DOES_INK), -1);
+    }
+}
+
 // text x y left|centre|right smooth scale r g b [outline n r g b] [shadow dx dy r g b]
 //      [fade r g b] "words"
 static void Text(BITMAP* bmp, const Glyphs& glyphs, const std::vector<std::string>& t,
@@ -171,12 +203,8 @@ static void Text(BITMAP* bmp, const Glyphs& glyphs, const std::vector<std::strin
     if (i + 1 != t.size()) {
         Fail(file, line, "the text's words, in double quotes, come last");
     }
-    Mask m = TextMask(glyphs, t[i]);
-    for (int k = 0; k < smooth; k++) {
-        m = Smooth(m);
-    }
-    m = Enlarge(m, scale);
-    int left = align == "left" ? x : align == "centre" ? x - m.w / 2 : x - m.w;
+    Mask m = WordsMask(glyphs, t[i], smooth, scale);
+    int left = LeftEdge(m, x, align);
     Mask rim = outline > 0 ? Dilate(m, outline) : m;
     if (shadow_colour >= 0) {
         PaintMask(bmp, rim, left - outline + shadow_dx, y - outline + shadow_dy, shadow_colour, -1);
@@ -289,6 +317,9 @@ static void BuildScreen(const Glyphs& glyphs, const std::string& file, const std
                  ColourTokens(t, 5, file, ln));
         } else if (cmd == "text") {
             Text(bmp, glyphs, t, file, ln);
+        } else if (cmd == "controls") {
+            Need(t, 1, "controls", file, ln);
+            Controls(bmp, glyphs);
         } else {
             Fail(file, ln, "unknown command '" + cmd + "'");
         }
