@@ -83,6 +83,7 @@ TEST(TitleControls, AreReboundOnlyWhenAKeyTheTitleShowsMoves) {
         {"bind.run", "D", true},
         {"bind.fire", "F, SPACE", true},
         {"bind.fullscreen", "F12", true},
+        {"bind.mute", "N", true},
         {"pad.fire", "2", false},
         {"bind.accept", "SPACE", false},
     };

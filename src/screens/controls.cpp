@@ -3,15 +3,14 @@
 #include <vector>
 
 const ControlRow CONTROL_ROWS[] = {
-    {Action::RUN, nullptr, "run"},
-    {Action::CROUCH, nullptr, "crouch; let go to jump"},
-    {Action::FIRE, nullptr, "fire"},
-    {Action::PAUSE, nullptr, "pause"},
-    // M is the sound's own key, on every screen.
-    {Action::QUIT, "M", "mute"},
-    {Action::FULLSCREEN, nullptr, "window or full screen"},
-    {Action::QUIT, nullptr, "quit"},
-    {Action::SKIP, nullptr, "skip a level, once won"},
+    {Action::RUN, "run"},
+    {Action::CROUCH, "crouch; let go to jump"},
+    {Action::FIRE, "fire"},
+    {Action::PAUSE, "pause"},
+    {Action::MUTE, "mute"},
+    {Action::FULLSCREEN, "window or full screen"},
+    {Action::QUIT, "quit"},
+    {Action::SKIP, "skip a level, once won"},
 };
 const int CONTROL_ROW_COUNT = sizeof CONTROL_ROWS / sizeof CONTROL_ROWS[0];
 
@@ -62,9 +61,6 @@ std::string KeyLabel(int scancode) {
 }
 
 std::string ControlKeys(const Bindings& bindings, const ControlRow& row, int column_chars) {
-    if (row.fixed_keys != nullptr) {
-        return row.fixed_keys;
-    }
     std::vector<std::string> labels;
     for (int k : bindings[row.action].keys) {
         labels.push_back(KeyLabel(k));
@@ -86,7 +82,7 @@ bool ControlsRebound(const Bindings& bindings) {
     const Bindings defaults;
     for (int i = 0; i < CONTROL_ROW_COUNT; ++i) {
         const ControlRow& row = CONTROL_ROWS[i];
-        if (row.fixed_keys == nullptr && bindings[row.action].keys != defaults[row.action].keys) {
+        if (bindings[row.action].keys != defaults[row.action].keys) {
             return true;
         }
     }

@@ -12,8 +12,6 @@
 
 struct ControlRow {
     Action action;
-    // The keys of a row whose key is not bound in the settings (mute), or nullptr.
-    const char* fixed_keys;
     const char* does;
 };
 
