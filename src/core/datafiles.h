@@ -39,7 +39,8 @@ const char* const EFFECT_FILES[] = {
     "shot.wav",  "burst_troll.wav", "burst_child.wav", "burst_old.wav", "jump.wav",
     "land.wav",  "tick.wav",        "time_up.wav",     "abyss.wav",     "level_won.wav",
     "count.wav", "letter.wav",      "accept.wav"};
-const char* const MUSIC_FILES[] = {"title.wav", "level.wav", "late_levels.wav", "closing.wav"};
+const char* const MUSIC_FILES[] = {"title.wav", "level.wav", "late_levels.wav", "closing.wav",
+                                   "interlude.wav"};
 
 // The files the game writes itself: the high-score table, of which it keeps
 // the first KEPT_ROWS rows, the marker of a won game, and the player's

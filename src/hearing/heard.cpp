@@ -133,10 +133,11 @@ void HearPlay(PassHooks& hooks, StepListener& listener,
         }
         play(listener.Heard(run));
     };
-    // The level's music gives way to the sound of how it ended.
+    // The level's music gives way to the sound of how it ended, which rings
+    // out into the quiet bed under the picture.
     auto show_ending = hooks.show_ending;
     hooks.show_ending = [show_ending](const Settled& settled) {
-        PlayMusic(Music::NONE);
+        PlayMusic(Music::INTERLUDE);
         PlayEndingSound(settled.ending);
         if (show_ending) {
             show_ending(settled);

@@ -6,11 +6,14 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 static_assert(sizeof EFFECT_FILES / sizeof EFFECT_FILES[0] == EFFECT_COUNT,
               "a sound file for every effect");
@@ -25,6 +28,33 @@ const int FULL_VOLUME = 255;
 const int CENTRE = 128;
 // How far a shot's pitch may stray from the one it was made at, in thousandths.
 const int SHOT_SPREAD = 40;
+// A sound that stops fades out: cut on a sounding sample, it would click.
+// The library's mixer moves a ramp on once every mixing period (512 frames,
+// 12 ms), so a fade is a staircase whose last step is a small jump to
+// silence. It falls quickly to a knee, then slowly to nothing, so that the
+// last steps are tiny. Music that starts or comes back fades in over
+// FADE_IN_MS, in steps small for the same reason.
+const int FADE_TO_KNEE_MS = 50;
+const int KNEE_VOLUME = 32;
+const int FADE_FROM_KNEE_MS = 60;
+const int FADE_IN_MS = 250;
+// The bed under a picture comes in slowly, under the sting that ends the level.
+const int BED_FADE_IN_MS = 1500;
+// The music steps back this gently when the clock starts ticking.
+const int STEP_BACK_MS = 120;
+// At the end of the game the fades are waited for (the mixer runs ahead of
+// the sound card by its queue of 35 ms), but not for ever.
+const int LAST_FADE_MOST_MS = 250;
+const int MIXER_QUEUE_MS = 60;
+// The library's voices, of which play_sample and allocate_voice hand out numbers.
+const int LIBRARY_VOICES = 256;
+
+// A voice fading out; once silent a music voice is freed, an effect's frees itself.
+struct Fade {
+    int voice;
+    bool past_knee;
+    bool free_when_silent;
+};
 
 struct State {
     bool heard = false;
@@ -36,6 +66,11 @@ struct State {
     Music playing = Music::NONE;
     int voice = -1;
     bool paused = false;
+    // Where the music was held for the pause: it fades out, and a fresh voice
+    // takes it up from there (a stopped voice started again jumps in).
+    int held_position = 0;
+    bool stepped_back = false;
+    std::vector<Fade> fades;
     bool mute_key_down = false;
     // The shots' own sequence, so sound draws nothing from the game's random numbers.
     unsigned shot_state = 12345;
@@ -47,7 +82,11 @@ int Scaled(int volume) {
 }
 
 int MusicVolume() {
-    return state.choices.muted ? 0 : Scaled(state.choices.music_volume);
+    if (state.choices.muted) {
+        return 0;
+    }
+    int volume = Scaled(state.choices.music_volume);
+    return state.stepped_back ? volume * TICKING_MUSIC_PERCENT / 100 : volume;
 }
 
 void QuietHandler(const char*, int, const char*, int, const char*, ...) {}
@@ -123,12 +162,128 @@ SAMPLE* Load(const char* file) {
     return sample;
 }
 
-void StopVoice() {
+void FadeOut(int voice, bool free_when_silent) {
+    int volume = voice_get_volume(voice);
+    if (volume > 0) {
+        voice_ramp_volume(voice, FADE_TO_KNEE_MS, std::min(KNEE_VOLUME, volume));
+    }
+    for (Fade& f : state.fades) {
+        if (f.voice == voice) {
+            f.past_knee = false;
+            f.free_when_silent = f.free_when_silent || free_when_silent;
+            return;
+        }
+    }
+    state.fades.push_back({voice, false, free_when_silent});
+}
+
+// The music comes back: its voice no longer fades.
+void StopFading(int voice) {
+    auto& fades = state.fades;
+    fades.erase(std::remove_if(fades.begin(), fades.end(),
+                               [voice](const Fade& f) { return f.voice == voice; }),
+                fades.end());
+}
+
+// The music voice fades out and is freed once it is silent.
+void RetireVoice() {
     if (state.voice >= 0) {
-        deallocate_voice(state.voice);
+        FadeOut(state.voice, true);
         state.voice = -1;
     }
     state.playing = Music::NONE;
+    state.stepped_back = false;
+}
+
+// Takes each fading voice on: from the knee down to silence, then freed.
+// True when no fade is left.
+bool FollowFades() {
+    auto& fades = state.fades;
+    for (std::size_t i = 0; i < fades.size();) {
+        Fade& f = fades[i];
+        int volume = voice_get_volume(f.voice);
+        bool done = volume <= 0;
+        if (!done && !f.past_knee && volume <= KNEE_VOLUME) {
+            voice_ramp_volume(f.voice, FADE_FROM_KNEE_MS, 0);
+            f.past_knee = true;
+        }
+        if (done) {
+            if (f.free_when_silent) {
+                deallocate_voice(f.voice);
+            }
+            f = fades.back();
+            fades.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    return fades.empty();
+}
+
+// The library's mixer leaves a voice at volume 0 alone, ramp and all, until
+// a later period lifts it with a jump: a ramp up starts from the faintest volume.
+const int FAINTEST = 1;
+
+void RampUp(int voice, int ms, int volume) {
+    voice_set_volume(voice, std::max(FAINTEST, voice_get_volume(voice)));
+    voice_ramp_volume(voice, ms, volume);
+}
+
+void StartMusic(Music music, int fade_in_ms, int position = 0) {
+    state.playing = music;
+    if (state.paused) {
+        state.held_position = position;
+        return;
+    }
+    state.voice = allocate_voice(state.music[static_cast<int>(music)]);
+    if (state.voice < 0) {
+        return;
+    }
+    voice_set_playmode(state.voice, music == Music::CLOSING ? PLAYMODE_PLAY : PLAYMODE_LOOP);
+    voice_set_volume(state.voice, 0);
+    voice_set_pan(state.voice, CENTRE);
+    voice_set_position(state.voice, position);
+    voice_start(state.voice);
+    RampUp(state.voice, fade_in_ms, MusicVolume());
+}
+
+// Every voice that sounds, music and effects, fades to silence.
+void FadeEveryVoice() {
+    for (int v = 0; v < LIBRARY_VOICES; ++v) {
+        if (voice_check(v) != nullptr && voice_get_position(v) >= 0) {
+            FadeOut(v, false);
+        }
+    }
+}
+
+// At exit the library stops the sound device wherever its voices are: they
+// fade first, and the silence reaches the device.
+void FadeOutAtExit() {
+    if (!state.heard) {
+        return;
+    }
+    FadeEveryVoice();
+    for (int waited = 0; waited < LAST_FADE_MOST_MS && !FollowFades(); ++waited) {
+        rest(1);
+    }
+    rest(MIXER_QUEUE_MS);
+}
+
+// The closing piece plays once; the bed goes on under the picture after it.
+void FollowTheClosingPiece() {
+    if (state.playing == Music::CLOSING && state.voice >= 0 && voice_get_position(state.voice) < 0) {
+        RetireVoice();
+        StartMusic(Music::INTERLUDE, BED_FADE_IN_MS);
+    }
+}
+
+// Takes the fades on; the bed follows the closing piece.
+void Service() {
+    if (!state.heard) {
+        return;
+    }
+    FollowFades();
+    FollowTheClosingPiece();
 }
 
 } // namespace
@@ -138,6 +293,9 @@ void StartSound(const SoundChoices& choices, std::function<void(bool)> remember_
     state.remember_mute = std::move(remember_mute);
     if (choices.enabled) {
         state.heard = OpenDevice();
+        if (state.heard) {
+            std::atexit(FadeOutAtExit);
+        }
     } else {
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
     }
@@ -159,6 +317,12 @@ void PlayEffect(Effect effect, int pitch) {
     }
     play_sample(state.effects[static_cast<int>(effect)], Scaled(state.choices.effects_volume),
                 CENTRE, pitch, 0);
+    if (effect == Effect::TICK && !state.stepped_back) {
+        state.stepped_back = true;
+        if (state.voice >= 0 && !state.paused) {
+            voice_ramp_volume(state.voice, STEP_BACK_MS, MusicVolume());
+        }
+    }
 }
 
 void PlayShot() {
@@ -171,34 +335,30 @@ void PlayMusic(Music music) {
     if (!state.heard || music == state.playing) {
         return;
     }
-    StopVoice();
-    if (music == Music::NONE) {
-        return;
-    }
-    state.voice = allocate_voice(state.music[static_cast<int>(music)]);
-    if (state.voice < 0) {
-        return;
-    }
-    state.playing = music;
-    voice_set_playmode(state.voice, music == Music::CLOSING ? PLAYMODE_PLAY : PLAYMODE_LOOP);
-    voice_set_volume(state.voice, MusicVolume());
-    voice_set_pan(state.voice, CENTRE);
-    if (!state.paused) {
-        voice_start(state.voice);
+    Service();
+    RetireVoice();
+    if (music != Music::NONE) {
+        StartMusic(music, music == Music::INTERLUDE ? BED_FADE_IN_MS : FADE_IN_MS);
     }
 }
 
 void PauseMusic(bool paused) {
-    if (paused == state.paused) {
+    if (!state.heard || paused == state.paused) {
         return;
     }
-    state.paused = paused;
-    if (state.voice >= 0) {
-        if (paused) {
-            voice_stop(state.voice);
-        } else {
-            voice_start(state.voice);
-        }
+    if (paused) {
+        Music held = state.playing;
+        bool stepped_back = state.stepped_back;
+        state.held_position = state.voice >= 0 ? std::max(0, voice_get_position(state.voice)) : 0;
+        RetireVoice();
+        state.playing = held;
+        state.stepped_back = stepped_back;
+        state.paused = true;
+        return;
+    }
+    state.paused = false;
+    if (state.playing != Music::NONE) {
+        StartMusic(state.playing, FADE_IN_MS, state.held_position);
     }
 }
 
@@ -208,8 +368,14 @@ bool SoundMuted() {
 
 void SetSoundMuted(bool muted) {
     state.choices.muted = muted;
-    if (state.voice >= 0) {
-        voice_set_volume(state.voice, MusicVolume());
+    if (!state.heard) {
+        return;
+    }
+    if (muted) {
+        FadeEveryVoice();
+    } else if (state.voice >= 0 && !state.paused) {
+        StopFading(state.voice);
+        RampUp(state.voice, FADE_IN_MS, MusicVolume());
     }
 }
 
@@ -226,6 +392,7 @@ void SetSoundVolumes(int effects_volume, int music_volume) {
 }
 
 void PollSoundKeys() {
+    Service();
     bool down = state.mute_held && state.mute_held();
     if (down && !state.mute_key_down) {
         SetSoundMuted(!state.choices.muted);

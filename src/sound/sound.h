@@ -21,8 +21,14 @@ enum class Effect {
 };
 constexpr int EFFECT_COUNT = static_cast<int>(Effect::ACCEPT) + 1;
 
-enum class Music { TITLE, LEVEL, LATE_LEVELS, CLOSING, NONE };
+// INTERLUDE is the quiet bed under the picture screens, coming in slowly under
+// the sound that ended the level, and after the closing piece.
+enum class Music { TITLE, LEVEL, LATE_LEVELS, CLOSING, INTERLUDE, NONE };
 constexpr int MUSIC_COUNT = static_cast<int>(Music::NONE);
+
+// While the clock ticks the music steps back to this share of its volume, so
+// that every tick is heard over it.
+constexpr int TICKING_MUSIC_PERCENT = 45;
 
 // How the player set up the sound.
 struct SoundChoices {
@@ -50,13 +56,16 @@ void PlayEffect(Effect effect, int pitch = 1000);
 void PlayShot();
 
 // Starts `music` (looping, but for the closing piece) unless it is already on;
-// Music::NONE stops whatever plays.
+// Music::NONE stops whatever plays. Music never stops or starts on a sounding
+// sample: it fades out and in over a few milliseconds. The clock's tick makes
+// the music step back until the next piece starts.
 void PlayMusic(Music music);
-// Holds the music where it is, or lets it go on.
+// Holds the music where it is (faded out), or lets it go on (faded in).
 void PauseMusic(bool paused);
 
-// Looks at the mute key: a new press of it mutes or unmutes everything. The
-// loops of every screen call it as they poll their keys.
+// Looks at the mute key: a new press of it mutes or unmutes everything (fading
+// every sound out, or the music back in), and frees the voices that have faded
+// out. The loops of every screen call it as they poll their keys.
 void PollSoundKeys();
 // Where PollSoundKeys learns whether the mute key (M, unless the settings
 // bind another) is held; without it nothing mutes.
