@@ -102,12 +102,17 @@ static PassHooks WindowHooks(Run& run, FONT* ourfont, Input& input) {
             PauseMusic(false);
         }
     };
-    hooks.leave = [&input] { return input.Sample().Held(Action::QUIT) || close_requested; };
+    // Quit on the picture of an attempt's end ends the run where the next
+    // attempt first looks, as quit in a level does.
+    auto quit_at_picture = std::make_shared<bool>(false);
+    hooks.leave = [&input, quit_at_picture] {
+        return *quit_at_picture || input.Sample().Held(Action::QUIT) || close_requested;
+    };
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.
     hooks.most_steps = MOST_STEPS_PER_FRAME;
-    hooks.show_ending = [ourfont, &input](const Settled& settled) {
-        ShowEnding(settled, ourfont, input);
+    hooks.show_ending = [ourfont, &input, quit_at_picture](const Settled& settled) {
+        *quit_at_picture = ShowEnding(settled, ourfont, input);
     };
     return hooks;
 }
@@ -250,18 +255,20 @@ int main(int argc, char** argv) {
     SwitchDisplayWith([&input] { return input.Sample().Held(Action::FULLSCREEN); });
     MuteWith([&input] { return input.Sample().Held(Action::MUTE); });
     const bool playback = !options.play.empty();
+    Action left = Action::ACCEPT;
     if (playback) {
-        Splash(TITLE_PICTURE, ourfont, 0, -1, 0, input, PLAYBACK_PICTURE_MS);
+        left = Title(ourfont, input, PLAYBACK_PICTURE_MS);
     } else {
-        // The options (O) go back to the title; accept leaves it for the run.
-        for (Action left = Title(ourfont, input); left != Action::ACCEPT;
+        // The options (O) go back to the title; accept leaves it for the run,
+        // and quit ends the game.
+        for (left = Title(ourfont, input); left != Action::ACCEPT && left != Action::QUIT;
              left = Title(ourfont, input)) {
             if (left == Action::OPTIONS) {
                 ShowOptions(options.settings, options.saved, SettingsPath(), ourfont, input);
             }
         }
     }
-    if (close_requested) {
+    if (left == Action::QUIT || close_requested) {
         return 0;
     }
     int status = 0;

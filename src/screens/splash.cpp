@@ -6,6 +6,7 @@
 #include "core/datafiles.h"
 #include "core/frame.h"
 #include "present/present.h"
+#include "screens/controls.h"
 #include "sound/sound.h"
 
 #include <algorithm>
@@ -57,8 +58,8 @@ static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int di
     destroy_bitmap(back);
 }
 
-// The first of `leaving` held, or accept when there is none. The screen
-// polls the pad as often as the keys.
+// The first of `leaving` held, into `left`. The screen polls the pad as often
+// as the keys.
 static bool Left(Input& input, const std::vector<Action>& leaving, Action& left) {
     PollPad();
     Actions held = input.Sample();
@@ -70,6 +71,10 @@ static bool Left(Input& input, const std::vector<Action>& leaving, Action& left)
     }
     return false;
 }
+
+// A picture between stretches of play is left by quit, which ends the run, or
+// accept; quit is looked at first, since the game's own keys give Escape to both.
+static const std::vector<Action> PICTURE_LEAVING = {Action::QUIT, Action::ACCEPT};
 
 void WaitAWhile(int ms, Input& input) {
     for (int waited = 0; waited < ms && !close_requested; waited += KEY_POLL_MS) {
@@ -83,11 +88,11 @@ void WaitAWhile(int ms, Input& input) {
     }
 }
 
-// Splash, left by any of `leaving`: the one that left it.
-static Action ShowPicture(std::string file, FONT* f, int color, int oldscore, int diff,
+// Shows `picture` until one of `leaving` is held: the one that left it,
+// latched (accept when it leaves by itself, or the game is asked to close).
+static Action ShowPicture(BITMAP* picture, FONT* f, int color, int oldscore, int diff,
                           Input& input, int leave_after_ms, const std::string& caption,
                           const std::vector<Action>& leaving) {
-    BITMAP* picture = Bitmap(file);
     // Over whatever was shown before, as the picture may leave parts of it.
     draw_sprite(ShownFrame(), picture, 0, 0);
     if (!caption.empty()) {
@@ -100,7 +105,6 @@ static Action ShowPicture(std::string file, FONT* f, int color, int oldscore, in
     Action left = Action::ACCEPT;
     if (leave_after_ms >= 0) {
         WaitAWhile(leave_after_ms, input);
-        destroy_bitmap(picture);
         return left;
     }
     int wait_start = anim_time;
@@ -121,35 +125,45 @@ static Action ShowPicture(std::string file, FONT* f, int color, int oldscore, in
         rest(KEY_POLL_MS);
     }
     input.Latch(left);
+    return left;
+}
+
+bool Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
+            int leave_after_ms, const std::string& caption) {
+    BITMAP* picture = Bitmap(file);
+    Action left = ShowPicture(picture, f, color, oldscore, diff, input, leave_after_ms, caption,
+                              PICTURE_LEAVING);
+    destroy_bitmap(picture);
+    return left == Action::QUIT;
+}
+
+Action Title(FONT* f, Input& input, int leave_after_ms) {
+    BITMAP* picture = Bitmap(TITLE_PICTURE);
+    // Only keys the settings moved are painted again: with the game's own,
+    // the title is the picture as it was made.
+    if (ControlsRebound(input.bindings)) {
+        DrawControlKeys(picture, f, input.bindings);
+    }
+    Action left = ShowPicture(picture, f, 0, -1, 0, input, leave_after_ms, "",
+                              {Action::QUIT, Action::ACCEPT, Action::PRACTICE, Action::OPTIONS});
     destroy_bitmap(picture);
     return left;
 }
 
-void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
-            int leave_after_ms, const std::string& caption) {
-    ShowPicture(file, f, color, oldscore, diff, input, leave_after_ms, caption, {Action::ACCEPT});
-}
-
-Action Title(FONT* f, Input& input) {
-    return ShowPicture(TITLE_PICTURE, f, 0, -1, 0, input, -1, "",
-                       {Action::ACCEPT, Action::PRACTICE, Action::OPTIONS});
-}
-
-void ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms) {
+bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms) {
     switch (settled.ending) {
     case NOT_YET:
         break;
     case TIME_UP:
-        Splash(TIME_UP_PICTURE, f, 0, -1, 0, input, leave_after_ms);
-        break;
+        return Splash(TIME_UP_PICTURE, f, 0, -1, 0, input, leave_after_ms);
     case ABYSS:
-        Splash(ABYSS_PICTURE, f, makecol(255, 0, 0), -1, 0, input, leave_after_ms);
-        break;
+        return Splash(ABYSS_PICTURE, f, makecol(255, 0, 0), -1, 0, input, leave_after_ms);
     case WIN:
         if (!settled.last) {
-            Splash(WIN_PICTURE, f, makecol(0, 0, 0), settled.old_score, settled.bonus, input,
-                   leave_after_ms);
+            return Splash(WIN_PICTURE, f, makecol(0, 0, 0), settled.old_score, settled.bonus,
+                          input, leave_after_ms);
         }
         break;
     }
+    return false;
 }

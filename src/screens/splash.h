@@ -9,20 +9,23 @@
 
 #include <string>
 
-// Shows `file` until accept (Enter or Esc) is held, or the game is asked to
-// close. With `oldscore` of 0 or more the score line counts from `oldscore` up
-// by `diff` at 30 points a second. The key that ends the screen is latched in
-// `input`, so whatever follows does not see it until it is let go.
+// Shows `file` until accept (Enter or Esc) or quit (Esc) is held, or the game
+// is asked to close; true when it was left by quit, which ends the run. With
+// `oldscore` of 0 or more the score line counts from `oldscore` up by `diff`
+// at 30 points a second. The key that ends the screen is latched in `input`,
+// so whatever follows does not see it until it is let go.
 // With `leave_after_ms` of 0 or more the screen leaves by itself that long
 // after it is drawn and counted, as a demo plays back; quit then ends the game
 // (a close request). A `caption` is drawn where the score line goes.
-void Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
+bool Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
             int leave_after_ms = -1, const std::string& caption = "");
 
-// The title picture, shown as Splash shows it, until accept (the run),
-// practice or options (their screens) is held: which of them left it,
-// latched. A close request leaves it as accept does.
-Action Title(FONT* f, Input& input);
+// The title picture, shown as Splash shows it, with the keys in force painted
+// over its controls when the settings bind others than the game's own, until
+// quit (the end of the game), accept (the run), practice or options (their
+// screens) is held: which of them left it, latched. A close request leaves it
+// as accept does.
+Action Title(FONT* f, Input& input, int leave_after_ms = -1);
 
 // Waits `ms` with the keys polled: quit (Escape) or a close request ends the
 // wait and asks the game to close.
@@ -30,4 +33,5 @@ void WaitAWhile(int ms, Input& input);
 
 // The picture of how an attempt ended: the time is up, the abyss, or a won
 // level with its bonus counted onto the score (none after the last level).
-void ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms = -1);
+// True when it was left by quit.
+bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms = -1);

@@ -4,11 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
-make_map "$GAME_DATA/pit.bmp" \
-    "..............................." \
-    "..S............................" \
-    "..............................." \
-    "..............................#"
+make_pit_map "$GAME_DATA/pit.bmp"
 write_levels pit.bmp 5 60
 start_game
 wait_window

@@ -325,6 +325,26 @@ make_floor_map() {
         "############"
 }
 
+# make_pit_map FILE: a start above nothing (a lone wall far off): the player
+# falls into the abyss at once.
+make_pit_map() {
+    make_map "$1" \
+        "..............................." \
+        "..S............................" \
+        "..............................." \
+        "..............................#"
+}
+
+# make_troll_map FILE: a floor with one troll in front of the player, won by
+# a shot.
+make_troll_map() {
+    make_map "$1" \
+        "..............................." \
+        "..S.....T......................" \
+        "..............................." \
+        "###############################"
+}
+
 # quiet_level: the game's levels become one level in which the player stands
 # on a floor and nothing comes, for 600 s: somewhere to go after the title.
 quiet_level() {
@@ -733,11 +753,16 @@ ScreenMatchesNow() {
 # leave_title: waits for the title picture, so that the game is in the
 # title's key loop (a press during a slow start-up would be missed), then
 # presses Return, and again only if the title is still up 15 s later: the
-# run loads its figures and levels behind the title after the press.
+# run loads its figures and levels behind the title after the press. The
+# title is matched in TITLE_REGION: above the prompt (unset), or above the controls
+# box (TITLE_ABOVE_CONTROLS) in a scenario whose settings bind other keys,
+# which the box then shows.
+TITLE_ABOVE_CONTROLS=800x230+0+0
 leave_title() {
-    screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+    local title_region=${TITLE_REGION:-$ABOVE_PROMPT}
+    screen_matches "$GAME_DATA/splash.bmp" "$title_region"
     local taps=0 since region
-    region=$(frame_region "$ABOVE_PROMPT")
+    region=$(frame_region "$title_region")
     while [ "$taps" -lt 10 ]; do
         key_tap Return
         taps=$((taps + 1))

@@ -19,7 +19,8 @@ cp "$SETTINGS_FILE" "$WORK/settings.before"
 
 start_game --nosound
 wait_window
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+# The title's controls box shows mute on N.
+screen_matches "$GAME_DATA/splash.bmp" "$TITLE_ABOVE_CONTROLS"
 
 # M is bound to nothing now. F11 stores the settings after M is let go: the
 # stored file must say nothing of a mute.

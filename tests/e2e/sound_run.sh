@@ -79,11 +79,7 @@ escape_to_exit 0
 no_clicks "a level with mute, pause and time up"
 
 # 2. A fall into the abyss: its picture.
-make_map "$GAME_DATA/pit.bmp" \
-    "..............................." \
-    "..S............................" \
-    "..............................." \
-    "..............................#"
+make_pit_map "$GAME_DATA/pit.bmp"
 write_levels pit.bmp 5 60
 sound_capture
 start_game
@@ -98,11 +94,7 @@ no_clicks "a fall into the abyss"
 # 3. A level won at once and the last one after a shot: the win picture, the
 #    closing picture, the initials and the table, each with music under it.
 make_floor_map "$GAME_DATA/one.bmp"
-make_map "$GAME_DATA/two.bmp" \
-    "..............................." \
-    "..S.....T......................" \
-    "..............................." \
-    "###############################"
+make_troll_map "$GAME_DATA/two.bmp"
 write_levels one.bmp 0 30 two.bmp 1 200
 sound_capture
 start_game

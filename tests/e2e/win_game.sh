@@ -8,11 +8,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 make_game_folder generated
 make_floor_map "$GAME_DATA/one.bmp"
-make_map "$GAME_DATA/two.bmp" \
-    "..............................." \
-    "..S.....T......................" \
-    "..............................." \
-    "###############################"
+make_troll_map "$GAME_DATA/two.bmp"
 write_levels one.bmp 0 90 two.bmp 1 200
 start_game
 wait_window
