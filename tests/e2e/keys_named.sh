@@ -32,7 +32,8 @@ PlayThrough() {
     rm -f "$GAME_DATA/highscores"
     start_game
     wait_window
-    screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+    # With other keys the title's controls box shows them: above it, the picture.
+    screen_matches "$GAME_DATA/splash.bmp" "$TITLE_ABOVE_CONTROLS"
     key_tap "$accept"
     wait_for "the level" LevelPlaying
     key_tap "$pause"
