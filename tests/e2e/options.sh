@@ -58,10 +58,12 @@ key_tap f
 wait_file "$SETTINGS_FILE" '^bind\.fire = SPACE, LEFT, F$'
 screenshot bound
 
-# Esc: the first page; Esc again: the title.
+# Esc: the first page; Esc again: the title, whose controls box now shows F
+# for fire too.
 tap_and_wait_change Escape "$lines"
 key_tap Escape
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+TITLE_REGION=$TITLE_ABOVE_CONTROLS
+screen_matches "$GAME_DATA/splash.bmp" "$TITLE_REGION"
 
 # A line written by hand meanwhile; the screen opened again and the timer
 # turned on (up past Back, Controls and the ghost) writes the file: the
@@ -77,7 +79,7 @@ tap_and_wait_change Return "$lines"
 wait_file "$SETTINGS_FILE" '^timer = on$'
 grep -qx 'bind.run = D' "$SETTINGS_FILE" || fail "the line written by hand is gone: $(cat "$SETTINGS_FILE")"
 key_tap Escape
-screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/splash.bmp" "$TITLE_REGION"
 
 leave_title
 HUD=128,0,0
