@@ -95,9 +95,9 @@ TEST(TitleControls, AreReboundOnlyWhenAKeyTheTitleShowsMoves) {
 // Painted again from the game's own keys, the column is the generated picture
 // pixel for pixel: the title and the generator place the same letters.
 TEST(TitleControls, PaintedFromTheDefaultsTheKeyColumnIsThePicture) {
-    DATAFILE* fontdat = load_datafile(DATA_DIR "/font.dat");
-    ASSERT_NE(fontdat, nullptr);
-    FONT* f = static_cast<FONT*>(fontdat[0].dat);
+    GameFont game_font;
+    ASSERT_NE(game_font.font, nullptr);
+    FONT* f = game_font.font;
     BITMAP* picture = LoadTitle();
     BITMAP* painted = LoadTitle();
     ASSERT_NE(picture, nullptr);
@@ -118,5 +118,4 @@ TEST(TitleControls, PaintedFromTheDefaultsTheKeyColumnIsThePicture) {
     }
     destroy_bitmap(painted);
     destroy_bitmap(picture);
-    unload_datafile(fontdat);
 }
