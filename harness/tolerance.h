@@ -1,11 +1,14 @@
-// The headless harness: how much a winning script forgives a person's timing: every press and
-// release of a key moved by up to k logic ticks either way, at random, over
-// many trials; and the plainest play of all, holding Right and Space.
+// The headless harness: how much a winning script forgives a person's timing:
+// every press and release of a key moved by up to k logic ticks either way, at
+// random, over many trials; and the plainest play of all, holding Right and
+// Space.
 #pragma once
 
 #include "harness/replayer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <map>
 #include <random>
 #include <sstream>
@@ -14,12 +17,30 @@
 
 class Tolerance {
   public:
-    // A level's tolerance is the largest k up to which at least WINS_NEEDED of
-    // TRIALS jittered replays win (each k and every smaller one).
-    static constexpr int TRIALS = 10;
-    static constexpr int WINS_NEEDED = 9;
-    // Scripts this forgiving are as good as any: the scan stops here.
-    static constexpr int MOST = 30;
+    // A person's timing, as the levels are held to it: every press and
+    // release off by up to SHIFT ticks (a tenth of a second), on the first
+    // level, which teaches, by up to FIRST_LEVEL_SHIFT. A script forgives it
+    // when at least PERCENT_NEEDED of TRIALS such replays win.
+    static constexpr int SHIFT = 6;
+    static constexpr int FIRST_LEVEL_SHIFT = 12;
+    static constexpr int PERCENT_NEEDED = 90;
+    static constexpr int TRIALS = 400;
+
+    static int ShiftFor(int level) { return level == 0 ? FIRST_LEVEL_SHIFT : SHIFT; }
+
+    // The trials that judge a script draw their jitter from a 64-bit Mersenne
+    // twister seeded with the seed they report; whatever searches for or
+    // polishes a script draws from SearchRandom, a 32-bit one, a generator of
+    // another family, so no script can be fitted to the trials that judge it.
+    using JudgeRandom = std::mt19937_64;
+    using SearchRandom = std::mt19937;
+
+    // A seed no one chose: the time and the system's entropy.
+    static std::uint64_t FreshSeed() {
+        std::random_device device;
+        std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        return seed ^ static_cast<std::uint64_t>(time(nullptr));
+    }
 
     // The script with every press and release of each key moved by a whole
     // number of ticks drawn evenly from -k to k. A key held when the script
@@ -27,7 +48,8 @@ class Tolerance {
     // would have gone on holding it; a press that ends up before the start
     // happens at the start, and a press lasts at least one tick, however
     // close its release is moved.
-    static Moves Jitter(const Moves& moves, int k, int ticks_after, std::mt19937& random) {
+    template <class Random>
+    static Moves Jitter(const Moves& moves, int k, int ticks_after, Random& random) {
         std::uniform_int_distribution<int> shift(-k, k);
         KeyPresses presses = Presses(moves);
         for (auto& [letter, ranges] : presses) {
@@ -104,46 +126,132 @@ class Tolerance {
         }
         replayer.Restart();
         Moves centred = Script(presses, total);
-        int ticks = replayer.Play(centred).ticks;
-        Moves cut;
-        for (const Hold& hold : centred.holds) {
-            int room = ticks - cut.Ticks();
-            if (room > 0) {
-                cut.Add(std::min(room, hold.ticks), hold.keys);
+        return Cut(centred, replayer.Play(centred).ticks);
+    }
+
+    // The script with each press and release moved, one at a time, by up to
+    // REACH ticks to where the most of `trials` replays jittered by up to k
+    // ticks win, for `passes` passes over every edge. The trials are drawn
+    // from SearchRandom at `seed` and the pass, the same for every candidate
+    // of a pass, so that two candidates differ by their moves, not their
+    // luck, and new for every pass, so that a pass undoes the last one's luck;
+    // the judging trials are never seen. A candidate counts only when it still wins unjittered
+    // with the same seconds left, so the levels' time figures stay.
+    static Moves Harden(Replayer& replayer, const Moves& moves, int k, int trials, unsigned seed,
+                        int passes, const std::function<void(const std::string&)>& progress) {
+        const int REACH = 6;
+        const int STEP = 2;
+        replayer.Restart();
+        const Outcome base = replayer.Play(moves);
+        if (!base.WonWithTimeToSpare()) {
+            return moves;
+        }
+        KeyPresses presses = Presses(moves);
+        const int total = moves.Ticks() + 2 * REACH + 1;
+        for (auto& [letter, ranges] : presses) {
+            if (!ranges.empty() && ranges.back().second == moves.Ticks()) {
+                ranges.back().second = TO_THE_END;
             }
         }
-        return cut;
+        // The script as played: cut where it wins; -1 wins when it does not.
+        auto played = [&](const KeyPresses& p, Moves& cut) {
+            Moves whole = Script(p, total);
+            replayer.Restart();
+            Outcome o = replayer.Play(whole);
+            if (!o.WonWithTimeToSpare() || o.remaining != base.remaining) {
+                return false;
+            }
+            cut = Cut(whole, o.ticks);
+            return true;
+        };
+        int pass = 0;
+        auto score = [&](const KeyPresses& p) {
+            Moves cut;
+            if (!played(p, cut)) {
+                return -1;
+            }
+            SearchRandom random(seed + static_cast<unsigned>(pass));
+            return Wins(replayer, cut, k, trials, random);
+        };
+        for (; pass < passes; ++pass) {
+            int best = score(presses);
+            if (progress) {
+                progress("pass " + std::to_string(pass + 1) + " starts at " +
+                         std::to_string(best) + " of " + std::to_string(trials) +
+                         " of the search's trials");
+            }
+            for (auto& [letter, ranges] : presses) {
+                for (size_t i = 0; i < ranges.size(); ++i) {
+                    for (int end = 0; end < 2; ++end) {
+                        int& edge = end == 0 ? ranges[i].first : ranges[i].second;
+                        if (edge == TO_THE_END) {
+                            continue;
+                        }
+                        // Within the key's neighbouring edges, so that no
+                        // two presses run into one.
+                        int low = end == 0 ? (i > 0 ? ranges[i - 1].second + 1 : 0)
+                                           : ranges[i].first + 1;
+                        int high = end == 0 ? ranges[i].second - 1
+                                            : (i + 1 < ranges.size() ? ranges[i + 1].first - 1
+                                                                     : total - 1);
+                        const int at = edge;
+                        int chosen = at;
+                        for (int d = -REACH; d <= REACH; d += STEP) {
+                            if (d == 0 || at + d < low || at + d > high) {
+                                continue;
+                            }
+                            edge = at + d;
+                            int wins = score(presses);
+                            if (wins > best) {
+                                best = wins;
+                                chosen = edge;
+                            }
+                        }
+                        edge = chosen;
+                    }
+                }
+                if (progress) {
+                    progress(std::string("pass ") + std::to_string(pass + 1) + ", key " + letter +
+                             ": " + std::to_string(best) + " of " + std::to_string(trials) +
+                             " of the search's trials win");
+                }
+            }
+        }
+        Moves cut;
+        return played(presses, cut) ? cut : moves;
     }
 
     // How many of `trials` replays of the script, each jittered by up to k
-    // ticks, win the level. The jitter comes from a generator of its own,
-    // seeded by k and the trial: the game's random sequence is left as the
-    // replay starts it.
-    // `lost`, when given, hears of every trial that does not win.
-    static int Wins(Replayer& replayer, const Moves& moves, int k, int trials = TRIALS,
-                    const std::function<void(int k, const Outcome&)>& lost = nullptr) {
+    // ticks, win the level; the jitter comes from `random`, one trial after
+    // the other, and the game's random sequence is left as the replay starts
+    // it. `lost`, when given, hears of every trial that does not win.
+    template <class Random>
+    static int Wins(Replayer& replayer, const Moves& moves, int k, int trials, Random& random,
+                    const std::function<void(const Outcome&)>& lost = nullptr) {
+        replayer.Restart();
+        const int after = TicksLeft(replayer.Result(), moves);
         int wins = 0;
         for (int trial = 0; trial < trials; ++trial) {
-            std::mt19937 random(static_cast<unsigned>(1000 * k + trial));
+            Moves jittered = Jitter(moves, k, after, random);
             replayer.Restart();
-            Moves jittered = Jitter(moves, k, TicksLeft(replayer.Result(), moves), random);
             Outcome o = replayer.Play(jittered);
             wins += o.ending == WIN;
             if (o.ending != WIN && lost) {
-                lost(k, o);
+                lost(o);
             }
         }
         return wins;
     }
 
-    static int Of(Replayer& replayer, const Moves& moves,
-                  const std::function<void(int k, const Outcome&)>& lost = nullptr) {
-        int k = 0;
-        while (k < MOST && Wins(replayer, moves, k + 1, TRIALS, lost) >= WINS_NEEDED) {
-            ++k;
-        }
-        return k;
+    // The judging trials at `seed`.
+    static int JudgedWins(Replayer& replayer, const Moves& moves, int k, int trials,
+                          std::uint64_t seed,
+                          const std::function<void(const Outcome&)>& lost = nullptr) {
+        JudgeRandom random(seed);
+        return Wins(replayer, moves, k, trials, random, lost);
     }
+
+    static bool Enough(int wins, int trials) { return 100 * wins >= PERCENT_NEEDED * trials; }
 
     // Right and Space held from the first tick until the time is up.
     static Moves HoldingRightAndFire(Replayer& replayer) {
@@ -189,6 +297,18 @@ class Tolerance {
         return presses;
     }
 
+    // The first `ticks` ticks of the script.
+    static Moves Cut(const Moves& moves, int ticks) {
+        Moves cut;
+        for (const Hold& hold : moves.holds) {
+            int room = ticks - cut.Ticks();
+            if (room > 0) {
+                cut.Add(std::min(room, hold.ticks), hold.keys);
+            }
+        }
+        return cut;
+    }
+
     // A script of `total` ticks that holds each key over its ranges.
     static Moves Script(const KeyPresses& presses, int total) {
         std::map<char, std::vector<bool>> held;
@@ -223,16 +343,21 @@ class LevelFigures {
     int time_limit = 0;
     bool won = false;  // by its script
     int remaining = 0; // seconds left when its script wins
-    int tolerance = 0; // of its script, in ticks
+    int shift = 0;     // every key of its script moved by up to this many ticks
+    int wins = 0;      // in that many of the trials
+    int trials = 0;
     bool holding_wins = false;
     std::string error; // the script's, when it cannot be read
 
     int PercentLeft() const { return time_limit > 0 ? 100 * remaining / time_limit : 0; }
+    int PercentWon() const { return trials > 0 ? 100 * wins / trials : 0; }
 };
 
 // The figures of every level in the working directory's level list, with
-// the scripts in `scripts` (named by ScriptOfMap).
-inline std::vector<LevelFigures> MeasureLevels(const std::string& scripts) {
+// the scripts in `scripts` (named by ScriptOfMap), the judging trials at
+// `seed`.
+inline std::vector<LevelFigures> MeasureLevels(const std::string& scripts, std::uint64_t seed,
+                                               int trials = Tolerance::TRIALS) {
     std::vector<LevelFigures> all;
     std::vector<std::string> maps = LevelMapNames();
     for (int level = 0; level < static_cast<int>(maps.size()); ++level) {
@@ -247,7 +372,9 @@ inline std::vector<LevelFigures> MeasureLevels(const std::string& scripts) {
         if (f.error.empty()) {
             f.won = o.ending == WIN;
             f.remaining = f.won ? o.remaining : 0;
-            f.tolerance = f.won ? Tolerance::Of(replayer, moves) : 0;
+            f.shift = Tolerance::ShiftFor(level);
+            f.trials = f.won ? trials : 0;
+            f.wins = f.won ? Tolerance::JudgedWins(replayer, moves, f.shift, trials, seed) : 0;
         }
         Moves holding = Tolerance::HoldingRightAndFire(replayer);
         replayer.Restart();
@@ -257,31 +384,32 @@ inline std::vector<LevelFigures> MeasureLevels(const std::string& scripts) {
     return all;
 }
 
-// The figures as a Markdown table; returns the first script's error, if any.
-inline std::string LevelTable(const std::string& scripts, std::string& table) {
+// The words before the seed in the table's heading, which the guide's test
+// reads back.
+const char* const TABLE_SEED_WORDS = "trials a level at seed ";
+
+// The figures as a Markdown table under a line naming the trials; returns the
+// first script's error, if any.
+inline std::string LevelTable(const std::string& scripts, std::uint64_t seed, std::string& table,
+                              int trials = Tolerance::TRIALS) {
     std::ostringstream out;
-    out << "| Level | Map | Kills | Seconds | Script: seconds left | Script: tolerance | "
-           "Right and Space held |\n"
-        << "|---|---|---|---|---|---|---|\n";
+    out << "Jittered: " << trials << " " << TABLE_SEED_WORDS << seed << ".\n\n"
+        << "| Level | Map | Kills | Seconds | Script: seconds left | Script: keys off by up to | "
+           "Script: jittered wins | Right and Space held |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
     std::string error;
     int level = 0;
-    for (const LevelFigures& f : MeasureLevels(scripts)) {
+    for (const LevelFigures& f : MeasureLevels(scripts, seed, trials)) {
         if (!f.error.empty() && error.empty()) {
             error = f.error;
         }
         out << "| " << ++level << " | " << f.map << " | " << f.kills << " | " << f.time_limit
             << " | ";
         if (f.won) {
-            out << f.remaining << " (" << f.PercentLeft() << " %)";
+            out << f.remaining << " (" << f.PercentLeft() << " %) | ±" << f.shift << " ticks | "
+                << f.wins << " of " << f.trials << " (" << f.PercentWon() << " %)";
         } else {
-            out << "loses";
-        }
-        out << " | ";
-        if (f.won) {
-            out << (f.tolerance == Tolerance::MOST ? "at least " : "") << "±" << f.tolerance
-                << " ticks";
-        } else {
-            out << "-";
+            out << "loses | - | -";
         }
         out << " | " << (f.holding_wins ? "wins" : "loses") << " |\n";
     }

@@ -10,7 +10,10 @@
 #include "harness/tolerance.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -26,15 +29,46 @@ std::string ScriptFor(const std::string& map) {
     return ScriptOfMap(SourceDir() + "/assets/levels", map);
 }
 
-// Whether the script wins at least 9 of 10 trials with its keys moved by up
-// to k ticks, for every k up to `most`: its tolerance is `most` or more.
-bool ForgivesUpTo(Replayer& replayer, const Moves& moves, int most) {
-    for (int k = 1; k <= most; ++k) {
-        if (Tolerance::Wins(replayer, moves, k) < Tolerance::WINS_NEEDED) {
-            ADD_FAILURE() << "moved by up to " << k << " ticks, fewer than "
-                          << Tolerance::WINS_NEEDED << " of " << Tolerance::TRIALS << " trials win";
-            return false;
-        }
+// The jitter's seed for this run: INFAMY_TOLERANCE_SEED when set (to replay
+// a failure), else a fresh one. Either way it is printed, and named by every
+// failure.
+std::uint64_t JitterSeed() {
+    static const std::uint64_t seed = [] {
+        const char* given = std::getenv("INFAMY_TOLERANCE_SEED");
+        std::uint64_t s = given != nullptr ? std::strtoull(given, nullptr, 10)
+                                           : Tolerance::FreshSeed();
+        std::printf("jitter seed %llu (INFAMY_TOLERANCE_SEED=%llu replays it)\n",
+                    static_cast<unsigned long long>(s), static_cast<unsigned long long>(s));
+        return s;
+    }();
+    return seed;
+}
+
+// Fewer trials than the tool's 400, to keep make test quick, and a lower
+// bar, so that the test is not flaky at any seed. Each level's script is
+// designed to win about 95 % of trials or more (the table in
+// docs/modding.md, 400 trials at a seed no search saw); with p = 0.95 the
+// wins in 200 trials are binomial with mean 190 and standard deviation 3.1,
+// and fewer than 170 (85 %) has a chance below 1e-7 a level; even a script
+// at the 90 % line (mean 180, sd 4.2) fails here only 1 time in 100. A
+// script that falls to 80 % (mean 160) fails here 19 times in 20.
+const int TEST_TRIALS = 200;
+const int TEST_PERCENT = 85;
+
+// Whether the script wins enough trials with a person's timing: every press
+// and release moved by up to the level's shift.
+bool ForgivesAPersonsTiming(Replayer& replayer, const Moves& moves, int level) {
+    int k = Tolerance::ShiftFor(level);
+    std::uint64_t seed = JitterSeed();
+    int wins = Tolerance::JudgedWins(replayer, moves, k, TEST_TRIALS, seed);
+    std::printf("level %d: %d of %d trials win with keys moved by up to %d ticks\n", level + 1,
+                wins, TEST_TRIALS, k);
+    if (100 * wins < TEST_PERCENT * TEST_TRIALS) {
+        ADD_FAILURE() << "moved by up to " << k << " ticks, only " << wins << " of "
+                      << TEST_TRIALS << " trials win, below " << TEST_PERCENT
+                      << " %; jitter seed " << seed << " (INFAMY_TOLERANCE_SEED=" << seed
+                      << " replays it)";
+        return false;
     }
     return true;
 }
@@ -75,8 +109,9 @@ TEST_F(ShippedLevels, EveryLevelIsWonByItsScriptWithAFifthOfTheTimeLeft) {
 // The levels rise from easy to hard, as measured: the first is won by
 // holding Right and Space and by a script that forgives a fifth of a second
 // either way in every key; no later level is won by holding them; every
-// script forgives a tenth of a second (about a person's timing); the first
-// three scripts leave 60 % of the time or more, the last three 25 to 50 %.
+// script forgives a tenth of a second (about a person's timing) in nearly
+// every trial; the first three scripts leave 60 % of the time or more, the
+// last three 25 to 50 %.
 TEST_F(ShippedLevels, TheLevelsRiseFromEasyToHardAndForgiveAPersonsTiming) {
     WorkIn in(dir.path);
     std::vector<std::string> maps = LevelMapNames();
@@ -97,7 +132,7 @@ TEST_F(ShippedLevels, TheLevelsRiseFromEasyToHardAndForgiveAPersonsTiming) {
             EXPECT_GE(percent, 25) << o.Describe();
             EXPECT_LE(percent, 50) << o.Describe();
         }
-        EXPECT_TRUE(ForgivesUpTo(replayer, moves, level == 0 ? 12 : 6));
+        EXPECT_TRUE(ForgivesAPersonsTiming(replayer, moves, level));
         Moves holding = Tolerance::HoldingRightAndFire(replayer);
         replayer.Restart();
         EXPECT_EQ(level == 0, replayer.Play(holding).ending == WIN)
@@ -129,16 +164,22 @@ TEST_F(ShippedLevels, FiringFromAStandstillForTheWholeTimeEndsByTheClock) {
     }
 }
 
-// The table of the levels in docs/modding.md is the tool's own, measured now.
+// The table of the levels in docs/modding.md is the tool's own, measured now
+// at the seed it names.
 TEST_F(ShippedLevels, TheGuideShowsTheLevelsFiguresAsTheyAre) {
     WorkIn in(dir.path);
-    std::string table;
-    ASSERT_EQ("", LevelTable(SourceDir() + "/assets/levels", table));
     std::ifstream guide(SourceDir() + "/docs/modding.md");
     std::stringstream text;
     text << guide.rdbuf();
+    size_t at = text.str().find(TABLE_SEED_WORDS);
+    ASSERT_NE(std::string::npos, at) << "docs/modding.md names no seed for its table";
+    std::uint64_t seed =
+        std::strtoull(text.str().c_str() + at + std::strlen(TABLE_SEED_WORDS), nullptr, 10);
+    std::string table;
+    ASSERT_EQ("", LevelTable(SourceDir() + "/assets/levels", seed, table));
     EXPECT_NE(std::string::npos, text.str().find(table))
-        << "docs/modding.md lacks the table that infamy-replay --table prints now:\n"
+        << "docs/modding.md lacks the table that infamy-replay --table --seed " << seed
+        << " prints now:\n"
         << table;
 }
 

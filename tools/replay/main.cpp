@@ -5,17 +5,23 @@
 // kills with a fifth of its time left, 1 when it does not.
 // infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]
 // [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]
-// [--keep-firing] [--lag L] [--centre] [--verbose]:
+// [--keep-firing] [--lag L] [--centre] [--harden TRIALS] [--verbose]:
 // searches for such a script and writes it to OUT; the options tune the
 // search (see SearchSettings).
 // Both take --seed N to spawn the targets from another random sequence than
 // the unseeded game's first (a script for the tests must use the default, 1).
-// infamy-replay --tolerance DATA LEVEL SCRIPT: how many ticks of error in the
-// timing of every key the script forgives (see Tolerance); --verbose shows
-// how the trials that lose end.
-// infamy-replay --table DATA SCRIPTS: every level's figures as a Markdown
-// table: its script's time left and tolerance, and whether holding Right and
-// Space wins it; the script of map levelNN.bmp is SCRIPTS/levelNN.moves.
+// infamy-replay --polish DATA LEVEL SCRIPT --harden TRIALS [--verbose]:
+// hardens the script in place (see SearchSettings::harden).
+// infamy-replay --tolerance DATA LEVEL SCRIPT [--seed N] [--trials N]
+// [--shift K] [--verbose]: in how many trials the script still wins with
+// every press and release of a key moved by up to K ticks at random (6, 12 on
+// the first level; see Tolerance); exits 0 when that is at least 90 %.
+// --seed seeds the jitter (by default a fresh seed), which is printed;
+// --verbose shows how the trials that lose end.
+// infamy-replay --table DATA SCRIPTS [--seed N] [--trials N]: every level's
+// figures as a Markdown table: its script's time left and jittered wins, and
+// whether holding Right and Space wins it; the script of map levelNN.bmp is
+// SCRIPTS/levelNN.moves.
 // infamy-replay --demo DATA SCRIPTS OUT: the whole game in one run from
 // those scripts, written to OUT as a demo the game plays back (--play).
 #include "search.h"
@@ -93,10 +99,12 @@ int Replay(int level, const std::string& path, bool trace, unsigned seed) {
     return o.WonWithTimeToSpare() ? 0 : 1;
 }
 
-// The script as a reviewer reads it: a header with the outcome, and every line
-// during which a kill falls marked with the kill and the player's position.
-void Write(std::ostream& out, int level, const Moves& moves, const SearchSettings& settings) {
-    Replayer replayer(level, settings.seed);
+// The script as a reviewer reads it: a header saying how it was made and
+// its outcome, and every line during which a kill falls marked with the kill
+// and the player's position.
+void Write(std::ostream& out, int level, const Moves& moves, const std::string& how,
+           unsigned seed) {
+    Replayer replayer(level, seed);
     std::vector<std::string> notes;
     for (const Hold& hold : moves.holds) {
         int before = replayer.run->killcount;
@@ -112,14 +120,8 @@ void Write(std::ostream& out, int level, const Moves& moves, const SearchSetting
         notes.push_back(note);
     }
     Outcome o = replayer.Result();
-    out << "# Level " << level + 1 << ", found by infamy-replay --search (beam " << settings.beam
-        << (settings.segment == 10 ? "" : ", segment " + std::to_string(settings.segment))
-        << (settings.keep_running ? ", keep running" : "")
-        << (settings.keep_firing ? ", keep firing" : "")
-        << (settings.lag > 0 ? ", lag " + std::to_string(settings.lag) : "")
-        << (settings.centre ? ", centred" : "")
-        << (settings.seed == 1 ? "" : ", seed " + std::to_string(settings.seed)) << ").\n# "
-        << o.Describe() << "\n# TICKS KEYS: R right, C crouch (jumps when let go), "
+    out << "# Level " << level + 1 << ", " << how << ".\n# " << o.Describe()
+        << "\n# TICKS KEYS: R right, C crouch (jumps when let go), "
         << "F fire, - nothing\n";
     for (size_t i = 0; i < moves.holds.size(); ++i) {
         const Hold& hold = moves.holds[i];
@@ -130,6 +132,46 @@ void Write(std::ostream& out, int level, const Moves& moves, const SearchSetting
         }
         out << line << "\n";
     }
+}
+
+std::string Hardened(int trials) {
+    return "hardened over " + std::to_string(trials) + " trials of its own jitter";
+}
+
+std::string FoundBy(const SearchSettings& settings) {
+    return std::string("found by infamy-replay --search (beam ") + std::to_string(settings.beam) +
+           (settings.segment == 10 ? "" : ", segment " + std::to_string(settings.segment)) +
+           (settings.keep_running ? ", keep running" : "") +
+           (settings.keep_firing ? ", keep firing" : "") +
+           (settings.lag > 0 ? ", lag " + std::to_string(settings.lag) : "") +
+           (settings.centre ? ", centred" : "") +
+           (settings.harden > 0 ? ", " + Hardened(settings.harden) : "") +
+           (settings.seed == 1 ? "" : ", seed " + std::to_string(settings.seed)) + ")";
+}
+
+Moves Harden(int level, const Moves& moves, const SearchSettings& settings) {
+    const unsigned SEARCH_JITTER_SEED = 1;
+    const int PASSES = 3;
+    Replayer replayer(level, settings.seed);
+    auto progress = [&](const std::string& line) {
+        if (settings.verbose) {
+            std::fprintf(stderr, "harden: %s\n", line.c_str());
+        }
+    };
+    return Tolerance::Harden(replayer, moves, Tolerance::ShiftFor(level), settings.harden,
+                             SEARCH_JITTER_SEED, PASSES, progress);
+}
+
+int WriteScript(int level, const std::string& path, const Moves& moves, const std::string& how,
+                unsigned seed) {
+    std::ofstream out(path);
+    Write(out, level, moves, how, seed);
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "infamy-replay: %s: cannot write the script\n", path.c_str());
+        return 2;
+    }
+    return Replay(level, path, false, seed);
 }
 
 int SearchFor(int level, const std::string& path, const SearchSettings& settings) {
@@ -143,14 +185,29 @@ int SearchFor(int level, const std::string& path, const SearchSettings& settings
         Replayer replayer(level, settings.seed);
         moves = Tolerance::Centre(replayer, moves);
     }
-    std::ofstream out(path);
-    Write(out, level, moves, settings);
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "infamy-replay: %s: cannot write the script\n", path.c_str());
+    if (settings.harden > 0) {
+        moves = Harden(level, moves, settings);
+    }
+    return WriteScript(level, path, moves, FoundBy(settings), settings.seed);
+}
+
+// Hardens a script in place; its header keeps how it was found.
+int Polish(int level, const std::string& path, const SearchSettings& settings) {
+    Moves moves = Moves::Load(path);
+    if (!moves.error.empty()) {
+        std::fprintf(stderr, "infamy-replay: %s\n", moves.error.c_str());
         return 2;
     }
-    return Replay(level, path, false, settings.seed);
+    std::string how = "found by hand";
+    std::ifstream in(path);
+    std::string first;
+    const std::string opening = "# Level " + std::to_string(level + 1) + ", ";
+    if (std::getline(in, first) && first.rfind(opening, 0) == 0 && first.back() == '.') {
+        how = first.substr(opening.size(), first.size() - opening.size() - 1);
+    }
+    moves = Harden(level, moves, settings);
+    return WriteScript(level, path, moves, how + ", then " + Hardened(settings.harden),
+                       settings.seed);
 }
 
 // The script's path as seen from the folder the tool was started in.
@@ -162,26 +219,45 @@ std::string FromStart(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-int ToleranceOf(int level, const std::string& path, bool verbose) {
+// The jitter's seed as given, or a fresh one.
+class JitterSettings {
+  public:
+    bool seeded = false;
+    std::uint64_t seed = 0;
+    int trials = Tolerance::TRIALS;
+    int shift = -1; // the level's own
+
+    std::uint64_t Seed() {
+        if (!seeded) {
+            seed = Tolerance::FreshSeed();
+            seeded = true;
+        }
+        return seed;
+    }
+};
+
+int ToleranceOf(int level, const std::string& path, JitterSettings jitter, bool verbose) {
     Moves moves = Moves::Load(path);
     if (!moves.error.empty()) {
         std::fprintf(stderr, "infamy-replay: %s\n", moves.error.c_str());
         return 2;
     }
     Replayer replayer(level);
-    auto lost = [](int k, const Outcome& o) {
-        std::printf("  moved by up to %d ticks: %s\n", k, o.Describe().c_str());
-    };
-    int k = verbose ? Tolerance::Of(replayer, moves, lost) : Tolerance::Of(replayer, moves);
-    std::printf("level %d: tolerance %s%d ticks (%d of %d trials win at every shift up to it)\n",
-                level + 1, k == Tolerance::MOST ? "at least " : "", k, Tolerance::WINS_NEEDED,
-                Tolerance::TRIALS);
-    return 0;
+    int k = jitter.shift >= 0 ? jitter.shift : Tolerance::ShiftFor(level);
+    std::uint64_t seed = jitter.Seed();
+    auto lost = [](const Outcome& o) { std::printf("  lost: %s\n", o.Describe().c_str()); };
+    int wins = Tolerance::JudgedWins(replayer, moves, k, jitter.trials, seed,
+                                     verbose ? lost : std::function<void(const Outcome&)>());
+    std::printf("level %d: %d of %d trials win (%d %%) with every key moved by up to %d ticks; "
+                "seed %llu\n",
+                level + 1, wins, jitter.trials, jitter.trials > 0 ? 100 * wins / jitter.trials : 0,
+                k, static_cast<unsigned long long>(seed));
+    return Tolerance::Enough(wins, jitter.trials) ? 0 : 1;
 }
 
-int Table(const std::string& scripts) {
+int Table(const std::string& scripts, JitterSettings jitter) {
     std::string table;
-    std::string error = LevelTable(scripts, table);
+    std::string error = LevelTable(scripts, jitter.Seed(), table, jitter.trials);
     if (!error.empty()) {
         std::fprintf(stderr, "infamy-replay: %s\n", error.c_str());
         return 1;
@@ -207,10 +283,13 @@ int Usage() {
         "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
         "                     [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]\n"
         "                     [--keep-firing] [--lag L]"
-        " [--centre] [--verbose]\n"
+        " [--centre] [--harden TRIALS] [--verbose]\n"
         "  either may add --seed N (default 1, as the tests replay)\n"
-        "       infamy-replay --tolerance DATA LEVEL SCRIPT [--verbose]\n"
-        "       infamy-replay --table DATA SCRIPTS\n"
+        "       infamy-replay --polish DATA LEVEL SCRIPT --harden TRIALS [--verbose]\n"
+        "       infamy-replay --tolerance DATA LEVEL SCRIPT [--seed N] [--trials N]\n"
+        "                     [--shift K] [--verbose]\n"
+        "       infamy-replay --table DATA SCRIPTS [--seed N] [--trials N]\n"
+        "  where --seed seeds the jitter (a fresh seed by default, printed)\n"
         "       infamy-replay --demo DATA SCRIPTS OUT\n");
     return 2;
 }
@@ -220,12 +299,17 @@ int Usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     SearchSettings settings;
-    bool search = false, trace = false, tolerance = false, table = false, demo = false;
+    JitterSettings jitter;
+    const char* seed_text = nullptr;
+    bool search = false, trace = false, tolerance = false, table = false, demo = false,
+         polish = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool has_value = i + 1 < argc;
         if (arg == "--search") {
             search = true;
+        } else if (arg == "--polish") {
+            polish = true;
         } else if (arg == "--tolerance") {
             tolerance = true;
         } else if (arg == "--table") {
@@ -241,13 +325,19 @@ int main(int argc, char** argv) {
         } else if (arg == "--kill-worth" && has_value) {
             settings.kill_worth = std::atof(argv[++i]);
         } else if (arg == "--seed" && has_value) {
-            settings.seed = static_cast<unsigned>(std::atol(argv[++i]));
+            seed_text = argv[++i];
+        } else if (arg == "--trials" && has_value) {
+            jitter.trials = std::atoi(argv[++i]);
+        } else if (arg == "--shift" && has_value) {
+            jitter.shift = std::atoi(argv[++i]);
         } else if (arg == "--lag" && has_value) {
             settings.lag = std::atoi(argv[++i]);
         } else if (arg == "--keep-firing") {
             settings.keep_firing = true;
         } else if (arg == "--keep-running") {
             settings.keep_running = true;
+        } else if (arg == "--harden" && has_value) {
+            settings.harden = std::atoi(argv[++i]);
         } else if (arg == "--centre") {
             settings.centre = true;
         } else if (arg == "--segment" && has_value) {
@@ -261,6 +351,20 @@ int main(int argc, char** argv) {
         } else {
             args.push_back(arg);
         }
+    }
+    if (seed_text != nullptr) {
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long value = std::strtoull(seed_text, &end, 10);
+        if (errno != 0 || end == seed_text || *end != '\0' || seed_text[0] == '-') {
+            return Usage();
+        }
+        jitter.seed = value;
+        jitter.seeded = true;
+        settings.seed = static_cast<unsigned>(value);
+    }
+    if (jitter.trials < 1) {
+        return Usage();
     }
     if (demo) {
         if (args.size() != 3 || search || trace || tolerance || table) {
@@ -279,12 +383,12 @@ int main(int argc, char** argv) {
         std::string scripts = FromStart(args[1]);
         Headless();
         WorkInMirror(args[0]);
-        return Table(scripts);
+        return Table(scripts, jitter);
     }
     int level = args.size() == 3 ? std::atoi(args[1].c_str()) - 1 : -1;
     if (level < 0 || settings.beam < 1 || settings.buckets < 1 ||
         settings.segment < Search::FIRST_TICKS + 1 || settings.lag < 0 ||
-        search + trace + tolerance > 1) {
+        search + trace + tolerance + polish > 1 || (polish && settings.harden < 1)) {
         return Usage();
     }
     std::string script = FromStart(args[2]);
@@ -296,7 +400,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (tolerance) {
-        return ToleranceOf(level, script, settings.verbose);
+        return ToleranceOf(level, script, jitter, settings.verbose);
+    }
+    if (polish) {
+        return Polish(level, script, settings);
     }
     return search ? SearchFor(level, script, settings)
                   : Replay(level, script, trace, settings.seed);

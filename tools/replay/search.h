@@ -44,6 +44,9 @@ class SearchSettings {
     // Moves every key press and release of the script found to the middle of
     // the ticks at which it still wins (Tolerance::Centre).
     bool centre = false;
+    // After centring, moves every edge to where most of this many replays
+    // jittered by a person's timing win (Tolerance::Harden); 0 leaves it.
+    int harden = 0;
     // Only the key patterns that hold Right: the player never coasts.
     bool keep_running = false;
     // Only the key patterns that fire after their first ticks: the player
