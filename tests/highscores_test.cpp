@@ -146,32 +146,12 @@ TEST(HighScoreTable, LettersCycleBetweenAAndZ) {
     }
 }
 
-static std::vector<std::string> Entries(const std::string& path) {
-    std::vector<std::string> names;
-    DIR* d = opendir(path.c_str());
-    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    if (d != nullptr) {
-        closedir(d);
-    }
-    return names;
-}
-
-static std::string Contents(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(HighScoreFile, ReplacedWholeWithNothingLeftBeside) {
     TempDir dir;
     dir.Write("highscores", "OLD 1 \n");
     EXPECT_TRUE(ReplaceFile(dir / "highscores", "ABC 1290 \n"));
-    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
-    EXPECT_EQ("ABC 1290 \n", Contents(dir / "highscores"));
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, FolderEntries(dir.path));
+    EXPECT_EQ("ABC 1290 \n", FileText(dir / "highscores"));
 }
 
 // Each failure keeps what was there, leaves no temporary file and says nothing.
@@ -187,12 +167,12 @@ TEST(HighScoreFile, FailedWriteKeepsTheOldTable) {
     };
 
     EXPECT_FALSE(quiet_failure(dir / "missing/highscores"));
-    EXPECT_TRUE(Entries(dir.path).empty());
+    EXPECT_TRUE(FolderEntries(dir.path).empty());
 
     // A folder in the table's place cannot be renamed over, even by root.
     mkdir((dir / "highscores").c_str(), 0700);
     EXPECT_FALSE(quiet_failure(dir / "highscores"));
-    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, FolderEntries(dir.path));
     rmdir((dir / "highscores").c_str());
 
     // A full disk, as a file size limit that stops every write past 4 bytes.
@@ -207,8 +187,8 @@ TEST(HighScoreFile, FailedWriteKeepsTheOldTable) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(stored);
-    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
-    EXPECT_EQ("OLD 1 \n", Contents(dir / "highscores"));
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, FolderEntries(dir.path));
+    EXPECT_EQ("OLD 1 \n", FileText(dir / "highscores"));
 }
 
 // A table or marker that cannot be stored is said in one line on stderr,
@@ -351,9 +331,9 @@ TEST(HighScoreFile, LinksAreKeptAndTheirTargetReplaced) {
         struct stat st;
         ASSERT_EQ(0, lstat((dir / c.link).c_str(), &st));
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.link;
-        EXPECT_EQ(text, Contents(dir / c.leads_to)) << c.link;
+        EXPECT_EQ(text, FileText(dir / c.leads_to)) << c.link;
     }
-    EXPECT_EQ(2u, Entries(dir / "keep").size());
+    EXPECT_EQ(2u, FolderEntries(dir / "keep").size());
 }
 
 // A writer killed half-way leaves NAME.PID.tmp; the next writer removes it,
@@ -373,7 +353,7 @@ TEST(HighScoreFile, TemporaryFilesOfDeadWritersAreRemoved) {
         dir.Write(name, "");
     }
     EXPECT_TRUE(ReplaceFile(dir / "highscores", "ABC 1 \n"));
-    std::vector<std::string> names = Entries(dir.path);
+    std::vector<std::string> names = FolderEntries(dir.path);
     std::sort(names.begin(), names.end());
     std::vector<std::string> kept = {"gamewon." + std::to_string(dead) + ".tmp", "highscores", live,
                                      "highscores.x1.tmp"};
@@ -394,8 +374,8 @@ TEST(HighScoreFileDeathTest, AFileSizeLimitFailsTheWriteQuietly) {
             std::exit(ReplaceFile(dir / "highscores", "ABC 1290 \n") ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ("OLD 1 \n", Contents(dir / "highscores"));
-    EXPECT_EQ(std::vector<std::string>{"highscores"}, Entries(dir.path));
+    EXPECT_EQ("OLD 1 \n", FileText(dir / "highscores"));
+    EXPECT_EQ(std::vector<std::string>{"highscores"}, FolderEntries(dir.path));
 }
 
 // Two copies of the game both read the table before either stored its entry:
@@ -409,7 +389,7 @@ TEST(HighScoreFile, TwoCopiesKeepBothEntries) {
     std::vector<TableRow> first = StoreEntry(read_by_both, "AAA", 500).rows;
     std::vector<TableRow> second = StoreEntry(read_by_both, "BBB", 400).rows;
     EXPECT_EQ(2u, first.size());
-    EXPECT_EQ("AAA 500 \nBBB 400 \nCCC 50 \n", Contents(dir / "highscores"));
+    EXPECT_EQ("AAA 500 \nBBB 400 \nCCC 50 \n", FileText(dir / "highscores"));
     ASSERT_EQ(3u, second.size());
     EXPECT_TRUE(second[1].is_new);
     UseStateFolder(".");
@@ -438,7 +418,7 @@ TEST(HighScoreFile, TheFolderLockIsHeldByOneAtATime) {
         FolderLock lock(path);
         EXPECT_TRUE(lock.held);
         // Only after the holder let go.
-        EXPECT_EQ("released", Contents(path + ".released"));
+        EXPECT_EQ("released", FileText(path + ".released"));
     }
     waitpid(holder, nullptr, 0);
     close(ready[0]);

@@ -198,13 +198,6 @@ TEST(ProgressFile, TheBetterBestIsKept) {
     ASSERT_NE(nullptr, p.BestOn(1, LEVELS));
 }
 
-static std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 static int FilesIn(const std::string& folder) {
     int count = 0;
     DIR* dir = opendir(folder.c_str());

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <dirent.h>
 #include <ftw.h>
+#include <iterator>
 #include <sys/resource.h>
 
 static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) {
@@ -57,6 +59,26 @@ std::string TempDir::Write(const std::string& name, const std::string& text) con
     std::ofstream out(full, std::ios::binary);
     out << text;
     return full;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    if (dir != nullptr) {
+        closedir(dir);
+    }
+    return names;
 }
 
 int FixtureColour(char c) {

@@ -41,6 +41,11 @@ class GameFont {
     DATAFILE* data = nullptr;
 };
 
+// What the file at `path` holds, and the names in `folder` (without "." and
+// ".."; none when it cannot be read).
+std::string FileText(const std::string& path);
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 // Little-endian numbers appended to hand-made file headers (BMP, WAV).
 void Put16(std::string& s, unsigned v);
 void Put32(std::string& s, std::uint32_t v);

@@ -30,13 +30,7 @@ chmod +x "$WORK/limited"
 start_game "$WORK/limited"
 wait_window
 leave_title
-wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
-key_tap Return
-# The candidate letter, red at y = 250: the closing picture has none there.
-wait_for "the first candidate letter" region_has_colour 800x40+0+245 255,0,0 20
-accept_initials
-wait_for "The Hall of Infamy" region_has_colour 800x30+0+20 0,0,0 100
-wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100
+closing_to_table
 key_tap Return
 expect_exit 0
 cmp -s "$WORK/old-table" "$GAME_DATA/highscores" || fail "the table changed: $(cat -A "$GAME_DATA/highscores")"

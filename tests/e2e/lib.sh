@@ -943,6 +943,18 @@ GroundMoved() {
     [ "$n" -gt 500 ]
 }
 
+# closing_to_table: from a won game's closing picture through the initials
+# ("AAA") to The Hall of Infamy with its new row in red.
+closing_to_table() {
+    wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
+    key_tap Return
+    # The candidate letter, red at y = 250: the closing picture has none there.
+    wait_for "the first candidate letter" region_has_colour 800x40+0+245 255,0,0 20
+    accept_initials
+    wait_for "The Hall of Infamy" region_has_colour 800x30+0+20 0,0,0 100
+    wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100
+}
+
 # ------------------------------------------------------------- self-check
 
 # Run directly, the file checks that its image helpers see what they should:

@@ -14,15 +14,7 @@ NOTE_BAND=800x40+0+495
 start_game
 wait_window
 leave_title
-wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
-key_tap Return
-# The candidate letter, red at y = 250: the closing picture has none there.
-wait_for "the first candidate letter" region_has_colour 800x40+0+245 255,0,0 20
-# The initials screen has its own hints in that band: the note is judged on
-# the table alone.
-accept_initials
-wait_for "The Hall of Infamy" region_has_colour 800x30+0+20 0,0,0 100
-wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100
+closing_to_table
 wait_for "the line that the table was not saved" region_has_colour "$NOTE_BAND" 0,0,0 100
 region_has_colour 800x280+0+140 0,0,0 1 "$LAST_SHOT" &&
     fail "rows other than the new one on the table: $LAST_SHOT"
