@@ -1,8 +1,10 @@
 #include "paths/paths.h"
 
+#include "core/datafiles.h"
 #include "state/gamewon.h"
 #include "support.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -118,4 +120,39 @@ TEST(Paths, MarkerLivesInTheStateFolder) {
     EXPECT_FALSE(MarkGameWon());
     UseStateFolder(".");
     EXPECT_TRUE(std::filesystem::is_empty(data.path)) << "something was written in the data folder";
+}
+
+// A data folder named on the command line is judged before any window: what
+// keeps it from being one, or nothing for a folder with every named file.
+TEST(Paths, DataFolderProblems) {
+    TempDir dir;
+    dir.Write("file", "");
+    mkdir((dir / "empty").c_str(), 0700);
+    std::vector<const char*> names = NamedDataFiles();
+    for (const char* folder : {"whole", "partial", "nearly"}) {
+        mkdir((dir / folder).c_str(), 0700);
+        for (const char* name : names) {
+            dir.Write(std::string(folder) + "/" + name, "");
+        }
+    }
+    for (const char* gone : {FONT_FILE, LEVEL_LIST, TITLE_PICTURE, MUSIC_FILES[0], MUSIC_FILES[1]}) {
+        std::remove((dir / "partial/" + gone).c_str());
+    }
+    std::remove((dir / "nearly/" + MUSIC_FILES[3]).c_str());
+    struct {
+        std::string folder;
+        std::string problem;
+    } cases[] = {
+        {dir / "whole", ""},
+        {dir / "whole/", ""},
+        {dir / "none", "cannot be found (No such file or directory)"},
+        {dir / "file", "is not a folder"},
+        {dir / "file/data", "cannot be found (Not a directory)"},
+        {dir / "empty", "holds none of the game's data files (font.dat, levels, ...)"},
+        {dir / "partial", "lacks font.dat, levels, splash.bmp and 2 more of the game's data files"},
+        {dir / "nearly", "lacks closing.wav of the game's data files"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.problem, DataFolderProblem(c.folder)) << c.folder;
+    }
 }

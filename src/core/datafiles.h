@@ -3,7 +3,9 @@
 // checker, the generator's users and the tests.
 #pragma once
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 // The font every text is drawn with; its first object is the font.
 const char* const FONT_FILE = "font.dat";
@@ -41,6 +43,18 @@ const char* const EFFECT_FILES[] = {
     "count.wav", "letter.wav",      "accept.wav"};
 const char* const MUSIC_FILES[] = {"title.wav", "level.wav", "late_levels.wav", "closing.wav",
                                    "interlude.wav"};
+
+// Every file the game loads by a name of its own, which a data folder must
+// hold (the maps and tiles are named by the level list, the frames by the
+// animations).
+inline std::vector<const char*> NamedDataFiles() {
+    std::vector<const char*> names = {FONT_FILE, LEVEL_LIST};
+    names.insert(names.end(), std::begin(ANIMATIONS), std::end(ANIMATIONS));
+    names.insert(names.end(), std::begin(PICTURES), std::end(PICTURES));
+    names.insert(names.end(), std::begin(EFFECT_FILES), std::end(EFFECT_FILES));
+    names.insert(names.end(), std::begin(MUSIC_FILES), std::end(MUSIC_FILES));
+    return names;
+}
 
 // The files the game writes itself: the high-score table, of which it keeps
 // the first KEPT_ROWS rows, the marker of a won game, and the player's

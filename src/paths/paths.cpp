@@ -1,5 +1,6 @@
 #include "paths/paths.h"
 
+#include "core/datafiles.h"
 #include "core/files.h"
 
 #include <allegro.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -92,6 +94,41 @@ std::string StateFolder(const StatePlace& place) {
     }
     std::string base = XdgFolder(place.xdg_data_home, place.home, "/.local/share");
     return base.empty() ? base : base + STATE_SUBFOLDER;
+}
+
+std::string DataFolderProblem(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) {
+        return std::string("cannot be found (") + std::strerror(errno) + ")";
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return "is not a folder";
+    }
+    std::string slash = folder.back() == '/' ? "" : "/";
+    std::vector<std::string> missing;
+    std::vector<const char*> names = NamedDataFiles();
+    for (const char* name : names) {
+        if (stat((folder + slash + name).c_str(), &st) != 0) {
+            missing.push_back(name);
+        }
+    }
+    if (missing.empty()) {
+        return "";
+    }
+    if (missing.size() == names.size()) {
+        return "holds none of the game's data files (" + std::string(FONT_FILE) + ", " +
+               LEVEL_LIST + ", ...)";
+    }
+    // The first few by name, the count of the rest.
+    const size_t NAMED = 3;
+    std::string list;
+    for (size_t i = 0; i < missing.size() && i < NAMED; ++i) {
+        list += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    }
+    if (missing.size() > NAMED) {
+        list += " and " + std::to_string(missing.size() - NAMED) + " more";
+    }
+    return "lacks " + list + " of the game's data files";
 }
 
 Places FindPlaces(const std::string& data_dir_flag) {

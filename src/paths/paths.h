@@ -39,6 +39,11 @@ struct StatePlace {
 // is nowhere to keep them.
 std::string StateFolder(const StatePlace& place);
 
+// What keeps `folder` from being a data folder: it is missing, not a folder,
+// or without some of the files the game loads by their own names. Empty when
+// none of that holds; what the files hold is for their readers to judge.
+std::string DataFolderProblem(const std::string& folder);
+
 // The folders of this run, found from the command line and the environment.
 struct Places {
     std::string data;
