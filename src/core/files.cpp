@@ -77,9 +77,13 @@ static bool Failed(std::string& why) {
     return false;
 }
 
+// Beside the target, so the rename stays within one file system.
+static std::string TemporaryBeside(const std::string& target) {
+    return target + "." + std::to_string(getpid()) + ".tmp";
+}
+
 static bool WriteAndRename(const std::string& target, const std::string& text, std::string& why) {
-    // Beside the target, so the rename stays within one file system.
-    std::string temp = target + "." + std::to_string(getpid()) + ".tmp";
+    std::string temp = TemporaryBeside(target);
     // The file keeps the permissions its owner gave it, from the start: a
     // settings file kept private is never readable by others, not even while
     // it is written. A new one gets the usual ones.
@@ -123,6 +127,36 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
 bool ReplaceFile(const std::string& path, const std::string& text) {
     std::string why;
     return ReplaceFile(path, text, why);
+}
+
+std::string TemporaryFileFor(const std::string& path) {
+    return TemporaryBeside(FinalTarget(path));
+}
+
+bool PutInPlace(const std::string& temp, const std::string& path, std::string& why) {
+    std::string target = FinalTarget(path);
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    RemoveLeftTemporaries(target);
+    return true;
+}
+
+std::string NewFileProblem(const std::string& path) {
+    std::string target = FinalTarget(path);
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return "not a plain file";
+    }
+    std::string temp = TemporaryBeside(target);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    close(fd);
+    unlink(temp.c_str());
+    return "";
 }
 
 FolderLock::FolderLock(const std::string& path) {

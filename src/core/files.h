@@ -14,6 +14,18 @@
 bool ReplaceFile(const std::string& path, const std::string& text, std::string& why);
 bool ReplaceFile(const std::string& path, const std::string& text);
 
+// For a file written bit by bit that replaces `path` once it is under way:
+// where it is written first (beside the file `path`'s links lead to, named
+// as ReplaceFile names its own), and putting it in that file's place. False,
+// with the system's reason in `why`, when the rename fails.
+std::string TemporaryFileFor(const std::string& path);
+bool PutInPlace(const std::string& temp, const std::string& path, std::string& why);
+// What keeps a new file from taking the place of `path`, tried without
+// touching it: `path` is there but not a plain file (a device, a FIFO, a
+// folder), or its folder takes no new file (the system's reason); empty when
+// nothing does.
+std::string NewFileProblem(const std::string& path);
+
 // An exclusive lock on the folder that `path` (or the file its links lead
 // to) lies in, held for the object's lifetime, so that two copies of the
 // game that read, change and replace a file there do so one after the other.

@@ -1,6 +1,8 @@
 #include "demo/demo.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -303,9 +305,17 @@ void WriteDemo(const Demo& demo, std::ostream& out) {
     }
 }
 
+void DemoWriter::Flush() {
+    errno = 0;
+    out.flush();
+    if (!out && failure.empty()) {
+        failure = errno != 0 ? std::strerror(errno) : "a write failed";
+    }
+}
+
 void DemoWriter::Begin(uint32_t levels, bool skipping) {
     WriteHeader(levels, skipping, out);
-    out.flush();
+    Flush();
 }
 
 void DemoWriter::StartAttempt(int level, int start_clock) {
@@ -326,14 +336,14 @@ void DemoWriter::EndAttempt(DemoEnd end, int score) {
     ended.end = end;
     ended.score = score;
     WriteAttempt(ended, out);
-    out.flush();
+    Flush();
     attempt = DemoAttemptBuilder(0, 0);
     open = false;
 }
 
 void DemoWriter::Finish(int score, const std::string& initials, long run_ticks) {
     WriteFinish(score, initials, run_ticks, out);
-    out.flush();
+    Flush();
 }
 
 bool IsDemoHeader(const std::string& text) {

@@ -140,7 +140,8 @@ void WriteDemo(const Demo& demo, std::ostream& out);
 
 // Writes a demo as the run goes: the header at once, each attempt when it
 // ends (then flushed, so a run cut short leaves a demo of what came before),
-// the run's end last.
+// the run's end last. A write that fails is kept, with its reason, when it
+// happens.
 class DemoWriter {
   public:
     explicit DemoWriter(std::ostream& out) : out(out) {}
@@ -153,11 +154,15 @@ class DemoWriter {
     bool InAttempt() const { return open; }
     void EndAttempt(DemoEnd end, int score);
     void Finish(int score, const std::string& initials, long run_ticks);
+    // The system's reason for the first write that did not reach the file
+    // ("No space left on device"); empty while every one did.
+    std::string failure;
 
   private:
     std::ostream& out;
     DemoAttemptBuilder attempt{0, 0};
     bool open = false;
+    void Flush();
 };
 
 // A checksum of the level list file and of every file it names, so a demo is

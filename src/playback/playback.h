@@ -32,6 +32,8 @@ class DemoRecorder {
     // The run's end: its score, the initials entered for the table and its
     // time in logic steps.
     void Finish(int score, const std::string& initials, long run_ticks);
+    // Why a write of the demo failed (DemoWriter's); empty while none did.
+    const std::string& WriteFailure() const { return writer.failure; }
 
   private:
     DemoWriter writer;

@@ -1,0 +1,75 @@
+#include "demo/demo_file.h"
+
+#include "core/files.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// The real path of `path`'s folder, with a separator at its end; empty when
+// it cannot be resolved.
+static std::string RealFolderOf(const std::string& path) {
+    std::string::size_type slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    char real[PATH_MAX];
+    if (realpath(folder.c_str(), real) == nullptr) {
+        return "";
+    }
+    std::string resolved = real;
+    return resolved.back() == '/' ? resolved : resolved + "/";
+}
+
+std::string DemoFileProblem(const std::string& path, const std::string& data_folder) {
+    std::string problem = NewFileProblem(path);
+    if (!problem.empty()) {
+        return problem;
+    }
+    std::string folder = RealFolderOf(path);
+    std::string data = RealFolderOf(data_folder + "/");
+    if (!data.empty() && folder.compare(0, data.size(), data) == 0) {
+        return "inside the data folder '" + data_folder + "', among the game's own files";
+    }
+    return "";
+}
+
+DemoFile::~DemoFile() {
+    if (out.is_open()) {
+        out.close();
+    }
+    if (!temp.empty() && !placed) {
+        std::remove(temp.c_str());
+    }
+}
+
+void DemoFile::Say(const std::string& why) {
+    if (!said) {
+        std::fprintf(stderr, "infamy: %s: cannot write the demo: %s\n", path.c_str(), why.c_str());
+    }
+    said = true;
+}
+
+void DemoFile::Open() {
+    temp = TemporaryFileFor(path);
+    errno = 0;
+    out.open(temp, std::ios::out | std::ios::trunc);
+    if (!out) {
+        Say(errno != 0 ? std::strerror(errno) : "it cannot be opened");
+    }
+}
+
+void DemoFile::PutInPlace(const std::string& failure) {
+    std::string why;
+    if (Written(failure) && !::PutInPlace(temp, path, why)) {
+        Say(why);
+    }
+    placed = !said;
+}
+
+bool DemoFile::Written(const std::string& failure) {
+    if (!failure.empty()) {
+        Say(failure);
+    }
+    return !said;
+}

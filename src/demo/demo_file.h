@@ -1,0 +1,42 @@
+// The file a run is recorded into. Nothing is touched before the run starts;
+// then the demo goes to a temporary file beside it, which takes its place
+// once the demo's first lines are on the disk: a game that never gets to
+// play (no display, a bad data folder) or cannot write at all leaves an old
+// demo as it was.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// What keeps a demo from being recorded at `path`, found before any window:
+// a device, FIFO or folder in its place, a folder that takes no new file, or
+// a place inside the data folder `data_folder`, whose files are the game's.
+// Empty when nothing does.
+std::string DemoFileProblem(const std::string& path, const std::string& data_folder);
+
+class DemoFile {
+  public:
+    explicit DemoFile(const std::string& path) : path(path) {}
+    ~DemoFile();
+    DemoFile(const DemoFile&) = delete;
+    DemoFile& operator=(const DemoFile&) = delete;
+
+    // What the demo is written to, from Open on.
+    std::ofstream out;
+    // The run starts: the temporary file is opened for its demo.
+    void Open();
+    // The demo's start is written, and `failure` is why it did not reach the
+    // file (DemoWriter's), or empty: the demo takes the old one's place.
+    void PutInPlace(const std::string& failure);
+    // Whether all of the demo reached the file, given `failure` as above. The
+    // first failure is said on standard error, naming the file and the
+    // system's reason.
+    bool Written(const std::string& failure);
+
+  private:
+    std::string path;
+    std::string temp;
+    bool placed = false;
+    bool said = false;
+    void Say(const std::string& why);
+};
