@@ -2,7 +2,7 @@
 # A demo played back headless (--fast), whole and cut short.
 #   demo_playback.sh whole|cut INFAMY DEMO DATA
 # whole: every attempt ends as the demo has it and the run ends "as
-# recorded" with the demo's score, status 0.
+# recorded" with the demo's score, status 0; nothing else is printed.
 # cut: copies of the demo cut at every line of its first attempt, inside each
 # of those lines, at byte 1000 and in and before its last line play every
 # attempt they hold as recorded and then say where they were cut, status 3
@@ -40,6 +40,9 @@ if [ "$mode" = whole ]; then
         fail "the playback ends with '$(tail -1 "$work/out")', not 'score $score, as recorded'"
     [ "$(played_ends "$work/out")" = "$(recorded_ends "$demo")" ] ||
         fail "the attempts ended otherwise: $(played_ends "$work/out" | tr '\n' ';')"
+    # Nothing else: the targets' trace is the windowed game's.
+    others=$(grep -vcE '^attempt [0-9]+, level [0-9]+: ' "$work/out")
+    [ "$others" = 1 ] || fail "$others lines besides the attempts', not only the result: $(head -3 "$work/out")"
     exit $((failures > 0))
 fi
 

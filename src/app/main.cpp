@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/fontcheck.h"
 #include "core/frame.h"
+#include "demo/demo_file.h"
 #include "game/play.h"
 #include "hearing/heard.h"
 #include "input/input.h"
@@ -126,6 +127,24 @@ static SoundChoices SoundChoicesOf(const Settings& s) {
     return c;
 }
 
+// A folder named by --data-dir that is not a data folder is refused before
+// any window, like a bad command line.
+static const int EXIT_BAD_DATA_FOLDER = 2;
+
+static void ExitOnBadDataFolderFlag(const std::string& flag, const Places& places) {
+    if (flag.empty()) {
+        return;
+    }
+    std::string problem = DataFolderProblem(places.data);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "infamy: --data-dir '%s' %s\n", flag.c_str(), problem.c_str());
+        std::exit(EXIT_BAD_DATA_FOLDER);
+    }
+}
+
+// A run whose demo could not be written whole ends with this status.
+static const int EXIT_NOT_RECORDED = 1;
+
 // How long a picture stays up, after its count, as a demo plays back.
 static const int PLAYBACK_PICTURE_MS = 1000;
 // A demo that cannot be played back, like a bad command line, is refused
@@ -189,6 +208,9 @@ static int PlayDemoHeadless(const Demo& demo, const Places& places) {
     window.h = FRAME_H;
     gfx_driver = &window;
     EnterDataDirectory(places);
+    // Its output is the attempts and the result alone: the targets' trace,
+    // a line for every target that comes, is for the game in its window.
+    std::cout.rdbuf(nullptr);
     Run run;
     PassHooks hooks;
     int attempts = 0;
@@ -206,6 +228,7 @@ int main(int argc, char** argv) {
     // Before any window: a bad command line must not flash one.
     Options options = ReadOptions(argc, argv);
     Places places = FindPlaces(options.data_dir);
+    ExitOnBadDataFolderFlag(options.data_dir, places);
     Demo demo;
     if (!options.play.empty()) {
         demo = LoadDemoOrExit(options.play, places);
@@ -213,14 +236,16 @@ int main(int argc, char** argv) {
             return PlayDemoHeadless(demo, places);
         }
     }
-    std::ofstream record_file;
-    if (!options.record.empty()) {
-        record_file.open(options.record, std::ios::out | std::ios::trunc);
-        if (!record_file) {
-            std::fprintf(stderr, "infamy: %s: cannot write the demo\n", options.record.c_str());
+    const bool recording = !options.record.empty();
+    if (recording) {
+        std::string problem = DemoFileProblem(options.record, places.data);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "infamy: %s: cannot record a demo there: %s\n",
+                         options.record.c_str(), problem.c_str());
             return EXIT_BAD_DEMO;
         }
     }
+    DemoFile record_file(options.record);
     // Without a display Allegro cannot start, and nothing after it may run.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         Fatal("Couldn't set graphics mode!", 1, "the graphics system did not start (no display?)");
@@ -286,7 +311,7 @@ int main(int argc, char** argv) {
         };
         StepListener listener;
         HearPlay(hooks, listener);
-        DemoRecorder recorder(record_file);
+        DemoRecorder recorder(record_file.out);
         DemoPlayer player(demo);
         int attempts = 0;
         if (playback) {
@@ -303,8 +328,11 @@ int main(int argc, char** argv) {
                 ShowEnding(settled, ourfont, input, PLAYBACK_PICTURE_MS);
             };
             player.Attach(hooks, run, true);
-        } else if (record_file.is_open()) {
+        } else if (recording) {
+            // The run starts: only now does an old demo make way for it.
+            record_file.Open();
             recorder.Begin(run);
+            record_file.PutInPlace(recorder.WriteFailure());
             recorder.Attach(hooks, run);
         }
         bool won = run.PlayLevels(buffer, ourfont, hooks);
@@ -321,9 +349,10 @@ int main(int argc, char** argv) {
                 PlayMusic(Music::CLOSING);
                 initials = GameWon(run.score, ourfont, input, timer);
             }
-            if (record_file.is_open()) {
+            if (recording) {
                 recorder.EndLevels(run, won);
                 recorder.Finish(run.score, initials, run_ticks);
+                status = record_file.Written(recorder.WriteFailure()) ? 0 : EXIT_NOT_RECORDED;
             }
         }
     }

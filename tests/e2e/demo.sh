@@ -3,7 +3,8 @@
 # entered. Played back in the window with no key pressed, the same attempts
 # end the same way, the run ends with the same score and table row (and its
 # time on the closing picture, with --timer), and nothing is stored; played
-# back headless with --fast, it prints the same. Cut short, it says so.
+# back headless with --fast, it prints the same, without the targets' trace
+# that the game in its window prints. Cut short, it says so.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -58,6 +59,8 @@ wait_for "The Hall of Infamy" region_has_colour 800x30+0+100 255,0,0 100
 wait_file "$GAME_DATA/highscores"
 key_tap Return
 expect_exit 0
+# The game in its window keeps the targets' trace on stdout.
+expect_stdout "^Adding troll to target list$"
 
 grep -qE '^finish score [1-9][0-9]* time [1-9][0-9]* initials BAA$' "$DEMO" ||
     fail "the demo does not end with the run's score, time and initials: $(tail -1 "$DEMO")"
@@ -112,6 +115,7 @@ escape_to_exit 0
 [ "$(played_ends "$WORK/fast.out")" = "$(recorded_ends)" ] ||
     fail "--fast printed other attempts: $(cat "$WORK/fast.out")"
 grep -q "^score $SCORE, as recorded$" "$WORK/fast.out" || fail "--fast printed another score"
+! grep -q "target list" "$WORK/fast.out" || fail "--fast printed the targets' trace"
 
 # Another level set: refused before any window, with status 2.
 write_levels range.bmp 1 6 range.bmp 2 30
