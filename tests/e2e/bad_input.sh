@@ -4,7 +4,8 @@
 # right status: the message box, the exit status, one "infamy:" line on stderr
 # naming the file, and never a signal, a core dump, a hang or (in a sanitizer
 # build) a sanitizer report. State files that are garbage or unreadable are
-# no error: the game plays on as if they were empty.
+# no error: the game plays on as if they were empty, and says in one line on
+# stderr when one it could not read cannot be stored either.
 source "$(dirname "$0")/lib.sh"
 
 # A row that has not ended within this bound has hung.
@@ -166,7 +167,7 @@ ROWS=(
     "map without a start|title|1|Level is missing starting position; cannot play!|level 1|put levels '$TILES\n1\nnostart.bmp 1 60\n'"
 
     "highscores garbage|won|0|||garbage highscores|[[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
-    "highscores unreadable|won|0|||mkdir highscores|[ -d highscores ] && [ -z \"\$(ls -A highscores)\" ]"
+    "highscores unreadable|won|0||cannot store the high scores in '.*/highscores': Is a directory|mkdir highscores|[ -d highscores ] && [ -z \"\$(ls -A highscores)\" ]"
     "gamewon garbage|won|0|||garbage gamewon|cmp -s gamewon <(printf 'toggle ')"
     "highscores a FIFO|won|0|||rm -f highscores; mkfifo highscores|[ -f highscores ] && [[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
     "gamewon a FIFO|won|0|||rm -f gamewon; mkfifo gamewon|cmp -s gamewon <(printf 'toggle ')"
@@ -174,7 +175,7 @@ ROWS=(
     "highscores a symlink|won|0|||mkdir keep; printf 'CCC 5 \\n' >keep/table; ln -s keep/table highscores|[ -L highscores ] && [[ \$(head -n 1 keep/table) =~ ^AAA\ [0-9]+\ \$ ]] && [ \$(ls keep) = table ]"
     "gamewon a symlink|won|0|||mkdir keep; ln -s ../data/keep/marker gamewon|[ -L gamewon ] && cmp -s keep/marker <(printf 'toggle ')"
     "bonuses past the largest score|won|0|||put levels '$TILES\n2\nfloor.bmp 0 2147483647\nfloor.bmp 0 2147483647\n'|cmp -s highscores <(printf 'AAA 2147483647 \\n')"
-    "gamewon unreadable|won|0|||mkdir gamewon|[ -d gamewon ] && [ -z \"\$(ls -A gamewon)\" ]"
+    "gamewon unreadable|won|0||cannot store the game-won marker in '.*/gamewon': Is a directory|mkdir gamewon|[ -d gamewon ] && [ -z \"\$(ls -A gamewon)\" ]"
 )
 
 # ---------------------------------------------------------------- checking
@@ -251,9 +252,15 @@ RunRow() {
     ExpectNoCrash
     local lines
     lines=$(grep -ac '^infamy:' "$GAME_ERR" || true)
-    if [ -z "$message" ]; then
+    if [ -z "$message" ] && [ -z "$stderr" ]; then
         expect_no_xmessage
         [ "$lines" = 0 ] || fail "an error line on stderr: $(grep -a '^infamy:' "$GAME_ERR")"
+    elif [ -z "$message" ]; then
+        # Played past, but a file the game could not store is said.
+        expect_no_xmessage
+        [ "$lines" = 1 ] || fail "$lines 'infamy:' lines on stderr, not 1: $(grep -a '^infamy:' "$GAME_ERR")"
+        grep -a '^infamy:' "$GAME_ERR" | grep -aqE -- "$stderr" ||
+            fail "the stderr line does not name '$stderr': $(grep -a '^infamy:' "$GAME_ERR")"
     else
         expect_xmessage "$message"
         local boxes
