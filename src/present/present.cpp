@@ -1,7 +1,7 @@
 #include "present/present.h"
 
-#include "core/fatal.h"
 #include "core/close.h"
+#include "core/fatal.h"
 #include "core/frame.h"
 
 #include <allegro/internal/aintern.h>
@@ -12,6 +12,14 @@
 #include <string>
 
 std::atomic<bool> window_focus_lost(false);
+
+// The X11 driver's own (liballeg exports them; no header declares them): set
+// while a drawing call writes to the screen, so that its rows are not sent
+// one by one, and the call that sends a rectangle of the screen to the server.
+extern "C" {
+extern int _xwin_in_gfx_call;
+void _xwin_update_screen(int x, int y, int w, int h);
+}
 
 Placement FitFrame(int screen_w, int screen_h) {
     Placement p;
@@ -380,6 +388,11 @@ bool SetMode(const DisplayChoice& choice) {
     return set;
 }
 
+bool OnX11() {
+    return gfx_driver != nullptr &&
+           (gfx_driver->id == GFX_XWINDOWS || gfx_driver->id == GFX_XWINDOWS_FULLSCREEN);
+}
+
 void DrawShown() {
     if (screen == nullptr) {
         return;
@@ -387,6 +400,15 @@ void DrawShown() {
     const Placement& p = display.map.place;
     if (display.deep.all.empty() && p.w == FRAME_W && p.h == FRAME_H) {
         blit(display.shown, screen, 0, 0, p.x, p.y, FRAME_W, FRAME_H);
+    } else if (OnX11()) {
+        // The X11 driver sends each row written through bmp_write_line to
+        // the server as a picture of its own, hundreds a frame, the last
+        // ones only at the next frame's flush. Written as one drawing call,
+        // as its own blit does it, the placement goes as one picture.
+        _xwin_in_gfx_call = 1;
+        ScaleFrame(display.shown, screen, display.map, &display.deep);
+        _xwin_in_gfx_call = 0;
+        _xwin_update_screen(p.x, p.y, p.w, p.h);
     } else {
         ScaleFrame(display.shown, screen, display.map, &display.deep);
     }
