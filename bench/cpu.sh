@@ -13,8 +13,9 @@
 # 20) how many starts are timed. Targets: every waiting screen at most 0.3
 # points above the bare window, play at most 6.5% of a core, play with sound
 # within two points of a core of play without it, a shot's sound written out
-# within 100 ms of the key press (the median of five), at most 16 MB resident
-# in play.
+# within 100 ms of the key press (the median of five), a key press on the
+# screen within a logic tick and 5 ms (the median of twenty; none over two
+# ticks and 5 ms), at most 16 MB resident in play.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 SAMPLE=${1:-5}
@@ -208,6 +209,44 @@ results+=("$(printf '%s\n' "${delays[@]}" | sort -n | awk -v limit=$SHOT_SOUND_L
         printf "%-24s best %d ms, median %d ms, worst %d ms (target: at most %d ms)%s\n",
             "a shot heard", d[1], d[int((NR + 1) / 2)], d[NR], limit, (d[int((NR + 1) / 2)] > limit) ? "  OVER" : ""
     }')")
+
+# How soon a key press shows: from the press of the crouch key (through
+# XTest) to the first frame on the screen with the player crouching, twenty
+# presses at every phase of the logic tick, in a quiet level, in the window
+# and fullscreen. Target: a median within one logic tick and 5 ms, none over
+# two ticks and 5 ms.
+LATENCY_MEDIAN_LIMIT=21.7
+LATENCY_WORST_LIMIT=38.3
+KEY_TO_FRAME=$INFAMY_BUILD/bench/window/infamy-key-to-frame
+if [ -x "$KEY_TO_FRAME" ]; then
+    make_game_folder generated
+    quiet_level
+    for mode in window fullscreen; do
+        flag=--$mode
+        if [ "$mode" = fullscreen ]; then
+            start_game --fullscreen
+            wait_fullscreen
+        else
+            flag=
+            start_game --windowed
+            wait_window
+        fi
+        leave_title
+        wait_for "the level's head-up display" region_has_colour "$(frame_region 320x24+40+20)" "$HUD" 150
+        latency=$("$KEY_TO_FRAME" $flag 20 | tail -n 1) || fail "the key latency timer failed ($mode)"
+        escape_to_exit 0
+        results+=("$(awk -v line="$latency" -v mode="$mode" -v m=$LATENCY_MEDIAN_LIMIT -v w=$LATENCY_WORST_LIMIT 'BEGIN {
+            match(line, /median [0-9.]+/); median = substr(line, RSTART + 7, RLENGTH - 7)
+            match(line, /worst [0-9.]+/); worst = substr(line, RSTART + 6, RLENGTH - 6)
+            match(line, /best [0-9.]+/); best = substr(line, RSTART + 5, RLENGTH - 5)
+            printf "%-24s best %s ms, median %s ms, worst %s ms (target: median at most %.1f, worst at most %.1f)%s\n",
+                "key to frame, " mode, best, median, worst, m, w, (median > m || worst > w) ? "  OVER" : ""
+        }')")
+    done
+    rm -f "$SETTINGS_FILE"
+else
+    note "no $KEY_TO_FRAME (libXtst missing): the key latency is not measured"
+fi
 
 # A picture screen: the time-up picture of a level with a one-second limit.
 make_game_folder generated
