@@ -136,8 +136,20 @@ class Blood {
     void Plot(int row, int x, int colour, BITMAP* dest) const {
         const int top = Top(), lines = LineCount();
         const uint16_t pixel = static_cast<uint16_t>(colour);
+        const int first = top + offset;
+        if (first < 0 || first + lines >= SWAY_ROWS) {
+            for (int k = 0; k <= lines; ++k) {
+                reinterpret_cast<uint16_t*>(dest->line[row + k])[Column(top + k, x)] = pixel;
+            }
+            return;
+        }
+        // Column() of each row, with the sways read straight from the table
+        // and the sums made in the same order.
+        const double* sway = SWAYS.data() + first;
+        const double mx = pos.mx, left = x;
         for (int k = 0; k <= lines; ++k) {
-            reinterpret_cast<uint16_t*>(dest->line[row + k])[Column(top + k, x)] = pixel;
+            reinterpret_cast<uint16_t*>(dest->line[row + k])[static_cast<int>(mx + sway[k] - left)] =
+                pixel;
         }
     }
 
