@@ -34,11 +34,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +66,42 @@ void RemoveMirror() {
     mirror.reset();
 }
 
+// A stop by a signal (Ctrl-C in a long search) skips atexit: the handler
+// removes the mirror's entries and then the folder, with calls that are safe
+// in a handler on paths listed before it was installed, and ends as the
+// signal would have.
+std::vector<std::string> mirror_paths; // the folder last
+
+void RemoveMirrorAndStop(int signal) {
+    for (const std::string& path : mirror_paths) {
+        if (unlink(path.c_str()) != 0) {
+            rmdir(path.c_str());
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void RemoveMirrorOnSignals() {
+    DIR* dir = opendir(mirror->path.c_str());
+    while (dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            mirror_paths.push_back(mirror->path + "/" + name);
+        }
+    }
+    if (dir != nullptr) {
+        closedir(dir);
+    }
+    mirror_paths.push_back(mirror->path);
+    // A signal ignored when the tool started (nohup's hangup) stays ignored.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (std::signal(signal, RemoveMirrorAndStop) == SIG_IGN) {
+            std::signal(signal, SIG_IGN);
+        }
+    }
+}
+
 void WorkInMirror(const std::string& data) {
     mirror = std::make_unique<DataMirror>(data);
     std::atexit(RemoveMirror);
@@ -71,6 +111,7 @@ void WorkInMirror(const std::string& data) {
                                            : mirror->error.c_str());
         std::exit(2);
     }
+    RemoveMirrorOnSignals();
 }
 
 void TraceLine(Replayer& r) {
