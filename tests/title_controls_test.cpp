@@ -42,6 +42,7 @@ TEST(TitleControls, NameEveryActionAPlayerNeedsWithTheGameSOwnKeys) {
         {"window or full screen", "F11"},
         {"quit", "Esc"},
         {"skip a level, once won", "Tab"},
+        {"options", "O"},
     };
     ASSERT_EQ(CONTROL_ROW_COUNT, static_cast<int>(std::size(cases)));
     const Bindings defaults;

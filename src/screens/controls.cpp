@@ -11,6 +11,7 @@ const ControlRow CONTROL_ROWS[] = {
     {Action::FULLSCREEN, "window or full screen"},
     {Action::QUIT, "quit"},
     {Action::SKIP, "skip a level, once won"},
+    {Action::OPTIONS, "options"},
 };
 const int CONTROL_ROW_COUNT = sizeof CONTROL_ROWS / sizeof CONTROL_ROWS[0];
 

@@ -40,6 +40,7 @@ lines=$(frame_region "$PANEL")
 for _ in 1 2 3; do tap_and_wait_change Down "$lines"; done
 for _ in $(seq "$MUSIC_STEPS"); do tap_and_wait_change Left "$lines"; done
 wait_file "$SETTINGS_FILE" '^music_volume = 30$'
+save_screenshot options.png
 from=$(($(captured_bytes) + $(sound_bytes 0.2)))
 wait_captured $((from + $(sound_bytes 1)))
 quiet=$(sound_rms "$from" 1)
@@ -57,6 +58,7 @@ tap_and_wait_change Return "$lines"
 key_tap f
 wait_file "$SETTINGS_FILE" '^bind\.fire = SPACE, LEFT, F$'
 screenshot bound
+save_screenshot options-controls.png
 
 # Esc: the first page; Esc again: the title, whose controls box now shows F
 # for fire too.
