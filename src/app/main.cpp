@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
             return EXIT_BAD_DEMO;
         }
     }
-    DemoFile record_file(options.record);
+    DemoFile record_file(AbsolutePath(options.record));
     // Without a display Allegro cannot start, and nothing after it may run.
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
         Fatal("Couldn't set graphics mode!", 1, "the graphics system did not start (no display?)");

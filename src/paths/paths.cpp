@@ -55,17 +55,17 @@ static std::string WorkingDirectory() {
     return cwd != nullptr ? std::string(cwd.get()) : std::string(".");
 }
 
-static std::string Absolute(const std::string& folder) {
-    return folder.empty() || folder[0] == '/' ? folder : WorkingDirectory() + "/" + folder;
+std::string AbsolutePath(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : WorkingDirectory() + "/" + path;
 }
 
 std::string ChooseDataFolder(const std::string& flag, const char* env, const std::string& built_in,
                              const std::string& executable) {
     if (!flag.empty()) {
-        return Absolute(flag);
+        return AbsolutePath(flag);
     }
     if (env != nullptr && env[0] != '\0') {
-        return Absolute(env);
+        return AbsolutePath(env);
     }
     if (!built_in.empty()) {
         return built_in;

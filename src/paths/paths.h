@@ -8,6 +8,11 @@
 // fails, Allegro's get_executable_name with its links resolved.
 std::string ExecutablePath();
 
+// `path`, when relative, taken from the working directory: a file named on
+// the command line stays where it was named once the game works in its data
+// folder.
+std::string AbsolutePath(const std::string& path);
+
 // The data folder fixed when the game was built (-DINFAMY_DATA_DIR), or empty
 // for a game that finds `data/` beside its executable.
 std::string BuiltInDataFolder();

@@ -4,7 +4,7 @@
 # a missing folder, the data folder) is refused before any window, status 2.
 # A write that fails during the run (a file-size limit, as on a full disk) is
 # said on stderr, and the game ends with status 1. Played, the run's demo
-# takes the old one's place.
+# takes the old one's place; a relative one stays where the game was started.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -70,3 +70,13 @@ escape_to_exit 0
 head -1 "$OLD" | grep -qx 'infamy-demo 1' || fail "the new demo does not start as one: $(head -2 "$OLD")"
 tail -1 "$OLD" | grep -q '^finish score 0 ' || fail "the new demo has no end: $(tail -2 "$OLD")"
 [ -z "$(ls "$WORK" | grep '\.tmp$')" ] || fail "a temporary file is left: $(ls "$WORK")"
+
+# A demo named from where the game was started stays there, though the game
+# works in its data folder.
+start_game --record here.demo
+wait_window
+leave_title
+wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+escape_to_exit 0
+[ -s "$ELSEWHERE/here.demo" ] || fail "no demo where the game was started: $(ls "$ELSEWHERE")"
+[ ! -e "$GAME_DATA/here.demo" ] || fail "the demo went into the data folder"
