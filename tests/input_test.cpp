@@ -23,13 +23,7 @@ class InputTest : public ::testing::Test {
   protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
-    static void Clear() {
-        for (int k = 0; k < KEY_MAX; ++k) {
-            key[k] = 0;
-        }
-        std::memset(&joy[0], 0, sizeof joy[0]);
-        num_joysticks = 0;
-    }
+    static void Clear() { ReleaseKeysAndPad(); }
     static void Hold(const std::vector<int>& keys) {
         for (int k = 0; k < KEY_MAX; ++k) {
             key[k] = 0;

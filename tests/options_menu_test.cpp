@@ -2,7 +2,6 @@
 
 #include "support.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -25,13 +24,6 @@ Settings FromFile(const std::string& text) {
 // The bindings as the file written from them reads back.
 std::string ReadBack(const Settings& stored) {
     return FromFile(SettingsText("", stored)).bindings.Describe();
-}
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void Press(OptionsMenu& menu, const std::vector<MenuKey>& keys) {
@@ -466,7 +458,7 @@ TEST(OptionsMenu, StoresTheFileKeepingThePlayersLinesOrSaysItCouldNot) {
     menu.Press(MenuKey::LEFT);
     ASSERT_TRUE(StoreChoices(menu, path));
     EXPECT_EQ("", menu.message);
-    std::string text = Contents(path);
+    std::string text = FileText(path);
     EXPECT_EQ(0u, text.find("# my settings\ncolour = blue\nmusic_volume = 70\n")) << text;
 
     // A file the settings cannot be read from is not written over.
@@ -474,7 +466,7 @@ TEST(OptionsMenu, StoresTheFileKeepingThePlayersLinesOrSaysItCouldNot) {
     std::string big = dir.Write("big.cfg", huge);
     EXPECT_FALSE(StoreChoices(menu, big));
     EXPECT_EQ("Could not write " + big + "; it stays as it was", menu.message);
-    EXPECT_EQ(huge, Contents(big));
+    EXPECT_EQ(huge, FileText(big));
 
     EXPECT_FALSE(StoreChoices(menu, ""));
     EXPECT_NE(std::string::npos, menu.message.find("this run only")) << menu.message;

@@ -147,6 +147,14 @@ void Put32(std::string& s, std::uint32_t v) {
     Put16(s, v >> 16);
 }
 
+void ReleaseKeysAndPad() {
+    for (int k = 0; k < KEY_MAX; ++k) {
+        key[k] = 0;
+    }
+    std::memset(&joy[0], 0, sizeof joy[0]);
+    num_joysticks = 0;
+}
+
 void LimitMemoryGrowth(long bytes) {
     std::ifstream status("/proc/self/status");
     long held_kib = 0;

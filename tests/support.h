@@ -68,6 +68,10 @@ std::string SaveSolid(const std::string& path, int w, int h, char c);
 bool PixelIs(BITMAP* bmp, int x, int y, char c);
 bool SameColour(int a, int b);
 
+// Lets go of every key and unplugs the pad: both are the library's globals,
+// which outlive a test.
+void ReleaseKeysAndPad();
+
 // Lets the process take at most `bytes` more of address space than it holds
 // now, so that a reader that takes far more memory than its input calls for
 // fails there (for a death test's child: the limit stays with the process).

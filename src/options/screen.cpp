@@ -6,6 +6,7 @@
 #include "core/datafiles.h"
 #include "core/frame.h"
 #include "options/menu.h"
+#include "options/presses.h"
 #include "present/present.h"
 #include "sound/sound.h"
 
@@ -14,91 +15,6 @@
 #include <vector>
 
 namespace {
-
-// What the keyboard and the pad's buttons say on this screen, whatever the
-// bindings: the way about it can never be bound away.
-struct MenuKeyOf {
-    int code;
-    MenuKey key;
-};
-const MenuKeyOf MENU_KEYS[] = {
-    {KEY_UP, MenuKey::UP},       {KEY_DOWN, MenuKey::DOWN},       {KEY_LEFT, MenuKey::LEFT},
-    {KEY_RIGHT, MenuKey::RIGHT}, {KEY_ENTER, MenuKey::CHOOSE},    {KEY_ENTER_PAD, MenuKey::CHOOSE},
-    {KEY_ESC, MenuKey::BACK},    {KEY_BACKSPACE, MenuKey::CLEAR},
-};
-// The pad's first button chooses and its second goes back.
-const MenuKeyOf MENU_BUTTONS[] = {{0, MenuKey::CHOOSE}, {1, MenuKey::BACK}};
-
-// The keys, pad buttons and pad pushes that went down since the last look,
-// each once as it goes down.
-class Presses {
-  public:
-    std::vector<int> keys;
-    std::vector<int> buttons;
-    std::vector<MenuKey> pushes;
-
-    // What is held as the screen opens is no press.
-    Presses() { Look(); }
-
-    void Look() {
-        keys.clear();
-        buttons.clear();
-        pushes.clear();
-        for (int k = 1; k < KEY_MAX; ++k) {
-            bool down = key[k] != 0;
-            if (down && !key_down[k]) {
-                keys.push_back(k);
-            }
-            key_down[k] = down;
-        }
-        for (int b = 0; b < MAX_JOYSTICK_BUTTONS; ++b) {
-            bool down = num_joysticks > 0 && b < joy[0].num_buttons && joy[0].button[b].b;
-            if (down && !button_down[b]) {
-                buttons.push_back(b);
-            }
-            button_down[b] = down;
-        }
-        PadPush now = PadPushed();
-        const struct {
-            bool was;
-            bool is;
-            MenuKey key;
-        } ways[] = {{push.up, now.up, MenuKey::UP},
-                    {push.down, now.down, MenuKey::DOWN},
-                    {push.left, now.left, MenuKey::LEFT},
-                    {push.right, now.right, MenuKey::RIGHT}};
-        for (const auto& way : ways) {
-            if (way.is && !way.was) {
-                pushes.push_back(way.key);
-            }
-        }
-        push = now;
-    }
-
-  private:
-    bool key_down[KEY_MAX] = {};
-    bool button_down[MAX_JOYSTICK_BUTTONS] = {};
-    PadPush push;
-};
-
-bool MenuKeyFor(const MenuKeyOf* table, std::size_t size, int code, MenuKey& key) {
-    for (std::size_t i = 0; i < size; ++i) {
-        if (table[i].code == code) {
-            key = table[i].key;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Bound(const std::vector<int>& codes, int code) {
-    for (int c : codes) {
-        if (c == code) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The display, the sound and the controls as `s` has them.
 void Carry(const Settings& s, Input& input) {
@@ -254,31 +170,6 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
     }
 }
 
-// One press, as the menu takes it: the keys of the way about, or, in a
-// wait, the key or button that is bound; the fullscreen and mute keys flip
-// their lines.
-MenuChange Take(OptionsMenu& menu, const Presses& presses, std::size_t i, bool button) {
-    int code = button ? presses.buttons[i] : presses.keys[i];
-    if (menu.waiting) {
-        if (!button && code == KEY_ESC) {
-            return menu.Press(MenuKey::BACK);
-        }
-        return button ? menu.BindButton(code) : menu.BindKey(code);
-    }
-    MenuKey key;
-    if (button ? MenuKeyFor(MENU_BUTTONS, std::size(MENU_BUTTONS), code, key)
-               : MenuKeyFor(MENU_KEYS, std::size(MENU_KEYS), code, key)) {
-        return menu.Press(key);
-    }
-    if (!button && Bound(menu.in_force.bindings[Action::FULLSCREEN].keys, code)) {
-        return menu.Flip(MenuChange::DISPLAY);
-    }
-    if (!button && Bound(menu.in_force.bindings[Action::MUTE].keys, code)) {
-        return menu.Flip(MenuChange::MUTE);
-    }
-    return MenuChange::NONE;
-}
-
 } // namespace
 
 void ShowOptions(Settings& in_force, Settings& stored, const std::string& settings_path, FONT* f,
@@ -296,24 +187,16 @@ void ShowOptions(Settings& in_force, Settings& stored, const std::string& settin
     bool drawn = false;
     while (!leave && !close_requested) {
         PollPad();
-        presses.Look();
         bool changed = !drawn;
-        auto take = [&](MenuChange change, const OptionsMenu& before) {
+        for (const MenuPress& press : presses.Look()) {
+            if (leave) {
+                break;
+            }
+            OptionsMenu before = menu;
+            MenuChange change = TakePress(menu, press);
             CarryChange(change, menu, before, settings_path, input);
-            leave = leave || change == MenuChange::LEAVE;
+            leave = change == MenuChange::LEAVE;
             changed = true;
-        };
-        for (std::size_t i = 0; i < presses.keys.size() && !leave; ++i) {
-            OptionsMenu before = menu;
-            take(Take(menu, presses, i, false), before);
-        }
-        for (std::size_t i = 0; i < presses.buttons.size() && !leave; ++i) {
-            OptionsMenu before = menu;
-            take(Take(menu, presses, i, true), before);
-        }
-        for (std::size_t i = 0; i < presses.pushes.size() && !leave && !menu.waiting; ++i) {
-            OptionsMenu before = menu;
-            take(menu.Press(presses.pushes[i]), before);
         }
         if (changed && !leave) {
             DrawMenu(ShownFrame(), backdrop, f, menu);
