@@ -909,6 +909,33 @@ accept_initials() {
     done
 }
 
+# ---------------------------------------------------------- options screen
+
+# The options screen's own painting at its top, which the game never draws
+# over, and the panel its lines are written on (frame coordinates).
+OPTIONS_TOP=800x60+0+0
+OPTIONS_PANEL=704x360+48+104
+
+# open_options: on the title, presses O until the options screen shows
+# (again if the title is still up 10 s later: a press the game missed).
+open_options() {
+    screen_matches "$GAME_DATA/splash.bmp" "${TITLE_REGION:-$ABOVE_PROMPT}"
+    local expected=$SHOTS/options.expected.png region taps=0 since
+    expected_screen "$GAME_DATA/options.bmp" "$expected"
+    region=$(frame_region "$OPTIONS_TOP")
+    while [ "$taps" -lt 5 ]; do
+        key_tap o
+        taps=$((taps + 1))
+        since=$SECONDS
+        while [ $((SECONDS - since)) -lt 10 ]; do
+            game_running || fail "the game exited (status $(game_status)) instead of opening the options"
+            ScreenMatchesNow options "$expected" "$region" && return 0
+        done
+        note "no options screen after O; pressing it again"
+    done
+    fail "the options screen did not open through $taps presses of O (last: $LAST_SHOT)"
+}
+
 # ----------------------------------------------------------------- level 1
 
 # fire_with KEY: in the first seconds of the generated level 1, holding KEY

@@ -7,10 +7,6 @@
 # the screen next writes the file, and it plays.
 source "$(dirname "$0")/lib.sh"
 
-# The options' own painting: its name at the top, which the game never draws over.
-OPTIONS_TOP=800x60+0+0
-# The panel the lines are written on, and one line of it.
-PANEL=704x360+48+104
 # Seven steps of ten: from 100 to 30.
 MUSIC_STEPS=7
 # The music at 30 of 100 is well under two thirds as loud as at 100.
@@ -32,9 +28,8 @@ from=$(captured_bytes)
 wait_captured $((from + $(sound_bytes 1)))
 loud=$(sound_rms "$from" 1)
 
-key_tap o
-screen_matches "$GAME_DATA/options.bmp" "$OPTIONS_TOP"
-lines=$(frame_region "$PANEL")
+open_options
+lines=$(frame_region "$OPTIONS_PANEL")
 
 # Down to the music's line, then a step down at a time, each seen on screen.
 for _ in 1 2 3; do tap_and_wait_change Down "$lines"; done
@@ -71,8 +66,7 @@ screen_matches "$GAME_DATA/splash.bmp" "$TITLE_REGION"
 # turned on (up past Back, Controls and the ghost) writes the file: the
 # hand's line stays.
 printf 'bind.run = D\n' >>"$SETTINGS_FILE"
-key_tap o
-screen_matches "$GAME_DATA/options.bmp" "$OPTIONS_TOP"
+open_options
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
