@@ -8,6 +8,8 @@
 
 #include <allegro.h>
 
+#include <functional>
+
 #include <iostream>
 #include <string>
 
@@ -101,9 +103,23 @@ class SteppedClock {
             AfterStep();
         }
     }
-    // The hooks that make the attempt loop use this clock.
-    void Attach(PassHooks& hooks) {
-        hooks.wait_for_tick = [this] { Wait(); };
-        hooks.after_step = [this](Run&) { AfterStep(); };
+    // A source whose attempt loop runs on this clock, with no window: the
+    // harness's one mode. `controls` gives each step's actions, `leave` ends
+    // the attempt, `after_step` is told once the clock has moved on after a
+    // step (each may be empty).
+    PassSource Source(std::function<Actions()> controls = nullptr,
+                      std::function<bool()> leave = nullptr,
+                      std::function<void()> after_step = nullptr) {
+        PassSource source;
+        source.wait_for_tick = [this] { Wait(); };
+        source.controls = std::move(controls);
+        source.after_step = [this, after_step] {
+            AfterStep();
+            if (after_step) {
+                after_step();
+            }
+        };
+        source.leave = std::move(leave);
+        return source;
     }
 };

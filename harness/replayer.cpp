@@ -52,27 +52,25 @@ Outcome Replayer::Result() const {
 Outcome Replayer::Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick) {
     size_t hold = 0;
     int held = 0;
-    PassHooks hooks;
-    clock.Attach(hooks);
-    hooks.leave = [&] {
-        while (hold < moves.holds.size() && held == moves.holds[hold].ticks) {
-            ++hold;
-            held = 0;
-        }
-        return hold == moves.holds.size();
-    };
-    hooks.sample_input = [&] {
-        HoldKeys(moves.holds[hold].keys, input.bindings);
-        run->held = input.Sample();
-        ++held;
-    };
-    hooks.after_step = [&](Run&) {
-        clock.AfterStep();
-        if (after_tick) {
-            after_tick(*this);
-        }
-    };
-    run->PlayOn(nullptr, nullptr, hooks);
+    PassSource source = clock.Source(
+        [&] {
+            HoldKeys(moves.holds[hold].keys, input.bindings);
+            ++held;
+            return input.Sample();
+        },
+        [&] {
+            while (hold < moves.holds.size() && held == moves.holds[hold].ticks) {
+                ++hold;
+                held = 0;
+            }
+            return hold == moves.holds.size();
+        },
+        [this, &after_tick] {
+            if (after_tick) {
+                after_tick(*this);
+            }
+        });
+    run->PlayOn(nullptr, nullptr, source);
     return Result();
 }
 

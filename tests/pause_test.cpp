@@ -52,16 +52,16 @@ class PauseFixture : public ::testing::Test {
         Tick();
     }
 
-    PassHooks Hooks() {
-        PassHooks hooks;
-        hooks.wait_for_tick = [this] {
+    PassSource Source() {
+        PassSource source;
+        source.wait_for_tick = [this] {
             Wait();
             --passes_left;
         };
-        hooks.after_step = [this](::Run&) { ++steps; };
-        hooks.pause = [this](::Run&) { pause.HoldIfAsked(); };
-        hooks.leave = [this] { return leaving || passes_left <= 0; };
-        return hooks;
+        source.after_step = [this] { ++steps; };
+        source.hold = [this](::Run&) { pause.HoldIfAsked(); };
+        source.leave = [this] { return leaving || passes_left <= 0; };
+        return source;
     }
 
     // Whatever a pass may change, as text, to see that a pause changed none of it.
@@ -100,10 +100,10 @@ TEST_F(PauseFixture, NothingMovesOrCountsWhilePausedAndNoStepsAreOwedAfter) {
     for (int look : {11, 12, 13, 612, 613}) {
         key_script[look] = true;
     }
-    PassHooks hooks = Hooks();
+    PassSource source = Source();
     std::string before, after;
     int steps_before = 0, steps_after = 0;
-    hooks.pause = [&](::Run&) {
+    source.hold = [&](::Run&) {
         std::string now = Standing();
         int steps_now = steps;
         if (pause.HoldIfAsked()) {
@@ -115,7 +115,7 @@ TEST_F(PauseFixture, NothingMovesOrCountsWhilePausedAndNoStepsAreOwedAfter) {
         }
     };
     passes_left = 40;
-    scene->run->PlayOn(nullptr, nullptr, hooks);
+    scene->run->PlayOn(nullptr, nullptr, source);
     ASSERT_FALSE(before.empty()) << "never paused";
     EXPECT_EQ(before, after);
     EXPECT_EQ(steps_before, steps_after) << "logic steps ran while paused";
@@ -130,28 +130,28 @@ TEST_F(PauseFixture, ALostFocusPausesUntilTheKeyIsPressed) {
     key_script = PressesAt({300}, 400);
     passes_left = 20;
     int remaining = -1;
-    PassHooks hooks = Hooks();
-    hooks.pause = [&](::Run& run) {
+    PassSource source = Source();
+    source.hold = [&](::Run& run) {
         int now = run.RemainingTime();
         if (pause.HoldIfAsked()) {
             remaining = now;
             EXPECT_EQ(now, run.RemainingTime());
         }
     };
-    scene->run->PlayOn(nullptr, nullptr, hooks);
+    scene->run->PlayOn(nullptr, nullptr, source);
     EXPECT_NE(-1, remaining) << "the lost focus did not pause";
     EXPECT_GE(looks, 300) << "went on without the key";
 }
 
 TEST_F(PauseFixture, LeavingWhilePausedEndsTheAttempt) {
     key_script = PressesAt({3}, 10);
-    PassHooks hooks = Hooks();
+    PassSource source = Source();
     pause.wait = [this] {
         Wait();
         leaving = looks > 50;
     };
     passes_left = 1000;
-    EXPECT_EQ(NOT_YET, scene->run->PlayOn(nullptr, nullptr, hooks));
+    EXPECT_EQ(NOT_YET, scene->run->PlayOn(nullptr, nullptr, source));
     EXPECT_EQ(51, looks);
 }
 

@@ -223,8 +223,8 @@ TEST_F(PlayFixture, ALevelThatNeedsNoKillsIsWonAtOnce) {
 
 namespace {
 
-// Hooks that count what the attempt loop asks of them, on a stepped clock.
-class CountingHooks {
+// A source that counts what the attempt loop asks of it, on a stepped clock.
+class CountingSource {
   public:
     SteppedClock clock;
     int samples = 0, steps = 0, presents = 0, attempts = 0;
@@ -233,29 +233,30 @@ class CountingHooks {
     std::vector<Settled> settled;
     int passes_left = 1000;
 
-    PassHooks Hooks() {
-        PassHooks hooks;
-        hooks.wait_for_tick = [this] {
+    PassSource Source() {
+        PassSource source;
+        source.wait_for_tick = [this] {
             order += 'w';
             clock.Wait();
         };
-        hooks.sample_input = [this] {
+        source.controls = [this] {
             ++samples;
             order += 'i';
+            return Actions();
         };
-        hooks.after_step = [this](Run&) {
+        source.after_step = [this] {
             ++steps;
             order += 's';
             clock.AfterStep();
         };
-        hooks.present = [this](BITMAP*) {
+        source.present = [this](BITMAP*) {
             ++presents;
             order += 'p';
         };
-        hooks.leave = [this] { return passes_left-- == 0; };
-        hooks.before_attempt = [this](Run&) { ++attempts; };
-        hooks.show_ending = [this](const Settled& s) { settled.push_back(s); };
-        return hooks;
+        source.leave = [this] { return passes_left-- == 0; };
+        source.before_attempt = [this](Run&) { ++attempts; };
+        source.show_ending = [this](const Settled& s) { settled.push_back(s); };
+        return source;
     }
 };
 
@@ -273,11 +274,11 @@ TEST_F(PlayFixture, APassRunsTheOwedStepsWithinItsBoundThenDrawsAndPresents) {
         SCOPED_TRACE(c.owed);
         ::Run run;
         run.StartAttempt();
-        CountingHooks counting;
+        CountingSource counting;
         counting.clock.steps_per_pass = c.owed;
-        PassHooks hooks = counting.Hooks();
-        hooks.most_steps = c.most_steps;
-        EXPECT_EQ(NOT_YET, run.Pass(buffer, font, hooks));
+        PassSource source = counting.Source();
+        source.most_steps = c.most_steps;
+        EXPECT_EQ(NOT_YET, run.Pass(buffer, font, source));
         EXPECT_EQ(c.order, counting.order);
         EXPECT_EQ(c.steps, counting.clock.ticks);
         EXPECT_EQ(0, logic_pending);
@@ -294,8 +295,8 @@ TEST_F(PlayFixture, TheEndIsTestedAfterTheStepsAndItsFrameIsNotPresented) {
     BITMAP* buffer = create_bitmap(800, 600);
     anim_time = 0;
     ::Run run;
-    CountingHooks counting;
-    EXPECT_EQ(WIN, run.PlayAttempt(buffer, font, counting.Hooks()));
+    CountingSource counting;
+    EXPECT_EQ(WIN, run.PlayAttempt(buffer, font, counting.Source()));
     EXPECT_EQ(WIN, run.level_end);
     // A level that needs no kills is won after one pass of one step.
     EXPECT_EQ("wis", counting.order);
@@ -308,8 +309,8 @@ TEST_F(PlayFixture, TheLevelsAreSettledInOrderAndALostAttemptIsPlayedAgain) {
     anim_time = 0;
     {
         ::Run run;
-        CountingHooks counting;
-        EXPECT_TRUE(run.PlayLevels(nullptr, font, counting.Hooks()));
+        CountingSource counting;
+        EXPECT_TRUE(run.PlayLevels(nullptr, font, counting.Source()));
         ASSERT_EQ(2u, counting.settled.size());
         struct {
             int level;
@@ -333,9 +334,9 @@ TEST_F(PlayFixture, TheLevelsAreSettledInOrderAndALostAttemptIsPlayedAgain) {
     WriteLevels({NO_FLOOR}, 1, 90);
     ::Run run;
     run.score = 7;
-    CountingHooks counting;
+    CountingSource counting;
     counting.passes_left = 300;
-    EXPECT_FALSE(run.PlayLevels(nullptr, font, counting.Hooks()));
+    EXPECT_FALSE(run.PlayLevels(nullptr, font, counting.Source()));
     EXPECT_EQ(NOT_YET, run.level_end);
     ASSERT_GE(counting.settled.size(), 2u);
     for (const Settled& s : counting.settled) {
@@ -507,27 +508,28 @@ TEST_F(PlayFixture, PlayIsHeardFromEachAttemptsOwnStart) {
                  LEDGE_OVER_DROP(6)},
                 1, 90);
     ::Run run;
-    CountingHooks counting;
+    CountingSource counting;
     counting.passes_left = 400;
-    PassHooks hooks = counting.Hooks();
+    PassSource source = counting.Source();
     StepListener listener;
     Heard heard;
-    HearPlay(hooks, listener, [&heard](const StepSounds& s) {
+    PlayListeners listeners;
+    listeners.Add(HearPlay(listener, [&heard](const StepSounds& s) {
         heard.old += s.old_bursts;
         heard.landings += s.landing;
-    });
+    }));
     // The first attempt falls until it is lost; the level is skipped for the second.
-    hooks.show_ending = [&run, show = hooks.show_ending](const Settled& s) {
-        show(s);
+    source.show_ending = [&](const Settled& s) {
+        counting.settled.push_back(s);
         run.level = 1;
     };
-    EXPECT_FALSE(run.PlayLevels(nullptr, font, hooks));
+    EXPECT_FALSE(run.PlayLevels(nullptr, font, source, listeners));
     ASSERT_GE(counting.settled.size(), 1u);
     EXPECT_EQ(ABYSS, counting.settled[0].ending);
     EXPECT_EQ(1, run.level);
     EXPECT_EQ(0, heard.old);
     EXPECT_EQ(0, heard.landings);
-    EXPECT_EQ(counting.steps, counting.samples) << "the hooks it was given still run";
+    EXPECT_EQ(counting.steps, counting.samples) << "the source still runs beside the listener";
     EXPECT_GE(counting.attempts, 2);
 }
 
@@ -538,12 +540,12 @@ TEST_F(PlayFixture, LeavingIsTestedBetweenTheStepsOfAPass) {
     WriteLevels({TWO_OLD_MEN}, 5, 90);
     ::Run run;
     run.StartAttempt();
-    CountingHooks counting;
+    CountingSource counting;
     counting.clock.steps_per_pass = 1000;
-    PassHooks hooks = counting.Hooks();
+    PassSource source = counting.Source();
     int asked = 0;
-    hooks.leave = [&asked] { return ++asked > 3; };
-    EXPECT_EQ(NOT_YET, run.PlayOn(nullptr, font, hooks));
+    source.leave = [&asked] { return ++asked > 3; };
+    EXPECT_EQ(NOT_YET, run.PlayOn(nullptr, font, source));
     // Asked before the pass, then before each step: two steps ran.
     EXPECT_EQ(2, counting.steps);
     logic_pending = 0;
@@ -586,23 +588,23 @@ TEST_F(PlayFixture, StepsSlowerThanTheClockStillGiveFramesAndLeave) {
     BITMAP* buffer = create_bitmap(800, 600);
     ::Run run;
     run.StartAttempt();
-    CountingHooks counting;
+    CountingSource counting;
     counting.clock.steps_per_pass = 1;
-    PassHooks hooks = counting.Hooks();
+    PassSource source = counting.Source();
     const int RUNAWAY = 100000;
-    hooks.after_step = [&counting](::Run&) {
+    source.after_step = [&counting] {
         if (++counting.steps < RUNAWAY) {
             logic_pending += 2;
         }
     };
-    hooks.wait_for_tick = [] {
+    source.wait_for_tick = [] {
         if (logic_pending == 0) {
             logic_pending = 1;
         }
     };
-    hooks.leave = [&counting] { return counting.presents == 3; };
-    hooks.most_steps = MOST_STEPS_PER_FRAME;
-    EXPECT_EQ(NOT_YET, run.PlayOn(buffer, font, hooks));
+    source.leave = [&counting] { return counting.presents == 3; };
+    source.most_steps = MOST_STEPS_PER_FRAME;
+    EXPECT_EQ(NOT_YET, run.PlayOn(buffer, font, source));
     EXPECT_EQ(3, counting.presents);
     EXPECT_EQ(3 * MOST_STEPS_PER_FRAME, counting.steps);
     destroy_bitmap(buffer);

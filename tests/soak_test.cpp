@@ -172,8 +172,21 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     long step = 0;
     int hold_left = 0;
     bool measure = false, broken = false;
-    PassHooks hooks;
-    hooks.before_attempt = [&](::Run& r) {
+    Input input;
+    auto controls = [&] {
+        if (hold_left == 0) {
+            Mash mash = pending.empty() ? RandomMash(random, mode == IN_PLACE) : pending.back();
+            if (!pending.empty()) {
+                pending.pop_back();
+            }
+            HoldOnly(mash.keys);
+            hold_left = mash.ticks;
+        }
+        key[KEY_TAB] = mode == SKIP;
+        --hold_left;
+        return input.Sample();
+    };
+    auto before_attempt = [&](::Run& r) {
         // Every other attempt plays the level's script, on the random
         // sequence it was found with; the others are random, now and then
         // one that waits for the time to run out.
@@ -196,23 +209,8 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         hold_left = 0;
         played[r.level]++;
     };
-    clock.Attach(hooks);
-    Input input;
-    hooks.sample_input = [&] {
-        if (hold_left == 0) {
-            Mash mash = pending.empty() ? RandomMash(random, mode == IN_PLACE) : pending.back();
-            if (!pending.empty()) {
-                pending.pop_back();
-            }
-            HoldOnly(mash.keys);
-            hold_left = mash.ticks;
-        }
-        key[KEY_TAB] = mode == SKIP;
-        --hold_left;
-        run.held = input.Sample();
-    };
-    hooks.after_step = [&](::Run& r) {
-        clock.AfterStep();
+    auto after_step = [&] {
+        const ::Run& r = run;
         most_bullets = std::max(most_bullets, r.bullets.size());
         most_blood = std::max(most_blood, r.blood.size());
         // The heap is compared at the same moment of every attempt: after its
@@ -237,8 +235,10 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         }
         ++step;
     };
-    hooks.leave = [&] { return step >= steps || broken; };
-    hooks.show_ending = [&](const Settled& settled) {
+    PassSource source = clock.Source(
+        controls, [&] { return step >= steps || broken; }, after_step);
+    source.before_attempt = before_attempt;
+    source.show_ending = [&](const Settled& settled) {
         endings[settled.ending]++;
         script_played += mode == SCRIPT;
         script_won += mode == SCRIPT && settled.ending == WIN;
@@ -251,7 +251,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
         measure = step >= warm_up;
     };
     // As the game goes on, but after the last level the first comes again.
-    while (run.PlayLevels(buffer, font, hooks)) {
+    while (run.PlayLevels(buffer, font, source)) {
         run.level = 0;
         ++laps;
     }

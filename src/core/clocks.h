@@ -18,3 +18,20 @@ const int KEY_POLL_MS = 10;
 
 // Installs the 60 Hz logic clock, then the 30 Hz animation clock.
 void InstallClocks();
+
+// While the animation clock is held, its ticks wait and are added when it
+// is let go: whatever is read in between reads one time, which may be set
+// meanwhile. The attempt loop holds it for each logic step and for each
+// frame with its end tests, so that a demo can keep (and give back) the
+// very clock each of them read.
+void HoldAnimClock();
+void LetAnimClockGo();
+
+// The animation clock held for the lifetime of the object.
+class HeldAnimClock {
+  public:
+    HeldAnimClock() { HoldAnimClock(); }
+    ~HeldAnimClock() { LetAnimClockGo(); }
+    HeldAnimClock(const HeldAnimClock&) = delete;
+    HeldAnimClock& operator=(const HeldAnimClock&) = delete;
+};

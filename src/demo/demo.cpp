@@ -14,6 +14,7 @@
 //   infamy-demo 1
 //   levels 5d41402a            the level set's checksum, in hexadecimal
 //   skipping no                whether Tab could skip levels
+//   clock 240                  the clock when the run was set up (optional)
 //   level 1 clock 245 phase 0  an attempt at level 1, from clock 245
 //   50 R 0                     steps: COUNT KEYS DRIFT [/EVERY] [+LATE]
 //   end won score 88           how it ended, and the score after it
@@ -290,6 +291,20 @@ static void WriteHeader(uint32_t levels, bool skipping, std::ostream& out) {
     out << "skipping " << (skipping ? "yes" : "no") << "\n";
 }
 
+// Before the first attempt, and only when it differs from that attempt's start.
+static void WriteSetUpClock(int set_up_clock, const DemoAttempt& first, std::ostream& out) {
+    if (set_up_clock >= 0 && set_up_clock != first.start_clock) {
+        out << "clock " << set_up_clock << "\n";
+    }
+}
+
+int Demo::SetUpClock() const {
+    if (set_up_clock >= 0) {
+        return set_up_clock;
+    }
+    return attempts.empty() ? 0 : attempts.front().start_clock;
+}
+
 static void WriteFinish(int score, const std::string& initials, long run_ticks, std::ostream& out) {
     out << "finish score " << score << " time " << run_ticks << " initials "
         << (initials.empty() ? "-" : initials) << "\n";
@@ -297,6 +312,9 @@ static void WriteFinish(int score, const std::string& initials, long run_ticks, 
 
 void WriteDemo(const Demo& demo, std::ostream& out) {
     WriteHeader(demo.levels, demo.skipping, out);
+    if (!demo.attempts.empty()) {
+        WriteSetUpClock(demo.set_up_clock, demo.attempts.front(), out);
+    }
     for (const DemoAttempt& attempt : demo.attempts) {
         WriteAttempt(attempt, out);
     }
@@ -313,8 +331,9 @@ void DemoWriter::Flush() {
     }
 }
 
-void DemoWriter::Begin(uint32_t levels, bool skipping) {
+void DemoWriter::Begin(uint32_t levels, bool skipping, int set_up_clock) {
     WriteHeader(levels, skipping, out);
+    set_up = set_up_clock;
     Flush();
 }
 
@@ -335,6 +354,10 @@ void DemoWriter::EndAttempt(DemoEnd end, int score) {
     DemoAttempt ended = attempt.Attempt();
     ended.end = end;
     ended.score = score;
+    if (!attempt_written) {
+        WriteSetUpClock(set_up, ended, out);
+        attempt_written = true;
+    }
     WriteAttempt(ended, out);
     Flush();
     attempt = DemoAttemptBuilder(0, 0);
@@ -416,6 +439,9 @@ class DemoReader {
         if (!have_levels || !have_skipping) {
             return Fail("the levels and skipping lines come first");
         }
+        if (word == "clock") {
+            return SetUpClock(words);
+        }
         if (word == "level") {
             return Attempt(words);
         }
@@ -436,6 +462,16 @@ class DemoReader {
         }
         demo.levels = static_cast<uint32_t>(std::strtoul(words[1].c_str(), nullptr, 16));
         have_levels = true;
+        return true;
+    }
+
+    bool SetUpClock(const std::vector<std::string>& words) {
+        long clock = 0;
+        if (demo.set_up_clock >= 0 || in_attempt || !demo.attempts.empty() || words.size() != 2 ||
+            !ReadNumber(words[1], 0, MAX_CLOCK, clock)) {
+            return Fail("expected \"clock CLOCK\" once, before the first attempt");
+        }
+        demo.set_up_clock = static_cast<int>(clock);
         return true;
     }
 

@@ -26,9 +26,8 @@ class DemoStep {
     int end_clock = 0;
 
     bool operator==(const DemoStep& other) const {
-        return controls == other.controls && clock == other.clock &&
-               pass_end == other.pass_end && end_clock == other.end_clock &&
-               skip == other.skip;
+        return controls == other.controls && clock == other.clock && pass_end == other.pass_end &&
+               end_clock == other.end_clock && skip == other.skip;
     }
 };
 
@@ -119,6 +118,9 @@ class Demo {
     uint32_t levels = 0;
     // Whether level skipping was unlocked when the run started.
     bool skipping = false;
+    // The animation clock when the run was set up, which its player took as
+    // the time of its last shot; -1 when the file leaves it out.
+    int set_up_clock = -1;
     std::vector<DemoAttempt> attempts;
     // What the run ended with, once it has: the score, the initials entered
     // for the table (empty when none were asked for) and the run's time in
@@ -130,6 +132,10 @@ class Demo {
     // The first problem found while reading, naming the file and line; empty
     // when the demo was read whole.
     std::string error;
+
+    // The clock the run was set up at: the first attempt's start when the
+    // file leaves it out.
+    int SetUpClock() const;
 
     static Demo Read(std::istream& in, const std::string& name);
     static Demo Load(const std::string& path);
@@ -146,7 +152,8 @@ class DemoWriter {
   public:
     explicit DemoWriter(std::ostream& out) : out(out) {}
 
-    void Begin(uint32_t levels, bool skipping);
+    // The header; `set_up_clock` is the clock the run was set up at (-1: none).
+    void Begin(uint32_t levels, bool skipping, int set_up_clock = -1);
     void StartAttempt(int level, int start_clock);
     void Step(const DemoStep& step);
     // The end tests came after the last step, reading the clock at `end_clock`.
@@ -163,6 +170,8 @@ class DemoWriter {
     DemoAttemptBuilder attempt{0, 0};
     bool open = false;
     void Flush();
+    int set_up = -1;
+    bool attempt_written = false;
 };
 
 // A checksum of the level list file and of every file it names, so a demo is

@@ -1,5 +1,6 @@
 #include "game/play.h"
 
+#include "core/clocks.h"
 #include "core/frame.h"
 #include "state/gamewon.h"
 
@@ -29,80 +30,152 @@ Run::Run(const std::string& level_list)
       me(&assets->slow, &assets->fast, &assets->crouch, &assets->shoot),
       leveltoggle(LevelToggle()) {}
 
-bool Run::PlayLevels(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
+void PlayListeners::AttemptStarted(const Run& run) const {
+    for (const PlayListener& l : list) {
+        if (l.attempt_started) {
+            l.attempt_started(run);
+        }
+    }
+}
+
+void PlayListeners::StepDone(const Run& run) const {
+    for (const PlayListener& l : list) {
+        if (l.step_done) {
+            l.step_done(run);
+        }
+    }
+}
+
+void PlayListeners::FrameDrawn(const Run& run) const {
+    for (const PlayListener& l : list) {
+        if (l.frame_drawn) {
+            l.frame_drawn(run);
+        }
+    }
+}
+
+void PlayListeners::AttemptEnded(const Run& run) const {
+    for (const PlayListener& l : list) {
+        if (l.ended) {
+            l.ended(run);
+        }
+    }
+}
+
+void PlayListeners::AttemptSettled(const Run& run, const Settled& settled) const {
+    for (const PlayListener& l : list) {
+        if (l.settled) {
+            l.settled(run, settled);
+        }
+    }
+}
+
+void PlayListeners::EndingShown(const Run& run, const Settled& settled) const {
+    for (const PlayListener& l : list) {
+        if (l.ending_shown) {
+            l.ending_shown(run, settled);
+        }
+    }
+}
+
+bool Run::PlayLevels(BITMAP* buffer, FONT* font, const PassSource& source,
+                     const PlayListeners& listeners) {
     while (level < assets->levels.count) {
-        Ending ending = PlayAttempt(buffer, font, hooks);
+        Ending ending = PlayAttempt(buffer, font, source, listeners);
         if (ending == NOT_YET) {
             return false;
         }
         Settled settled = Settle(ending);
-        if (hooks.show_ending) {
-            hooks.show_ending(settled);
+        listeners.AttemptSettled(*this, settled);
+        if (source.show_ending) {
+            source.show_ending(settled);
         }
+        listeners.EndingShown(*this, settled);
     }
     return true;
 }
 
-Ending Run::PlayAttempt(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
-    if (hooks.before_attempt) {
-        hooks.before_attempt(*this);
+Ending Run::PlayAttempt(BITMAP* buffer, FONT* font, const PassSource& source,
+                        const PlayListeners& listeners) {
+    if (source.before_attempt) {
+        source.before_attempt(*this);
     }
-    StartAttempt();
-    return PlayOn(buffer, font, hooks);
+    {
+        HeldAnimClock held_clock;
+        if (source.start_clock) {
+            anim_time = source.start_clock();
+        }
+        StartAttempt();
+        listeners.AttemptStarted(*this);
+    }
+    return PlayOn(buffer, font, source, listeners);
 }
 
-Ending Run::PlayOn(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
+Ending Run::PlayOn(BITMAP* buffer, FONT* font, const PassSource& source,
+                   const PlayListeners& listeners) {
     for (;;) {
-        if (hooks.pause) {
-            hooks.pause(*this);
+        if (source.hold) {
+            source.hold(*this);
         }
-        if (hooks.leave && hooks.leave()) {
+        if (source.leave && source.leave()) {
             level_end = NOT_YET;
-            return level_end;
+            break;
         }
-        if (Pass(buffer, font, hooks) != NOT_YET) {
-            return level_end;
+        if (Pass(buffer, font, source, listeners) != NOT_YET) {
+            break;
         }
     }
+    listeners.AttemptEnded(*this);
+    return level_end;
 }
 
-Ending Run::Pass(BITMAP* buffer, FONT* font, const PassHooks& hooks) {
-    if (hooks.wait_for_tick) {
-        hooks.wait_for_tick();
+Ending Run::Pass(BITMAP* buffer, FONT* font, const PassSource& source,
+                 const PlayListeners& listeners) {
+    if (source.wait_for_tick) {
+        source.wait_for_tick();
     }
     // Counted, not clamped once: ticks that come due while the steps run are
     // owed too, and steps slower than the clock would owe ever more.
     for (int steps = 0; logic_pending != 0; ++steps) {
-        if (hooks.most_steps > 0 && steps == hooks.most_steps) {
+        if (source.most_steps > 0 && steps == source.most_steps) {
             logic_pending = 0;
             break;
         }
         // A level whose steps take longer than a tick would otherwise keep
         // the player from leaving for as long as the steps owed last.
-        if (hooks.leave && hooks.leave()) {
+        if (source.leave && source.leave()) {
             level_end = NOT_YET;
             return level_end;
         }
-        if (hooks.sample_input) {
-            hooks.sample_input();
+        // The step, and whoever watches it, read one time.
+        HeldAnimClock held_clock;
+        held = source.controls ? source.controls() : Actions();
+        if (source.step_clock) {
+            anim_time = source.step_clock();
         }
         LogicStep();
         logic_pending--;
-        if (hooks.after_step) {
-            hooks.after_step(*this);
+        listeners.StepDone(*this);
+        if (source.after_step) {
+            source.after_step();
         }
     }
-    if (buffer != nullptr) {
-        clear_to_color(buffer, makecol(255, 255, 255));
-        DrawFrame(buffer, font);
+    {
+        // The frame and the end tests read one time too.
+        HeldAnimClock held_clock;
+        if (source.end_clock) {
+            anim_time = source.end_clock();
+        }
+        if (buffer != nullptr) {
+            clear_to_color(buffer, makecol(255, 255, 255));
+            DrawFrame(buffer, font);
+        }
+        listeners.FrameDrawn(*this);
+        // The end is tested on the frame just drawn, which is then not shown.
+        level_end = EndTest();
     }
-    if (hooks.before_end_test) {
-        hooks.before_end_test(*this);
-    }
-    // The end is tested on the frame just drawn, which is then not shown.
-    level_end = EndTest();
-    if (level_end == NOT_YET && buffer != nullptr && hooks.present) {
-        hooks.present(buffer);
+    if (level_end == NOT_YET && buffer != nullptr && source.present) {
+        source.present(buffer);
     }
     return level_end;
 }

@@ -81,40 +81,82 @@ class Settled {
     int bonus = 0;
 };
 
-// What the attempt loop asks of whoever runs it: the clocks, the input, the
-// window. Every hook may be left empty, which does nothing (and never leaves).
-// The game fills them from the real timers, keyboard and screen; the replay
-// tool and the tests from scripts and stepped clocks, with no window.
-class PassHooks {
+// Where a mode's attempts get their ticks, controls and clock, and where
+// their frames go: what the attempt loop asks of whoever runs it. A mode fills
+// one, once; a member left empty does nothing (and never leaves). The game
+// fills it from the real timers, keyboard and window, a playback from its
+// demo, the harness from scripts and stepped clocks.
+class PassSource {
   public:
     // Returns once a logic tick is due (logic_pending above 0). The game
     // sleeps on the 60 Hz timer; headless callers add to logic_pending.
     std::function<void()> wait_for_tick;
-    // Called once before every logic step: the input that step reads.
-    std::function<void()> sample_input;
-    // Called after every logic step: observers of what it changed (sound
-    // events, demo recording, traces, stepped clocks).
-    std::function<void(Run&)> after_step;
+    // Called before every attempt is set up, with the run at its level.
+    std::function<void(Run&)> before_attempt;
+    // The actions held in a logic step, asked for once before it.
+    std::function<Actions()> controls;
+    // The animation clock that an attempt's set-up, a logic step (asked after
+    // its controls) and a frame with its end tests read, asked for while the
+    // clock is held: a demo's recorded ones. Empty: the clock as it stands.
+    std::function<int()> start_clock;
+    std::function<int()> step_clock;
+    std::function<int()> end_clock;
+    // Called after every logic step and its listeners: a clock stepped by
+    // hand moves on here.
+    std::function<void()> after_step;
     // Shows the frame the pass drew into the back buffer. Not called for the
     // frame on which the attempt ends.
     std::function<void(BITMAP* buffer)> present;
     // Called before every pass: may hold the game (a pause) until play goes
     // on, keeping the run's clocks as it sees fit.
-    std::function<void(Run&)> pause;
-    // Tested before every pass, after `pause`, and before every logic step:
+    std::function<void(Run&)> hold;
+    // Tested before every pass, after `hold`, and before every logic step:
     // true leaves the attempt unfinished (NOT_YET).
     std::function<bool()> leave;
-    // Called before every attempt starts, with the run at its level.
-    std::function<void(Run&)> before_attempt;
-    // Called after a pass's steps and drawing, just before its end tests,
-    // which read the clock and the skip key again.
-    std::function<void(Run&)> before_end_test;
     // Shows how an attempt ended, once the run has settled it (the picture
     // between two attempts).
     std::function<void(const Settled&)> show_ending;
     // The most logic steps one pass takes; the ticks owed beyond it are
     // dropped. 0 takes every one.
     int most_steps = 0;
+};
+
+// What watches play (the sound, a demo being recorded, the run's timer, a
+// trace, a test), told the named moments of every attempt. A moment left
+// empty is not told.
+class PlayListener {
+  public:
+    // The attempt is set up: its targets are spawned, the player is at the
+    // start, the clock has started.
+    std::function<void(const Run&)> attempt_started;
+    // A logic step is done; the animation clock still reads what it read.
+    std::function<void(const Run&)> step_done;
+    // The pass's frame is drawn (or would be, without a back buffer); its end
+    // tests come next and read the animation clock as it reads now.
+    std::function<void(const Run&)> frame_drawn;
+    // The attempt ended: `level_end` says how, NOT_YET when it was left.
+    std::function<void(const Run&)> ended;
+    // The run settled the attempt that ended (a win moved on a level).
+    std::function<void(const Run&, const Settled&)> settled;
+    // The picture of how it ended has been shown.
+    std::function<void(const Run&, const Settled&)> ending_shown;
+};
+
+// The listeners of a mode's play, told every moment in the order they were
+// added: adding one never replaces, reorders or silences another.
+class PlayListeners {
+  public:
+    void Add(const PlayListener& listener) { list.push_back(listener); }
+
+    void AttemptStarted(const Run& run) const;
+    void StepDone(const Run& run) const;
+    void FrameDrawn(const Run& run) const;
+    void AttemptEnded(const Run& run) const;
+    void AttemptSettled(const Run& run, const Settled& settled) const;
+    void EndingShown(const Run& run, const Settled& settled) const;
+
+  private:
+    std::vector<PlayListener> list;
 };
 
 class Run {
@@ -152,16 +194,20 @@ class Run {
 
     // Plays the levels in order from `level` until the last is won (true) or
     // an attempt is left unfinished (false); a lost attempt is played again.
-    bool PlayLevels(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    bool PlayLevels(BITMAP* buffer, FONT* font, const PassSource& source,
+                    const PlayListeners& listeners = PlayListeners());
     // Starts an attempt at `level` and plays it until an end condition holds,
-    // or `hooks.leave` says so (NOT_YET).
-    Ending PlayAttempt(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    // or `source.leave` says so (NOT_YET).
+    Ending PlayAttempt(BITMAP* buffer, FONT* font, const PassSource& source,
+                       const PlayListeners& listeners = PlayListeners());
     // Plays passes from where the attempt stands, as PlayAttempt does.
-    Ending PlayOn(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    Ending PlayOn(BITMAP* buffer, FONT* font, const PassSource& source,
+                  const PlayListeners& listeners = PlayListeners());
     // One pass of the attempt loop: waits for a logic tick, runs the logic
     // steps owed, draws the frame, tests the end and, while the attempt goes
     // on, presents the frame. With no buffer nothing is drawn or presented.
-    Ending Pass(BITMAP* buffer, FONT* font, const PassHooks& hooks);
+    Ending Pass(BITMAP* buffer, FONT* font, const PassSource& source,
+                const PlayListeners& listeners = PlayListeners());
     // The step from an ended attempt to the next: a win adds the bonus to the
     // score and moves on to the next level; a loss stays for another attempt.
     Settled Settle(Ending ending);

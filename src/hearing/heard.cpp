@@ -104,43 +104,18 @@ static void PlayEndingSound(Ending ending) {
     }
 }
 
-void HearPlay(PassHooks& hooks, StepListener& listener,
-              std::function<void(const StepSounds&)> play) {
-    auto before_attempt = hooks.before_attempt;
-    hooks.before_attempt = [before_attempt, &listener](Run& run) {
-        if (before_attempt) {
-            before_attempt(run);
-        }
-        listener.attempt_starting = true;
+PlayListener HearPlay(StepListener& listener, std::function<void(const StepSounds&)> play) {
+    PlayListener heard;
+    heard.attempt_started = [&listener](const Run& run) {
+        listener.Start(run);
         PlayMusic(run.level < LATE_LEVELS_FROM ? Music::LEVEL : Music::LATE_LEVELS);
     };
-    // The first pass of an attempt comes once the run has set it up.
-    auto pause = hooks.pause;
-    hooks.pause = [pause, &listener](Run& run) {
-        if (listener.attempt_starting) {
-            listener.Start(run);
-            listener.attempt_starting = false;
-        }
-        if (pause) {
-            pause(run);
-        }
-        PollSoundKeys();
-    };
-    auto after_step = hooks.after_step;
-    hooks.after_step = [after_step, &listener, play](Run& run) {
-        if (after_step) {
-            after_step(run);
-        }
-        play(listener.Heard(run));
-    };
+    heard.step_done = [&listener, play](const Run& run) { play(listener.Heard(run)); };
     // The level's music gives way to the sound of how it ended, which rings
     // out into the quiet bed under the picture.
-    auto show_ending = hooks.show_ending;
-    hooks.show_ending = [show_ending](const Settled& settled) {
+    heard.settled = [](const Run&, const Settled& settled) {
         PlayMusic(Music::INTERLUDE);
         PlayEndingSound(settled.ending);
-        if (show_ending) {
-            show_ending(settled);
-        }
     };
+    return heard;
 }

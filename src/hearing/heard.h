@@ -29,9 +29,6 @@ struct StepSounds {
 
 class StepListener {
   public:
-    // Set as an attempt is about to start: the next Start takes it.
-    bool attempt_starting = false;
-
     // Takes the run as an attempt starts.
     void Start(const Run& run);
     // What the step just taken did, since the last call (or Start).
@@ -58,9 +55,8 @@ class StepListener {
 // Plays what a step did.
 void PlayStepSounds(const StepSounds& heard);
 
-// Adds the sound of play to `hooks`, after what they do already: the levels'
-// music from each attempt's start, what each step did, the mute key at every
-// pass, and how each attempt ended. `listener` must outlive the hooks' use;
-// `play` is what is done with each step's sounds.
-void HearPlay(PassHooks& hooks, StepListener& listener,
-              std::function<void(const StepSounds&)> play = PlayStepSounds);
+// The sound of play, as a listener: the levels' music from each attempt's
+// start, what each step did, and how each attempt ended. `listener` must
+// outlive the listener's use; `play` is what is done with each step's sounds.
+PlayListener HearPlay(StepListener& listener,
+                      std::function<void(const StepSounds&)> play = PlayStepSounds);

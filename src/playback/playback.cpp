@@ -3,6 +3,7 @@
 #include "core/clocks.h"
 #include "core/datafiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -41,55 +42,44 @@ DemoEnd DemoEndOf(Ending ending) {
 }
 
 void DemoRecorder::Begin(const Run& run) {
-    writer.Begin(LevelSetChecksum(LEVEL_LIST), run.leveltoggle);
+    writer.Begin(LevelSetChecksum(LEVEL_LIST), run.leveltoggle, run.me.last_bul_add);
 }
 
-void DemoRecorder::StartAttempt(const Run& run) {
-    if (!writer.InAttempt()) {
+PlayListener DemoRecorder::Listener() {
+    PlayListener recording;
+    recording.attempt_started = [this](const Run& run) {
         writer.StartAttempt(run.level, run.start_time);
-    }
-}
-
-void DemoRecorder::Attach(PassHooks& hooks, Run& run) {
-    // Each hook does what it did, then writes down what the step or the end
-    // tests are about to read.
-    auto sample = hooks.sample_input;
-    hooks.sample_input = [this, sample, &run] {
-        if (sample) {
-            sample();
-        }
-        StartAttempt(run);
-        writer.Step(StepOf(run.held, anim_time));
     };
-    auto end_test = hooks.before_end_test;
-    hooks.before_end_test = [this, end_test](Run& r) {
-        if (end_test) {
-            end_test(r);
+    // The clock is held at what the step and the end tests read.
+    recording.step_done = [this](const Run& run) { writer.Step(StepOf(run.held, anim_time)); };
+    recording.frame_drawn = [this](const Run&) { writer.EndPass(anim_time); };
+    recording.ended = [this](const Run& run) {
+        if (run.level_end == NOT_YET) {
+            writer.EndAttempt(DemoEnd::QUIT, run.score);
         }
-        writer.EndPass(anim_time);
     };
-    auto show = hooks.show_ending;
-    hooks.show_ending = [this, show, &run](const Settled& settled) {
-        StartAttempt(run);
+    recording.settled = [this](const Run& run, const Settled& settled) {
         writer.EndAttempt(DemoEndOf(settled.ending), run.score);
-        if (show) {
-            show(settled);
-        }
     };
-}
-
-void DemoRecorder::EndLevels(const Run& run, bool won) {
-    if (!won) {
-        StartAttempt(run);
-        writer.EndAttempt(DemoEnd::QUIT, run.score);
-    }
+    return recording;
 }
 
 void DemoRecorder::Finish(int score, const std::string& initials, long run_ticks) {
     writer.Finish(score, initials, run_ticks);
 }
 
-void DemoPlayer::StartAttempt(Run& run) {
+void DemoPlayer::SetUp(Run& run) const {
+    run.leveltoggle = demo.skipping;
+    run.me.last_bul_add = demo.SetUpClock();
+}
+
+std::string DemoPlayer::Where() const {
+    return "attempt " + std::to_string(attempt + 1) + " at level " +
+           std::to_string(demo.attempts[attempt].level + 1);
+}
+
+void DemoPlayer::BeforeAttempt(const Run& run) {
+    step = 0;
     if (attempt >= demo.attempts.size()) {
         over = true;
         return;
@@ -100,46 +90,84 @@ void DemoPlayer::StartAttempt(Run& run) {
         mismatch = "attempt " + std::to_string(attempt + 1) + " was recorded at level " +
                    std::to_string(next.level + 1) + " but plays level " +
                    std::to_string(run.level + 1);
-        return;
     }
-    step = 0;
-    // The attempt takes its start time from the clock.
-    anim_time = next.start_clock;
 }
 
-int DemoPlayer::PassLength() const {
-    if (over || attempt >= demo.attempts.size()) {
-        return 0;
+int DemoPlayer::OwePass() {
+    int steps = 0;
+    if (!over && attempt < demo.attempts.size()) {
+        const DemoAttempt& playing = demo.attempts[attempt];
+        size_t end = playing.PassEndFrom(step);
+        steps = end < playing.StepCount() ? static_cast<int>(end + 1 - step)
+                                          : static_cast<int>(end - step);
     }
-    const DemoAttempt& playing = demo.attempts[attempt];
-    size_t end = playing.PassEndFrom(step);
-    return end < playing.StepCount() ? static_cast<int>(end + 1 - step)
-                                     : static_cast<int>(end - step);
+    if (steps > MOST_STEPS_PER_FRAME) {
+        mismatch = Where() + " has a pass of " + std::to_string(steps) +
+                   " steps, more than the game ever takes (" +
+                   std::to_string(MOST_STEPS_PER_FRAME) + ")";
+        steps = 0;
+    }
+    over = over || steps == 0;
+    logic_pending = steps;
+    return steps;
+}
+
+int DemoPlayer::StartClock() const {
+    return attempt < demo.attempts.size() ? demo.attempts[attempt].start_clock : anim_time.load();
+}
+
+Actions DemoPlayer::Controls() {
+    Actions held;
+    HoldStep(demo.attempts[attempt].StepAt(step++), held);
+    return held;
+}
+
+int DemoPlayer::StepClock() const {
+    return demo.attempts[attempt].StepAt(step - 1).clock;
+}
+
+int DemoPlayer::EndClock() const {
+    if (step == 0 || attempt >= demo.attempts.size()) {
+        return anim_time;
+    }
+    return demo.attempts[attempt].StepAt(step - 1).end_clock;
 }
 
 void DemoPlayer::CheckEnding(const Settled& settled) {
+    if (attempt >= demo.attempts.size()) {
+        return;
+    }
     const DemoAttempt& played = demo.attempts[attempt];
     DemoEnd end = DemoEndOf(settled.ending);
-    std::string where = "attempt " + std::to_string(attempt + 1) + " at level " +
-                        std::to_string(played.level + 1);
     // A demo cut short in this attempt has no end line for it: an end on
     // its last step is as far as it goes.
     bool cut_here = played.end == DemoEnd::OPEN && step == played.StepCount();
     if (mismatch.empty() && played.end != end && !cut_here) {
-        mismatch = where + " " + DescribeEnd(end) + ", but the demo has it " +
-                   DescribeEnd(played.end);
+        mismatch =
+            Where() + " " + DescribeEnd(end) + ", but the demo has it " + DescribeEnd(played.end);
     } else if (mismatch.empty() && step != played.StepCount()) {
-        mismatch = where + " ended after " + std::to_string(step) + " of its " +
+        mismatch = Where() + " ended after " + std::to_string(step) + " of its " +
                    std::to_string(played.StepCount()) + " steps";
     }
     over = over || cut_here || !mismatch.empty();
     ++attempt;
 }
 
-// The real game's pace for the steps the demo's passes take: a pass of n
-// steps comes n sixtieths of a second after the last. A pass that comes late
-// (a slow picture, a busy machine) restarts the pace rather than hurrying.
-void DemoPlayer::Pace(int steps) {
+bool WaitUntil(std::chrono::steady_clock::time_point due, const std::function<bool()>& leave) {
+    const auto LOOK = std::chrono::milliseconds(KEY_POLL_MS);
+    for (;;) {
+        if (leave && leave()) {
+            return false;
+        }
+        auto now = std::chrono::steady_clock::now();
+        if (now >= due) {
+            return true;
+        }
+        std::this_thread::sleep_until(std::min(due, now + LOOK));
+    }
+}
+
+bool DemoPace::Wait(int steps, const std::function<bool()>& leave) {
     using Clock = std::chrono::steady_clock;
     const auto STEP = std::chrono::microseconds(1000000 / 60);
     const auto LATE = std::chrono::milliseconds(250);
@@ -147,61 +175,9 @@ void DemoPlayer::Pace(int steps) {
     if (now > next_pass + LATE) {
         next_pass = now;
     }
-    std::this_thread::sleep_until(next_pass);
+    bool waited = WaitUntil(next_pass, leave);
     next_pass += STEP * steps;
-}
-
-void DemoPlayer::Attach(PassHooks& hooks, Run& run, bool paced) {
-    run.leveltoggle = demo.skipping;
-    auto before = hooks.before_attempt;
-    hooks.before_attempt = [this, before, paced](Run& r) {
-        if (before) {
-            before(r);
-        }
-        // The clocks are the demo's while an attempt plays: the timers would
-        // move them between a step's setting and its reading.
-        if (paced) {
-            remove_int(logic_counter);
-            remove_int(anim_counter);
-        }
-        StartAttempt(r);
-    };
-    hooks.wait_for_tick = [this, paced] {
-        // The pass runs the steps its recording ran: the end tests fall
-        // where they fell.
-        int steps = PassLength();
-        if (paced) {
-            Pace(steps);
-        }
-        logic_pending = steps;
-        if (steps == 0) {
-            over = true;
-        }
-    };
-    hooks.most_steps = 0;
-    hooks.sample_input = [this, &run] {
-        DemoStep next = demo.attempts[attempt].StepAt(step++);
-        HoldStep(next, run.held);
-        anim_time = next.clock;
-    };
-    hooks.before_end_test = [this](Run&) {
-        if (step > 0) {
-            anim_time = demo.attempts[attempt].StepAt(step - 1).end_clock;
-        }
-    };
-    auto leave = hooks.leave;
-    hooks.leave = [this, leave] { return over || (leave && leave()); };
-    auto show = hooks.show_ending;
-    hooks.show_ending = [this, show, paced](const Settled& settled) {
-        CheckEnding(settled);
-        if (paced) {
-            InstallClocks();
-        }
-        if (show) {
-            show(settled);
-        }
-    };
-    hooks.pause = nullptr;
+    return waited;
 }
 
 DemoPlayed DemoPlayer::Outcome(const Run& run, bool won) const {

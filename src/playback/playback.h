@@ -1,12 +1,13 @@
-// A run recorded into a demo, and a demo played back, through the attempt
-// loop's hooks: the game's own loop, with each step's keys and clock written
-// down as they come, or taken from the demo.
+// A run recorded into a demo, and a demo played back: the game's own attempt
+// loop, with each step's keys and clock written down by a listener as they
+// come, or taken from the demo by the mode's source.
 #pragma once
 
 #include "demo/demo.h"
 #include "game/play.h"
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -16,19 +17,19 @@ void HoldStep(const DemoStep& step, Actions& held);
 
 DemoEnd DemoEndOf(Ending ending);
 
-// Writes the run to a demo while the hooks it was given to play it go on as
-// before.
+// Writes a run to a demo as it is played: a listener of its attempts.
 class DemoRecorder {
   public:
     explicit DemoRecorder(std::ostream& out) : writer(out) {}
 
-    // The header, for the run about to be played on the level list in the
-    // working directory.
+    // The header, for `run`, set up and about to be played on the level list
+    // in the working directory.
     void Begin(const Run& run);
-    // Adds the recording to `hooks`, which play `run`.
-    void Attach(PassHooks& hooks, Run& run);
-    // After the levels: a run left unfinished ends its last attempt as quit.
-    void EndLevels(const Run& run, bool won);
+    // What writes the run down: each attempt from its set-up, each step's
+    // keys and clock, where each pass's end tests fell and the clock they
+    // read, how the attempt ended; a run left unfinished ends its last
+    // attempt as quit. The recorder must outlive the listener's use.
+    PlayListener Listener();
     // The run's end: its score, the initials entered for the table and its
     // time in logic steps.
     void Finish(int score, const std::string& initials, long run_ticks);
@@ -37,16 +38,16 @@ class DemoRecorder {
 
   private:
     DemoWriter writer;
-    void StartAttempt(const Run& run);
 };
 
 // How a playback went against its demo: as recorded, as recorded as far as a
 // demo cut short goes (it has no line for the run's end), or otherwise.
 enum class DemoPlayed { AS_RECORDED, CUT_SHORT, OTHERWISE };
 
-// Plays a demo back: every attempt's steps with their keys and clock, the
-// passes as they fell. Whatever drives the window (pacing, pictures, Escape)
-// stays with the hooks it is attached to.
+// A demo as the source of a run's controls and clocks: every attempt's steps
+// with their keys and clock, the passes as they fell. The mode that plays it
+// asks it for them in its source; the window (pacing, pictures, Escape) stays
+// the mode's.
 class DemoPlayer {
   public:
     Demo demo;
@@ -60,21 +61,48 @@ class DemoPlayer {
 
     explicit DemoPlayer(const Demo& demo) : demo(demo) {}
 
-    // Replaces `hooks`' input, clocks and passes with the demo's. `paced`:
-    // the steps come at the game's own speed, with the timers stopped while
-    // an attempt plays and running again for the pictures; unpaced (no
-    // timers at all), as fast as they run.
-    void Attach(PassHooks& hooks, Run& run, bool paced);
+    // `run`, just built, as the recorded run was set up: its skipping and
+    // the clock its player took.
+    void SetUp(Run& run) const;
+    // Before an attempt is set up: the demo's next attempt must be at the
+    // run's level.
+    void BeforeAttempt(const Run& run);
+    // The pass to come: how many steps it takes (0 when the demo has no more),
+    // owed as logic ticks. A pass longer than the game ever takes
+    // (MOST_STEPS_PER_FRAME) is no recording of the game's: the demo plays
+    // otherwise there.
+    int OwePass();
+    // The clock the attempt starts at, a step's actions (then its clock),
+    // and the clock the frame and end tests after the last step read.
+    int StartClock() const;
+    Actions Controls();
+    int StepClock() const;
+    int EndClock() const;
+    // The run settled an attempt: it must end as the demo has it.
+    void CheckEnding(const Settled& settled);
     // Whether the run ended as the demo did: every attempt, the same score.
     DemoPlayed Outcome(const Run& run, bool won) const;
     // Where a demo cut short stops: "in attempt 6", "after attempt 5".
     std::string WhereCut() const;
 
   private:
-    void StartAttempt(Run& run);
-    void CheckEnding(const Settled& settled);
-    int PassLength() const;
-    void Pace(int steps);
+    std::string Where() const;
+};
+
+// Waits until `due`, looking at `leave` every KEY_POLL_MS meanwhile; false
+// when it said to leave.
+bool WaitUntil(std::chrono::steady_clock::time_point due, const std::function<bool()>& leave);
+
+// The real game's pace for the steps of a demo's passes: a pass of n steps
+// comes n sixtieths of a second after the last. A pass that comes late (a
+// slow picture, a busy machine, a pause) restarts the pace rather than
+// hurrying.
+class DemoPace {
+  public:
+    // Waits for a pass of `steps`; false when `leave` said to stop waiting.
+    bool Wait(int steps, const std::function<bool()>& leave);
+
+  private:
     std::chrono::steady_clock::time_point next_pass;
 };
 

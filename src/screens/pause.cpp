@@ -50,11 +50,15 @@ std::string PausedHelp(const Bindings& bindings, FONT* font) {
     return help;
 }
 
-void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings) {
+void DimFrame(BITMAP* frame) {
     set_trans_blender(0, 0, 0, 128);
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
     rectfill(frame, 0, 0, FRAME_W - 1, FRAME_H - 1, makecol(0, 0, 0));
     solid_mode();
+}
+
+void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings) {
+    DimFrame(frame);
     int white = makecol(255, 255, 255);
     textout_centre_ex(frame, font, "Paused", FRAME_W / 2, FRAME_H / 2 - 40, white, -1);
     textout_centre_ex(frame, font, PausedHelp(bindings, font).c_str(), FRAME_W / 2,

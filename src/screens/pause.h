@@ -46,5 +46,8 @@ class Pause {
 // ("P to continue, ESC to quit"); only the first of each when all of them
 // would not fit in `font`.
 std::string PausedHelp(const Bindings& bindings, FONT* font);
+// `frame` dimmed to half, for words drawn over it.
+void DimFrame(BITMAP* frame);
+
 // The paused frame: `frame` dimmed to half, with "Paused" and the help.
 void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings = Bindings());

@@ -33,39 +33,33 @@ inline std::string RecordWholeGame(const std::string& scripts, std::ostream& out
     recorder.Begin(run);
     size_t hold = 0;
     int held = 0;
-    long ticks = 0;
     int lost = 0;
-    PassHooks hooks;
-    hooks.wait_for_tick = [] { logic_pending = 1; };
-    hooks.before_attempt = [&](Run&) {
+    // The animation clock goes on at half the logic rate, as the real timers do.
+    SteppedClock clock;
+    PassSource source = clock.Source(
+        [&] {
+            const std::vector<Hold>& holds = moves[run.level].holds;
+            while (hold < holds.size() && held == holds[hold].ticks) {
+                ++hold;
+                held = 0;
+            }
+            HoldKeys(hold < holds.size() ? holds[hold].keys : "", input.bindings);
+            ++held;
+            return input.Sample();
+        },
+        [&] { return lost == WHOLE_GAME_MOST_ATTEMPTS; });
+    source.before_attempt = [&](Run&) {
         hold = 0;
         held = 0;
     };
-    hooks.sample_input = [&] {
-        const std::vector<Hold>& holds = moves[run.level].holds;
-        while (hold < holds.size() && held == holds[hold].ticks) {
-            ++hold;
-            held = 0;
-        }
-        HoldKeys(hold < holds.size() ? holds[hold].keys : "", input.bindings);
-        run.held = input.Sample();
-        ++held;
-    };
-    // The animation clock goes on at half the logic rate, as the real timers do.
-    hooks.after_step = [&](Run&) {
-        if (++ticks % 2 == 0) {
-            anim_time++;
-        }
-    };
-    hooks.show_ending = [&](const Settled& settled) {
+    source.show_ending = [&](const Settled& settled) {
         lost = settled.ending == WIN ? 0 : lost + 1;
     };
-    hooks.leave = [&] { return lost == WHOLE_GAME_MOST_ATTEMPTS; };
-    recorder.Attach(hooks, run);
-    bool won = run.PlayLevels(nullptr, nullptr, hooks);
+    PlayListeners listeners;
+    listeners.Add(recorder.Listener());
+    bool won = run.PlayLevels(nullptr, nullptr, source, listeners);
     HoldKeys("", input.bindings);
-    recorder.EndLevels(run, won);
-    recorder.Finish(run.score, won ? "AAA" : "", ticks);
+    recorder.Finish(run.score, won ? "AAA" : "", clock.ticks);
     std::cout.rdbuf(trace);
     if (!won) {
         return "level " + std::to_string(run.level + 1) + " was lost " +

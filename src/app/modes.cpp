@@ -1,0 +1,275 @@
+#include "app/modes.h"
+
+#include "core/clocks.h"
+#include "core/close.h"
+#include "game/play.h"
+#include "hearing/heard.h"
+#include "playback/playback.h"
+#include "present/present.h"
+#include "screens/closing.h"
+#include "screens/notice.h"
+#include "screens/pause.h"
+#include "screens/splash.h"
+#include "sound/sound.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How long a picture stays up, after its count, as a demo plays back.
+const int PLAYBACK_PICTURE_MS = 1000;
+// How long a playback that went otherwise shows where and why.
+const int NOTICE_MS = 4000;
+
+// The keys as the window's modes look at them: sampled once for every logic
+// step (and at every look while paused or waiting), so that a step's
+// controls, Escape and P are one sample.
+class WindowKeys {
+  public:
+    Input& input;
+    Actions last;
+    Pause pause;
+
+    WindowKeys(Input& input, FONT* font) : input(input) {
+        // P and the window's focus pause a level; the paused frame is the
+        // last one shown, dimmed, and the keys are looked at as often as the
+        // picture screens do.
+        pause.pause_key = [this] { return last.Held(Action::PAUSE); };
+        pause.focus_lost = [] { return window_focus_lost.exchange(false); };
+        pause.leave = [this] { return Quit(); };
+        pause.show = [this, font] {
+            PauseMusic(true);
+            DrawPaused(ShownFrame(), font, this->input.bindings);
+            Present(ShownFrame());
+        };
+        pause.wait = [this] {
+            ServiceDisplay();
+            PollSoundKeys();
+            rest(KEY_POLL_MS);
+            Sample();
+        };
+    }
+    WindowKeys(const WindowKeys&) = delete;
+    WindowKeys& operator=(const WindowKeys&) = delete;
+
+    Actions Sample() {
+        PollPad();
+        last = input.Sample();
+        return last;
+    }
+    // Escape (quit) at the last sample, or a close request.
+    bool Quit() const { return last.Held(Action::QUIT) || close_requested; }
+};
+
+// The window's part of a mode, the same for play and playback: the frame
+// shown, and P and the focus pausing.
+void ShowInWindow(PassSource& source, WindowKeys& keys) {
+    source.present = [](BITMAP* buffer) {
+        vsync();
+        Present(buffer);
+        ServiceDisplay();
+        PollSoundKeys();
+    };
+    source.hold = [&keys](Run&) {
+        if (keys.pause.HoldIfAsked()) {
+            PauseMusic(false);
+        }
+    };
+}
+
+// A demo's part of a mode, the same in the window and headless: each attempt
+// checked against the demo's, and the clocks its steps and passes read.
+void ClocksFromDemo(PassSource& source, DemoPlayer& player) {
+    source.before_attempt = [&player](Run& run) { player.BeforeAttempt(run); };
+    source.start_clock = [&player] { return player.StartClock(); };
+    source.step_clock = [&player] { return player.StepClock(); };
+    source.end_clock = [&player] { return player.EndClock(); };
+}
+
+// What watches play in the window, live and played back alike, in this order:
+// the sound, and the run's timer (logic steps played, so pauses and pictures
+// are not counted).
+PlayListeners WindowListeners(StepListener& heard, long& run_ticks) {
+    PlayListeners listeners;
+    listeners.Add(HearPlay(heard));
+    PlayListener timer;
+    timer.step_done = [&run_ticks](const Run&) { ++run_ticks; };
+    listeners.Add(timer);
+    return listeners;
+}
+
+std::string TimerCaption(const Window& window, long run_ticks) {
+    return window.timer ? "Run time " + RunTimeText(run_ticks) : "";
+}
+
+// One line for every attempt a demo plays back.
+void PrintAttempt(int number, const Settled& settled, int score) {
+    std::printf("attempt %d, level %d: %s, score %d\n", number, settled.level + 1,
+                DescribeEnd(DemoEndOf(settled.ending)), score);
+    std::fflush(stdout);
+}
+
+// The playback's last line, and the status it ends the program with;
+// `notice` is what the window says of a playback that did not go as recorded.
+int ReportPlayback(const DemoPlayer& player, const Run& run, bool won,
+                   std::vector<std::string>& notice) {
+    std::string score = "score " + std::to_string(run.score);
+    switch (player.Outcome(run, won)) {
+    case DemoPlayed::AS_RECORDED:
+        std::printf("%s, as recorded\n", score.c_str());
+        std::fflush(stdout);
+        return EXIT_AS_RECORDED;
+    case DemoPlayed::CUT_SHORT: {
+        std::string where = player.WhereCut() + ", before the run's end";
+        std::printf("%s; the demo is cut short %s\n", score.c_str(), where.c_str());
+        notice = {"The demo is cut short", where, score};
+        std::fflush(stdout);
+        return EXIT_CUT_SHORT;
+    }
+    case DemoPlayed::OTHERWISE:
+        break;
+    }
+    std::string why = player.mismatch.empty() ? "it ends elsewhere" : player.mismatch;
+    std::printf("%s; the demo plays otherwise: %s\n", score.c_str(), why.c_str());
+    std::fflush(stdout);
+    notice = {"The demo plays otherwise", why, score};
+    return EXIT_PLAYED_OTHERWISE;
+}
+
+} // namespace
+
+int PlayLive(const Window& window, DemoFile* record) {
+    WindowKeys keys(*window.input, window.font);
+    PassSource source;
+    // Nothing moves between two logic ticks (the animation clock ticks with
+    // every other one), so the loop sleeps until the next is due.
+    source.wait_for_tick = [] {
+        while (logic_pending == 0) {
+            rest(1);
+        }
+    };
+    // Only a focus lost during the level pauses it; Escape is looked at
+    // from the attempt's own start.
+    source.before_attempt = [&keys](Run&) {
+        window_focus_lost = false;
+        keys.Sample();
+    };
+    source.controls = [&keys] { return keys.Sample(); };
+    // Quit on the picture of an attempt's end ends the run where the next
+    // attempt first looks, as quit in a level does.
+    bool quit_at_picture = false;
+    source.leave = [&] { return quit_at_picture || keys.Quit(); };
+    // A machine (or a level) too slow for 60 steps a second slows the game
+    // down instead of freezing it in an ever longer catch-up.
+    source.most_steps = MOST_STEPS_PER_FRAME;
+    ShowInWindow(source, keys);
+    source.show_ending = [&](const Settled& settled) {
+        quit_at_picture = ShowEnding(settled, window.font, *window.input);
+    };
+
+    StepListener heard;
+    long run_ticks = 0;
+    PlayListeners listeners = WindowListeners(heard, run_ticks);
+    Run run;
+    std::ostringstream no_demo;
+    DemoRecorder recorder(record != nullptr ? static_cast<std::ostream&>(record->out) : no_demo);
+    if (record != nullptr) {
+        // The run starts: only now does an old demo make way for it.
+        record->Open();
+        recorder.Begin(run);
+        record->PutInPlace(recorder.WriteFailure());
+        listeners.Add(recorder.Listener());
+    }
+
+    bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
+    std::string initials;
+    if (won) {
+        PlayMusic(Music::CLOSING);
+        initials = GameWon(run.score, window.font, *window.input, TimerCaption(window, run_ticks));
+    }
+    if (record != nullptr) {
+        recorder.Finish(run.score, initials, run_ticks);
+        return record->Written(recorder.WriteFailure()) ? 0 : EXIT_NOT_RECORDED;
+    }
+    return 0;
+}
+
+int PlayBack(const Window& window, const Demo& demo) {
+    WindowKeys keys(*window.input, window.font);
+    DemoPlayer player(demo);
+    DemoPace pace;
+    // Escape, at a step or while a pass waits, stops the playback and the
+    // game with it.
+    auto stopped = [&keys] {
+        if (keys.Quit()) {
+            RequestClose();
+        }
+        return close_requested.load();
+    };
+    PassSource source;
+    source.wait_for_tick = [&] {
+        int steps = player.OwePass();
+        pace.Wait(steps, [&] {
+            keys.Sample();
+            return stopped();
+        });
+    };
+    ClocksFromDemo(source, player);
+    // The demo's controls, and the window's keys looked at once a step.
+    source.controls = [&] {
+        keys.Sample();
+        return player.Controls();
+    };
+    source.leave = [&] { return stopped() || player.over; };
+    ShowInWindow(source, keys);
+    Run run;
+    int attempts = 0;
+    source.show_ending = [&](const Settled& settled) {
+        player.CheckEnding(settled);
+        PrintAttempt(++attempts, settled, run.score);
+        ShowEnding(settled, window.font, *window.input, PLAYBACK_PICTURE_MS);
+    };
+
+    StepListener heard;
+    long run_ticks = 0;
+    PlayListeners listeners = WindowListeners(heard, run_ticks);
+    player.SetUp(run);
+
+    bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
+    if (close_requested) {
+        return 0;
+    }
+    if (won) {
+        PlayMusic(Music::CLOSING);
+        ReplayGameWon(run.score, window.font, *window.input, demo.initials,
+                      TimerCaption(window, run_ticks));
+    }
+    std::vector<std::string> notice;
+    int status = ReportPlayback(player, run, won, notice);
+    if (!notice.empty() && !close_requested) {
+        ShowNotice(notice, window.font, *window.input, NOTICE_MS);
+    }
+    return status;
+}
+
+int PlayBackFast(const Demo& demo) {
+    DemoPlayer player(demo);
+    Run run;
+    player.SetUp(run);
+    int attempts = 0;
+    PassSource source;
+    source.wait_for_tick = [&player] { player.OwePass(); };
+    ClocksFromDemo(source, player);
+    source.controls = [&player] { return player.Controls(); };
+    source.leave = [&player] { return player.over; };
+    source.show_ending = [&](const Settled& settled) {
+        player.CheckEnding(settled);
+        PrintAttempt(++attempts, settled, run.score);
+    };
+    bool won = run.PlayLevels(nullptr, nullptr, source);
+    std::vector<std::string> notice;
+    return ReportPlayback(player, run, won, notice);
+}

@@ -1,0 +1,42 @@
+// The program's modes, each put together once, in one function: where its
+// ticks, controls and clock come from, where its frames go, and what watches
+// its play. Live play and window playback share everything but the first.
+#pragma once
+
+#include "demo/demo.h"
+#include "demo/demo_file.h"
+#include "input/input.h"
+
+#include <allegro.h>
+
+// What start-up made for the modes that play in the window.
+class Window {
+  public:
+    BITMAP* buffer = nullptr;
+    FONT* font = nullptr;
+    Input* input = nullptr;
+    // The run's time is shown on the closing picture.
+    bool timer = false;
+};
+
+// How a playback ends the program: as recorded, otherwise, cut short.
+const int EXIT_AS_RECORDED = 0;
+const int EXIT_PLAYED_OTHERWISE = 1;
+const int EXIT_CUT_SHORT = 3;
+// A run whose demo could not be written whole ends with this status.
+const int EXIT_NOT_RECORDED = 1;
+
+// The game: the levels from the keyboard, the pad and the timers, then the
+// closing and the table for a won run. With `record`, the run is written to
+// it as it goes. Returns the exit status: EXIT_NOT_RECORDED when the demo
+// could not be written whole.
+int PlayLive(const Window& window, DemoFile* record);
+
+// `demo` played back in the window at the game's own pace, heard and shown
+// as it was played; the pictures leave by themselves and nothing is stored.
+// Escape or a close request stops it (status 0).
+int PlayBack(const Window& window, const Demo& demo);
+
+// `demo` played back headless, as fast as it runs, one line for every
+// attempt. The data folder is the working directory.
+int PlayBackFast(const Demo& demo);

@@ -1,0 +1,53 @@
+#include "screens/notice.h"
+
+#include "core/frame.h"
+#include "present/present.h"
+#include "screens/pause.h"
+#include "screens/splash.h"
+
+std::vector<std::string> FitLines(const std::string& text, FONT* font, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t space = text.find(' ', at);
+        std::string word =
+            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && text_length(font, longer.c_str()) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void DrawNotice(BITMAP* frame, FONT* font, const std::vector<std::string>& lines) {
+    const int MARGIN = 40;
+    DimFrame(frame);
+    std::vector<std::string> fitted;
+    for (const std::string& line : lines) {
+        for (const std::string& part : FitLines(line, font, FRAME_W - 2 * MARGIN)) {
+            fitted.push_back(part);
+        }
+    }
+    int step = text_height(font) + text_height(font) / 2;
+    int y = (FRAME_H - step * static_cast<int>(fitted.size())) / 2;
+    int white = makecol(255, 255, 255);
+    for (const std::string& line : fitted) {
+        textout_centre_ex(frame, font, line.c_str(), FRAME_W / 2, y, white, -1);
+        y += step;
+    }
+}
+
+void ShowNotice(const std::vector<std::string>& lines, FONT* font, Input& input, int ms) {
+    DrawNotice(ShownFrame(), font, lines);
+    Present(ShownFrame());
+    WaitAWhile(ms, input);
+}
