@@ -31,51 +31,27 @@ Run::Run(const std::string& level_list)
       leveltoggle(LevelToggle()) {}
 
 void PlayListeners::AttemptStarted(const Run& run) const {
-    for (const PlayListener& l : list) {
-        if (l.attempt_started) {
-            l.attempt_started(run);
-        }
-    }
+    Tell(&PlayListener::attempt_started, run);
 }
 
 void PlayListeners::StepDone(const Run& run) const {
-    for (const PlayListener& l : list) {
-        if (l.step_done) {
-            l.step_done(run);
-        }
-    }
+    Tell(&PlayListener::step_done, run);
 }
 
 void PlayListeners::FrameDrawn(const Run& run) const {
-    for (const PlayListener& l : list) {
-        if (l.frame_drawn) {
-            l.frame_drawn(run);
-        }
-    }
+    Tell(&PlayListener::frame_drawn, run);
 }
 
 void PlayListeners::AttemptEnded(const Run& run) const {
-    for (const PlayListener& l : list) {
-        if (l.ended) {
-            l.ended(run);
-        }
-    }
+    Tell(&PlayListener::ended, run);
 }
 
 void PlayListeners::AttemptSettled(const Run& run, const Settled& settled) const {
-    for (const PlayListener& l : list) {
-        if (l.settled) {
-            l.settled(run, settled);
-        }
-    }
+    Tell(&PlayListener::settled, run, settled);
 }
 
 void PlayListeners::EndingShown(const Run& run, const Settled& settled) const {
-    for (const PlayListener& l : list) {
-        if (l.ending_shown) {
-            l.ending_shown(run, settled);
-        }
-    }
+    Tell(&PlayListener::ending_shown, run, settled);
 }
 
 bool Run::PlayLevels(BITMAP* buffer, FONT* font, const PassSource& source,

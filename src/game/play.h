@@ -157,6 +157,15 @@ class PlayListeners {
 
   private:
     std::vector<PlayListener> list;
+
+    template <typename Moment, typename... Args>
+    void Tell(Moment PlayListener::*moment, const Args&... args) const {
+        for (const PlayListener& listener : list) {
+            if (listener.*moment) {
+                (listener.*moment)(args...);
+            }
+        }
+    }
 };
 
 class Run {
