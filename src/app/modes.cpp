@@ -80,10 +80,9 @@ void ShowInWindow(PassSource& source, WindowKeys& keys) {
     };
 }
 
-// A demo's part of a mode, the same in the window and headless: each attempt
-// checked against the demo's, and the clocks its steps and passes read.
+// A demo's part of a mode, the same in the window and headless: the clocks
+// its attempts, steps and passes read.
 void ClocksFromDemo(PassSource& source, DemoPlayer& player) {
-    source.before_attempt = [&player](Run& run) { player.BeforeAttempt(run); };
     source.start_clock = [&player] { return player.StartClock(); };
     source.step_clock = [&player] { return player.StepClock(); };
     source.end_clock = [&player] { return player.EndClock(); };
@@ -218,6 +217,12 @@ int PlayBack(const Window& window, const Demo& demo) {
         });
     };
     ClocksFromDemo(source, player);
+    // The ticks an attempt owes are the demo's; the pictures between
+    // attempts count on the timer's.
+    source.before_attempt = [&player](Run& run) {
+        StopLogicClock();
+        player.BeforeAttempt(run);
+    };
     // The demo's controls, and the window's keys looked at once a step.
     source.controls = [&] {
         keys.Sample();
@@ -230,6 +235,7 @@ int PlayBack(const Window& window, const Demo& demo) {
     source.show_ending = [&](const Settled& settled) {
         player.CheckEnding(settled);
         PrintAttempt(++attempts, settled, run.score);
+        StartLogicClock();
         ShowEnding(settled, window.font, *window.input, PLAYBACK_PICTURE_MS);
     };
 
@@ -262,6 +268,7 @@ int PlayBackFast(const Demo& demo) {
     int attempts = 0;
     PassSource source;
     source.wait_for_tick = [&player] { player.OwePass(); };
+    source.before_attempt = [&player](Run& r) { player.BeforeAttempt(r); };
     ClocksFromDemo(source, player);
     source.controls = [&player] { return player.Controls(); };
     source.leave = [&player] { return player.over; };

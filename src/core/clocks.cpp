@@ -43,6 +43,14 @@ void LetAnimClockGo() {
 }
 
 void InstallClocks() {
-    install_int_ex(logic_counter, BPS_TO_TIMER(60));
+    StartLogicClock();
     install_int_ex(anim_counter, BPS_TO_TIMER(30));
+}
+
+void StopLogicClock() {
+    remove_int(logic_counter);
+}
+
+void StartLogicClock() {
+    install_int_ex(logic_counter, BPS_TO_TIMER(60));
 }

@@ -18,6 +18,10 @@ const int KEY_POLL_MS = 10;
 
 // Installs the 60 Hz logic clock, then the 30 Hz animation clock.
 void InstallClocks();
+// Stops the 60 Hz logic clock, or starts it again: while a demo plays an
+// attempt back, the ticks owed are its own.
+void StopLogicClock();
+void StartLogicClock();
 
 // While the animation clock is held, its ticks wait and are added when it
 // is let go: whatever is read in between reads one time, which may be set
