@@ -276,7 +276,10 @@ static void ScaleFrameComputed(BITMAP* frame, BITMAP* dest, ScaleMap& map,
         }
         converter.convert(source, row, FRAME_W, deep.order);
         if (!map.blocks.base.empty()) {
-            ScaleRowByBlocks(row, map.blocks, p.w, out, n);
+            ScaleRowByBlocks(row, map.blocks, p.w, out, 1);
+            for (int k = 1; k < n; ++k) {
+                std::memcpy(out[k], out[0], p.w * sizeof *out[0]);
+            }
             continue;
         }
         if (scale_row != nullptr) {
