@@ -247,8 +247,8 @@ struct SameWidePixel {
 static const int ROWS_AT_ONCE = 16;
 
 // ScaleFrame into a 32-bit screen with the colours computed: each frame row
-// shown is converted whole by the widest converter, then scaled into every
-// screen row that shows it at once.
+// shown is converted whole by the widest converter, then scaled into the
+// first screen row that shows it, which the others that show it copy.
 static void ScaleFrameComputed(BITMAP* frame, BITMAP* dest, ScaleMap& map,
                                const DeepColours& deep) {
     const Placement& p = map.place;
