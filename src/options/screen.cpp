@@ -19,7 +19,9 @@ namespace {
 // The display, the sound and the controls as `s` has them.
 void Carry(const Settings& s, Input& input) {
     SetSoundVolumes(s.effects_volume, s.music_volume);
-    SetSoundMuted(s.muted);
+    if (s.muted != SoundMuted()) {
+        SetSoundMuted(s.muted);
+    }
     input.bindings = s.bindings;
 }
 

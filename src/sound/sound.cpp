@@ -386,8 +386,9 @@ void MuteWith(std::function<bool()> held) {
 void SetSoundVolumes(int effects_volume, int music_volume) {
     state.choices.effects_volume = effects_volume;
     state.choices.music_volume = music_volume;
-    if (state.voice >= 0) {
-        voice_set_volume(state.voice, MusicVolume());
+    // Ramped, as a step of the volume in one sample would click.
+    if (state.heard && state.voice >= 0) {
+        voice_ramp_volume(state.voice, STEP_BACK_MS, MusicVolume());
     }
 }
 
