@@ -148,6 +148,12 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     clear_to_color(window.buffer, makecol(255, 255, 255));
     window.input = &input;
     window.timer = options.settings.timer;
+    window.ghost = options.settings.ghost;
+    window.ghost_toggled = [&options](bool shown) {
+        // Kept for the next run, over the file's own choices, as M is.
+        options.saved.ghost = shown;
+        StoreSettings(SettingsPath(), options.saved, std::cerr);
+    };
     PlayMusic(Music::TITLE);
     SwitchDisplayWith([&input] { return input.Sample().Held(Action::FULLSCREEN); });
     MuteWith([&input] { return input.Sample().Held(Action::MUTE); });
@@ -155,7 +161,7 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
 }
 
 // The title until accept leaves it for the run (true) or quit ends the game;
-// the options (O) go back to it.
+// the options (O) and the practice screen (L) go back to it.
 static bool ShowTitle(Options& options, const Window& window) {
     Action left = Title(window.font, *window.input);
     for (; left != Action::ACCEPT && left != Action::QUIT;
@@ -163,6 +169,8 @@ static bool ShowTitle(Options& options, const Window& window) {
         if (left == Action::OPTIONS) {
             ShowOptions(options.settings, options.saved, SettingsPath(), window.font,
                         *window.input);
+        } else if (left == Action::PRACTICE) {
+            Practise(window);
         }
     }
     return left == Action::ACCEPT && !close_requested;

@@ -5,6 +5,10 @@
 #include "game/play.h"
 #include "hearing/heard.h"
 #include "playback/playback.h"
+#include "practice/keeper.h"
+#include "practice/menu.h"
+#include "practice/race.h"
+#include "paths/paths.h"
 #include "present/present.h"
 #include "screens/closing.h"
 #include "screens/notice.h"
@@ -12,6 +16,7 @@
 #include "screens/splash.h"
 #include "sound/sound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -138,10 +143,11 @@ int ReportPlayback(const DemoPlayer& player, const Run& run, bool won,
     return EXIT_PLAYED_OTHERWISE;
 }
 
-} // namespace
-
-int PlayLive(const Window& window, DemoFile* record) {
-    WindowKeys keys(*window.input, window.font);
+// The keyboard, the pad and the timers as the source of play in the window,
+// in a run and in practice alike. Quit on the picture of an attempt's end
+// (`quit_at_picture`, which the mode's ending sets) ends the play where the
+// next attempt first looks, as quit in a level does.
+PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
     PassSource source;
     // Nothing moves between two logic ticks (the animation clock ticks with
     // every other one), so the loop sleeps until the next is due.
@@ -157,14 +163,20 @@ int PlayLive(const Window& window, DemoFile* record) {
         keys.Sample();
     };
     source.controls = [&keys] { return keys.Sample(); };
-    // Quit on the picture of an attempt's end ends the run where the next
-    // attempt first looks, as quit in a level does.
-    bool quit_at_picture = false;
-    source.leave = [&] { return quit_at_picture || keys.Quit(); };
+    source.leave = [&keys, &quit_at_picture] { return quit_at_picture || keys.Quit(); };
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.
     source.most_steps = MOST_STEPS_PER_FRAME;
     ShowInWindow(source, keys);
+    return source;
+}
+
+} // namespace
+
+int PlayLive(const Window& window, DemoFile* record) {
+    WindowKeys keys(*window.input, window.font);
+    bool quit_at_picture = false;
+    PassSource source = LiveSource(keys, quit_at_picture);
     source.show_ending = [&](const Settled& settled) {
         quit_at_picture = ShowEnding(settled, window.font, *window.input);
     };
@@ -182,6 +194,9 @@ int PlayLive(const Window& window, DemoFile* record) {
         record->PutInPlace(recorder.WriteFailure());
         listeners.Add(recorder.Listener());
     }
+    // The levels the run reaches, and its wins that beat a level's best.
+    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(LEVEL_LIST));
+    listeners.Add(keeper.Listener(true));
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
     std::string initials;
@@ -194,6 +209,58 @@ int PlayLive(const Window& window, DemoFile* record) {
         return record->Written(recorder.WriteFailure()) ? 0 : EXIT_NOT_RECORDED;
     }
     return 0;
+}
+
+void Practise(const Window& window) {
+    WindowKeys keys(*window.input, window.font);
+    bool quit_at_picture = false;
+    PassSource source = LiveSource(keys, quit_at_picture);
+    // A practised level won shows its picture even when it is the last: no
+    // closing sequence follows here.
+    source.show_ending = [&](const Settled& settled) {
+        Settled shown = settled;
+        shown.last = false;
+        quit_at_picture = ShowEnding(shown, window.font, *window.input);
+    };
+
+    StepListener heard;
+    long run_ticks = 0;
+    PlayListeners listeners = WindowListeners(heard, run_ticks);
+    Run run;
+    // Practice reaches no level; a win that beats the best is the new best.
+    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(LEVEL_LIST));
+    listeners.Add(keeper.Listener(false));
+    GhostRace race;
+    race.shown = window.ghost;
+    race.toggled = window.ghost_toggled;
+    listeners.Add(race.Listener([&keeper](const Run& r) {
+        return keeper.progress.BestOn(r.level, keeper.levels);
+    }));
+    run.behind_player = [&race](BITMAP* buffer, int x0, int y0) { race.Draw(buffer, x0, y0); };
+
+    int cursor = 0;
+    while (!close_requested) {
+        PlayMusic(Music::TITLE);
+        // The game won (the marker, as the run read it) offers every level.
+        PracticeMenu menu(keeper.progress, run.assets->levels.count, run.leveltoggle,
+                          keeper.levels);
+        menu.cursor = std::min(cursor, std::max(0, static_cast<int>(menu.lines.size()) - 1));
+        int level = ChoosePracticeLevel(menu, window.font, *window.input);
+        if (level < 0) {
+            return;
+        }
+        cursor = menu.cursor;
+        quit_at_picture = false;
+        // The same level again, won or lost, as a fresh start of the run's
+        // score, until it is left.
+        Settled settled;
+        do {
+            run.level = level;
+            run.score = 0;
+            settled = run.PlayAndSettle(window.buffer, window.font, source, listeners);
+        } while (settled.ending != NOT_YET && !close_requested);
+        window.input->Latch(Action::QUIT);
+    }
 }
 
 int PlayBack(const Window& window, const Demo& demo) {

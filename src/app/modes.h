@@ -9,6 +9,9 @@
 
 #include <allegro.h>
 
+#include <functional>
+#include <ostream>
+
 // What start-up made for the modes that play in the window.
 class Window {
   public:
@@ -17,6 +20,9 @@ class Window {
     Input* input = nullptr;
     // The run's time is shown on the closing picture.
     bool timer = false;
+    // Practice's ghost is shown, and what keeps G's choice for later runs.
+    bool ghost = true;
+    std::function<void(bool shown)> ghost_toggled;
 };
 
 // How a playback ends the program: as recorded, otherwise, cut short.
@@ -31,6 +37,11 @@ const int EXIT_NOT_RECORDED = 1;
 // it as it goes. Returns the exit status: EXIT_NOT_RECORDED when the demo
 // could not be written whole.
 int PlayLive(const Window& window, DemoFile* record);
+
+// The practice screen (L on the title), and the levels practised from it
+// against the ghost of their best, until Esc goes back to the title. Nothing
+// goes into the table or the marker; a better win is kept as the best.
+void Practise(const Window& window);
 
 // `demo` played back in the window at the game's own pace, heard and shown
 // as it was played; the pictures leave by themselves and nothing is stored.

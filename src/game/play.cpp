@@ -57,18 +57,30 @@ void PlayListeners::EndingShown(const Run& run, const Settled& settled) const {
 bool Run::PlayLevels(BITMAP* buffer, FONT* font, const PassSource& source,
                      const PlayListeners& listeners) {
     while (level < assets->levels.count) {
-        Ending ending = PlayAttempt(buffer, font, source, listeners);
-        if (ending == NOT_YET) {
+        if (PlayAndSettle(buffer, font, source, listeners).ending == NOT_YET) {
             return false;
         }
-        Settled settled = Settle(ending);
-        listeners.AttemptSettled(*this, settled);
-        if (source.show_ending) {
-            source.show_ending(settled);
-        }
-        listeners.EndingShown(*this, settled);
     }
     return true;
+}
+
+Settled Run::PlayAndSettle(BITMAP* buffer, FONT* font, const PassSource& source,
+                           const PlayListeners& listeners) {
+    Ending ending = PlayAttempt(buffer, font, source, listeners);
+    if (ending == NOT_YET) {
+        Settled left;
+        left.level = level;
+        left.last = LastLevel();
+        left.old_score = score;
+        return left;
+    }
+    Settled settled = Settle(ending);
+    listeners.AttemptSettled(*this, settled);
+    if (source.show_ending) {
+        source.show_ending(settled);
+    }
+    listeners.EndingShown(*this, settled);
+    return settled;
 }
 
 Ending Run::PlayAttempt(BITMAP* buffer, FONT* font, const PassSource& source,

@@ -205,6 +205,11 @@ class Run {
     // an attempt is left unfinished (false); a lost attempt is played again.
     bool PlayLevels(BITMAP* buffer, FONT* font, const PassSource& source,
                     const PlayListeners& listeners = PlayListeners());
+    // One attempt at `level` played, settled and its ending shown, as
+    // PlayLevels plays each: how it was settled, or NOT_YET (nothing settled)
+    // when it was left.
+    Settled PlayAndSettle(BITMAP* buffer, FONT* font, const PassSource& source,
+                          const PlayListeners& listeners = PlayListeners());
     // Starts an attempt at `level` and plays it until an end condition holds,
     // or `source.leave` says so (NOT_YET).
     Ending PlayAttempt(BITMAP* buffer, FONT* font, const PassSource& source,

@@ -1,5 +1,6 @@
 #include "practice/keeper.h"
 
+#include "core/clocks.h"
 #include "core/files.h"
 #include "playback/playback.h"
 #include "ghost/ghost.h"
@@ -63,6 +64,23 @@ bool ProgressKeeper::AttemptEnded(const Settled& settled, bool skipped) {
     changed = true;
     Store();
     return true;
+}
+
+PlayListener ProgressKeeper::Listener(bool reaching) {
+    PlayListener listener;
+    listener.attempt_started = [this, reaching](const Run& run) { AttemptStarted(run, reaching); };
+    listener.step_done = [this](const Run& run) { StepDone(run); };
+    // The end tests read the clock as it reads now.
+    listener.frame_drawn = [this](const Run&) { PassEnded(anim_time); };
+    listener.ended = [this](const Run& run) {
+        if (run.level_end == NOT_YET) {
+            AttemptLeft();
+        }
+    };
+    listener.settled = [this](const Run& run, const Settled& settled) {
+        AttemptEnded(settled, run.level_skipped);
+    };
+    return listener;
 }
 
 void ProgressKeeper::AttemptLeft() {

@@ -39,6 +39,8 @@ class ProgressKeeper {
     bool AttemptEnded(const Settled& settled, bool skipped);
     // An attempt left unfinished: the level it reached is stored.
     void AttemptLeft();
+    // The moments above as a listener of play; `reaching` as for AttemptStarted.
+    PlayListener Listener(bool reaching);
 
   private:
     DemoAttemptBuilder attempt{0, 0};

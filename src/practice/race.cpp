@@ -23,6 +23,13 @@ void GhostRace::StepDone(const Run& run) {
     was_held = held;
 }
 
+PlayListener GhostRace::Listener(std::function<const Best*(const Run&)> best_of) {
+    PlayListener listener;
+    listener.attempt_started = [this, best_of](const Run& run) { AttemptStarted(run, best_of(run)); };
+    listener.step_done = [this](const Run& run) { StepDone(run); };
+    return listener;
+}
+
 void GhostRace::Draw(BITMAP* buffer, int x0, int y0) const {
     if (shown && ghost) {
         ghost->Draw(buffer, x0, y0);

@@ -23,6 +23,9 @@ class GhostRace {
     void StepDone(const Run& run);
     // Behind the player, from the view's origin.
     void Draw(BITMAP* buffer, int x0, int y0) const;
+    // The moments above as a listener of play, with the best of the level
+    // each attempt is at (null for none) from `best_of`.
+    PlayListener Listener(std::function<const Best*(const Run&)> best_of);
 
   private:
     // G held at the last step: a press turns the ghost once, however long.

@@ -5,7 +5,8 @@
 # naming the file, and never a signal, a core dump, a hang or (in a sanitizer
 # build) a sanitizer report. State files that are garbage or unreadable are
 # no error: the game plays on as if they were empty, and says in one line on
-# stderr when one it could not read cannot be stored either.
+# stderr when one it could not read cannot be stored either. A damaged
+# progress file is named in one line on stderr too, and left as it is.
 source "$(dirname "$0")/lib.sh"
 
 # A row that has not ended within this bound has hung.
@@ -176,6 +177,11 @@ ROWS=(
     "gamewon a symlink|won|0|||mkdir keep; ln -s ../data/keep/marker gamewon|[ -L gamewon ] && cmp -s keep/marker <(printf 'toggle ')"
     "bonuses past the largest score|won|0|||put levels '$TILES\n2\nfloor.bmp 0 2147483647\nfloor.bmp 0 2147483647\n'|cmp -s highscores <(printf 'AAA 2147483647 \\n')"
     "gamewon unreadable|won|0||cannot store the game-won marker in '.*/gamewon': Is a directory|mkdir gamewon|[ -d gamewon ] && [ -z \"\$(ls -A gamewon)\" ]"
+    "progress written by a won run|won|0|||:|grep -qx 'reached 1' progress && grep -qE '^best 1 seconds (599|600) ' progress"
+    "progress garbage|won|0||progress:1: not the game's progress file|garbage progress; cp progress ../progress.was|cmp -s progress ../progress.was"
+    "progress damaged at a line|won|0||progress:3: expected .best LEVEL|printf 'infamy-progress 1\\nreached 1\\nbest 1 seconds soon\\n' >progress; cp progress ../progress.was|cmp -s progress ../progress.was"
+    "progress a FIFO|won|0||progress: .*not a regular file|mkfifo progress|[ -p progress ]"
+    "progress unreadable|won|0||progress|mkdir progress|[ -d progress ] && [ -z \"\$(ls -A progress)\" ]"
 )
 
 # ---------------------------------------------------------------- checking

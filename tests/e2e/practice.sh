@@ -1,0 +1,117 @@
+# Practice with the ghost: a run wins level 1 (late, after a crouch) and
+# reaches level 2, which the progress file keeps with the win as level 1's
+# best. L on the title shows both levels; level 1 practised: standing still,
+# the pale ghost of the best runs on and stays where it won; G hides it and
+# shows it again (kept in the settings); a lost attempt plays the level
+# again; a sooner win is the new best in the file; Esc goes back to the
+# practice screen and the title; nothing goes into the table or the marker.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+make_game_folder generated
+# Level 1: a long floor, the start on it, one troll far ahead on a platform
+# four cells up, out of reach until the player has run a little. Level 2: a
+# quiet floor to reach.
+row() { printf "%-70s" "${1:-}" | tr ' ' .; }
+make_map "$GAME_DATA/one.bmp" \
+    "$(row)" \
+    "$(row ........................................T)" \
+    "$(row)" \
+    "$(row ......................................######)" \
+    "$(row)" \
+    "$(row)" \
+    "$(row ..............S)" \
+    "$(row '' | tr . '#')"
+make_floor_map "$GAME_DATA/two.bmp"
+write_levels one.bmp 1 20 two.bmp 1 600
+PROGRESS=$GAME_DATA/progress
+
+# best_seconds: level 1's best in the progress file.
+best_seconds() { sed -n 's/^best 1 seconds \([0-9]*\) .*/\1/p' "$PROGRESS"; }
+
+HUD=128,0,0
+start_game
+wait_window
+leave_title
+wait_for "level 1" region_has_colour 320x24+40+20 "$HUD" 150
+# Three seconds crouched, then running and firing until the troll falls.
+key_hold Up 3000
+key_down Right
+key_down space
+screen_matches "$GAME_DATA/win.bmp" 800x490+0+0
+key_up space
+key_up Right
+wait_file "$PROGRESS"
+key_tap Return
+wait_for "level 2" region_has_colour 320x24+40+20 "$HUD" 150
+escape_to_exit 0
+grep -qx 'reached 2' "$PROGRESS" || fail "the progress holds no 'reached 2': $(head -3 "$PROGRESS")"
+RUN_BEST=$(best_seconds)
+[ -n "$RUN_BEST" ] && [ "$RUN_BEST" -le 17 ] || fail "level 1's best after the run is '$RUN_BEST'"
+note "the run's best of level 1: $RUN_BEST seconds left"
+
+start_game
+wait_window
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+key_tap l
+# The practice screen: its heading, level 1 in red, level 2 in black below.
+wait_for "the practice screen" region_has_colour 800x30+0+20 0,0,0 100
+wait_for "level 1 chosen" region_has_colour 800x30+0+100 255,0,0 100
+region_has_colour 800x30+0+140 0,0,0 100 "$LAST_SHOT" || fail "no level 2 line ($LAST_SHOT)"
+save_screenshot practice.png
+key_tap Return
+wait_for "practice of level 1" region_has_colour 320x24+40+20 "$HUD" 150
+
+# Standing still: the best runs on to where it won, right of the player,
+# under the platform, where nothing else is: pale and see-through there, so
+# no dark pixel.
+GHOST_W=250 GHOST_H=85
+GHOST=$(frame_region ${GHOST_W}x${GHOST_H}+540+360)
+# NOT_WHITE: the pixels of the ghost's place that are not white, in a fresh
+# screenshot NAME.
+CountNotWhite() {
+    screenshot "$1"
+    NOT_WHITE=$((GHOST_W * GHOST_H - $(count_colour "$GHOST" 255,255,255)))
+    WAIT_SEEN="$NOT_WHITE pixels of $GHOST are not white in $LAST_SHOT"
+}
+GhostShown() { CountNotWhite ghost && [ "$NOT_WHITE" -ge 300 ]; }
+GhostHidden() { CountNotWhite hidden && [ "$NOT_WHITE" -eq 0 ]; }
+DarkPixels() {
+    "$CONVERT" "$1" -crop "$GHOST" +repage -channel RGB -separate -evaluate-sequence min \
+        -threshold 55% -negate -format '%[fx:int(w*h*mean+.5)]' info:
+}
+wait_for "the ghost" GhostShown
+save_screenshot practice-ghost.png
+dark=$(DarkPixels "$LAST_SHOT")
+[ "$dark" -eq 0 ] || fail "the ghost has $dark dark pixels: not pale ($LAST_SHOT)"
+
+key_tap g
+wait_for "the ghost hidden" GhostHidden
+grep -qx 'ghost = off' "$SETTINGS_FILE" || fail "the settings do not keep the ghost off"
+key_tap g
+wait_for "the ghost shown again" GhostShown
+
+# Lost: the level plays again, with its ghost.
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+key_tap Return
+wait_for "practice of level 1 again" region_has_colour 320x24+40+20 "$HUD" 150
+key_down Right
+key_down space
+screen_matches "$GAME_DATA/win.bmp" 800x490+0+0
+key_up space
+key_up Right
+NewBest() { WAIT_SEEN="level 1's best is $(best_seconds)"; [ "$(best_seconds)" -gt "$RUN_BEST" ]; }
+wait_for "a better best in the file" NewBest
+note "practice's best of level 1: $(best_seconds) seconds left"
+grep -qx 'reached 2' "$PROGRESS" || fail "practice changed the levels reached"
+key_tap Return
+wait_for "practice of level 1 after the win" region_has_colour 320x24+40+20 "$HUD" 150
+key_tap Escape
+wait_for "back on the practice screen" region_has_colour 800x30+0+100 255,0,0 100
+key_tap Escape
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+[ ! -e "$GAME_DATA/highscores" ] || fail "practice wrote the table"
+[ ! -e "$GAME_DATA/gamewon" ] || fail "practice wrote the game-won marker"
+ls "$GAME_DATA" | grep -q '\.tmp$' && fail "a temporary file was left in data/"
+close_to_exit
+expect_no_xmessage
