@@ -8,13 +8,7 @@
 
 namespace {
 
-class GhostRaceOnLevelOne : public ::testing::Test {
-  protected:
-    FakeScreen screen;
-    TempDir dir;
-
-    void SetUp() override { ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path)); }
-};
+using GhostRaceOnLevelOne = ShippedDataTest;
 
 } // namespace
 

@@ -12,13 +12,7 @@
 
 namespace {
 
-class GhostOfShippedLevels : public ::testing::Test {
-  protected:
-    FakeScreen screen;
-    TempDir dir;
-
-    void SetUp() override { ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path)); }
-};
+using GhostOfShippedLevels = ShippedDataTest;
 
 // Exactly the same float, not merely close: the ghost takes the same steps.
 bool Same(const Vec2f& a, const Vec2f& b) {

@@ -31,7 +31,8 @@ TEST(PracticeMenu, ListsTheLevelsReachedWithTheirBests) {
         bool won;
         const char* lines;
     } cases[] = {
-        {"nothing reached", Reached(0), 8, false, ""},
+        {"nothing reached: the first level", Reached(0), 8, false, "Level 1    no best yet"},
+        {"a set of no levels", Reached(0), 0, false, ""},
         {"two reached, one best", Reached(2, {{0, 17}}), 8, false,
          "Level 1    best 17 seconds left; Level 2    no best yet"},
         {"one second, no zero", Reached(1, {{0, 1}}), 8, false, "Level 1    best 1 second left"},
@@ -61,7 +62,7 @@ TEST(PracticeMenu, UpAndDownChooseWrappingRound) {
         menu.Move(p.step);
         EXPECT_EQ(p.chosen, menu.Chosen());
     }
-    PracticeMenu empty(Reached(0), 8, false, LEVELS);
+    PracticeMenu empty(Reached(0), 0, false, LEVELS);
     empty.Move(1);
     EXPECT_EQ(-1, empty.Chosen());
 }

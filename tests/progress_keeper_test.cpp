@@ -12,21 +12,10 @@
 
 namespace {
 
-class KeeperOnShippedLevels : public ::testing::Test {
+class KeeperOnShippedLevels : public ShippedDataTest {
   protected:
-    FakeScreen screen;
-    TempDir dir;
     TempDir state;
-
-    void SetUp() override { ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path)); }
 };
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One attempt of the replayer's level from its start, as the game plays it
 // with the keeper listening; the run is left as the attempt settled it.
@@ -76,7 +65,7 @@ TEST_F(KeeperOnShippedLevels, KeepsTheLevelsReachedAndTheBetterBests) {
         bool skip;
         bool new_best;
     } attempts[] = {
-        {"a loss is no best", lost, true, false, false},
+        {"a loss at the first level stores nothing", lost, true, false, false},
         {"a late win is the first best", late, false, false, true},
         {"a skipped win is no best", script, false, true, false},
         {"a sooner win is a better best", script, false, false, true},
@@ -90,7 +79,7 @@ TEST_F(KeeperOnShippedLevels, KeepsTheLevelsReachedAndTheBetterBests) {
         EXPECT_EQ(a.new_best, new_best);
         ProgressRead stored = LoadProgress(path);
         ASSERT_EQ("", stored.error);
-        EXPECT_EQ(1, stored.progress.reached) << "the loss reached level 1";
+        EXPECT_EQ(best_seconds < 0 && !new_best ? 0 : 1, stored.progress.reached);
         const Best* best = stored.progress.BestOn(0, LEVELS);
         if (!a.new_best && best_seconds < 0) {
             EXPECT_EQ(nullptr, best);
@@ -148,5 +137,5 @@ TEST_F(KeeperOnShippedLevels, ADamagedFileIsLeftForThePlayerToMend) {
     EXPECT_TRUE(PlayKept(replayer, keeper, script, true));
     EXPECT_EQ(1, keeper.progress.reached);
     EXPECT_NE(nullptr, keeper.progress.BestOn(0, LEVELS));
-    EXPECT_EQ(DAMAGED, Contents(path));
+    EXPECT_EQ(DAMAGED, FileText(path));
 }

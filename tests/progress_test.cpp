@@ -2,7 +2,6 @@
 
 #include "support.h"
 
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -198,16 +197,6 @@ TEST(ProgressFile, TheBetterBestIsKept) {
     ASSERT_NE(nullptr, p.BestOn(1, LEVELS));
 }
 
-static int FilesIn(const std::string& folder) {
-    int count = 0;
-    DIR* dir = opendir(folder.c_str());
-    while (dirent* e = readdir(dir)) {
-        count += e->d_name[0] != '.';
-    }
-    closedir(dir);
-    return count;
-}
-
 TEST(ProgressFile, StoresUnderTheFileAsItIsNow) {
     TempDir dir;
     std::string path = dir / "progress";
@@ -222,7 +211,7 @@ TEST(ProgressFile, StoresUnderTheFileAsItIsNow) {
     ASSERT_TRUE(StoreProgress(path, OneBest(0, 6), LEVELS, error));
     EXPECT_EQ("reached 4; 1:9 shoot floor 5 50; 4:2 shoot floor 5 50",
               Describe(LoadProgress(path).progress));
-    EXPECT_EQ(1, FilesIn(dir.path)) << "a temporary file is left beside the progress";
+    EXPECT_EQ(1u, FolderEntries(dir.path).size()) << "a temporary file is left beside the progress";
 
     // A damaged file is the player's to mend: it is neither read nor replaced.
     std::string damaged = HEAD + "reached 1\nbest 1 seconds x\n";

@@ -73,13 +73,7 @@ bool ForgivesAPersonsTiming(Replayer& replayer, const Moves& moves, int level) {
     return true;
 }
 
-class ShippedLevels : public ::testing::Test {
-  protected:
-    FakeScreen screen;
-    TempDir dir;
-
-    void SetUp() override { ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path)); }
-};
+using ShippedLevels = ShippedDataTest;
 
 } // namespace
 

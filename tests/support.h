@@ -46,6 +46,16 @@ class GameFont {
 std::string FileText(const std::string& path);
 std::vector<std::string> FolderEntries(const std::string& folder);
 
+// A test on the generated data folder, linked into a temporary folder
+// without the state files, with the 800 x 600 screen faked.
+class ShippedDataTest : public ::testing::Test {
+  protected:
+    FakeScreen screen;
+    TempDir dir;
+
+    void SetUp() override { ASSERT_EQ("", LinkDataFiles(DATA_DIR, dir.path)); }
+};
+
 // Little-endian numbers appended to hand-made file headers (BMP, WAV).
 void Put16(std::string& s, unsigned v);
 void Put32(std::string& s, std::uint32_t v);

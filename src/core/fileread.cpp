@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,5 +103,18 @@ bool IsUtf8(const std::string& text) {
         }
         i += n + 1;
     }
+    return true;
+}
+
+bool ReadNumber(const std::string& word, long low, long high, long& out) {
+    if (word.empty() || word.size() > 12) {
+        return false;
+    }
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || value < low || value > high) {
+        return false;
+    }
+    out = value;
     return true;
 }

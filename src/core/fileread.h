@@ -22,6 +22,10 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string& byte
 bool ReadFileStart(const std::string& path, std::size_t limit, std::string& bytes,
                    std::string& why);
 
+// Reads one whole number within [low, high] that is the whole word (a sign,
+// then at most twelve characters in all), as the game's text files hold them.
+bool ReadNumber(const std::string& word, long low, long high, long& out);
+
 // Strict UTF-8: no stray or missing continuation bytes, overlong forms,
 // surrogates or code points past U+10FFFF.
 bool IsUtf8(const std::string& text);

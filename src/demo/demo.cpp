@@ -1,5 +1,7 @@
 #include "demo/demo.h"
 
+#include "core/fileread.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -375,20 +377,6 @@ bool IsDemoHeader(const std::string& text) {
     int version = 0;
     std::string rest;
     return fields >> magic >> version && magic == MAGIC && version == VERSION && !(fields >> rest);
-}
-
-// Reads one whole number within [low, high] that is the whole word.
-static bool ReadNumber(const std::string& word, long low, long high, long& out) {
-    if (word.empty() || word.size() > 12) {
-        return false;
-    }
-    char* end = nullptr;
-    long value = std::strtol(word.c_str(), &end, 10);
-    if (*end != '\0' || value < low || value > high) {
-        return false;
-    }
-    out = value;
-    return true;
 }
 
 namespace {

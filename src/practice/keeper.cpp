@@ -5,6 +5,7 @@
 #include "playback/playback.h"
 #include "ghost/ghost.h"
 
+#include <algorithm>
 #include <cstdio>
 
 ProgressKeeper::ProgressKeeper(const std::string& path, uint32_t levels)
@@ -26,8 +27,9 @@ void ProgressKeeper::AttemptStarted(const Run& run, bool reaching) {
     carried = CarriedOverOf(run.me, run.start_time);
     recording = true;
     if (reaching && run.level + 1 > progress.reached) {
+        // Every run reaches the first level: that alone is not worth a file.
+        changed = changed || run.level + 1 > std::max(progress.reached, 1);
         progress.reached = run.level + 1;
-        changed = true;
     }
 }
 

@@ -9,7 +9,8 @@
 #include <algorithm>
 
 PracticeMenu::PracticeMenu(const Progress& progress, int count, bool game_won, uint32_t levels) {
-    int shown = game_won ? count : std::min(progress.reached, count);
+    // The first level is there for everyone: every run reaches it.
+    int shown = game_won ? count : std::min(std::max(progress.reached, 1), count);
     for (int level = 0; level < shown; ++level) {
         PracticeLine line;
         line.level = level;
@@ -52,8 +53,7 @@ void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu) {
     clear_to_color(back, makecol(255, 255, 255));
     textout_centre_ex(back, f, "Practice", x, 20, black, -1);
     if (menu.lines.empty()) {
-        textout_centre_ex(back, f, "No level reached yet:", x, 250, black, -1);
-        textout_centre_ex(back, f, "play a run from the title first", x, 300, black, -1);
+        textout_centre_ex(back, f, "These levels are none at all", x, 250, black, -1);
         textout_centre_ex(back, f, "(ESC for the title)", x, 500, black, -1);
         return;
     }

@@ -1,5 +1,5 @@
-// The practice screen: the levels a player may practise (those a run has
-// reached, every one once the game is won), each with its best; Up and Down
+// The practice screen: the levels a player may practise (the first, those a
+// run has reached, every one once the game is won), each with its best; Up and Down
 // choose, Enter plays, Esc goes back to the title. Its model is tested
 // headless; the screen draws it and reads the keys.
 #pragma once

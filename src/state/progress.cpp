@@ -46,19 +46,6 @@ const Best* Progress::BestOn(int level, uint32_t levels) const {
     return &found->second;
 }
 
-static bool ReadWhole(const std::string& word, long low, long high, long& out) {
-    if (word.empty() || word.size() > 12) {
-        return false;
-    }
-    char* end = nullptr;
-    long value = std::strtol(word.c_str(), &end, 10);
-    if (*end != '\0' || value < low || value > high) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
 namespace {
 
 // The reader's state between lines.
@@ -149,7 +136,7 @@ class ProgressReader {
     bool Reached(int number, const std::vector<std::string>& words) {
         long reached = 0;
         if (have_reached || !progress.bests.empty() || words.size() != 2 ||
-            !ReadWhole(words[1], 0, MAX_LEVEL, reached)) {
+            !ReadNumber(words[1], 0, MAX_LEVEL, reached)) {
             return Fail(number, "expected \"reached N\" once, before the bests");
         }
         progress.reached = static_cast<int>(reached);
@@ -167,10 +154,10 @@ class ProgressReader {
         }
         if (words.size() != 10 || words[2] != "seconds" || words[4] != "stance" ||
             words[6] != "floor" || words[8] != "shot" ||
-            !ReadWhole(words[1], 1, MAX_LEVEL, level) ||
-            !ReadWhole(words[3], 0, MAX_SECONDS, seconds) || stance < 0 ||
+            !ReadNumber(words[1], 1, MAX_LEVEL, level) ||
+            !ReadNumber(words[3], 0, MAX_SECONDS, seconds) || stance < 0 ||
             (words[7] != "yes" && words[7] != "no") ||
-            !ReadWhole(words[9], -MAX_SINCE_SHOT, MAX_SINCE_SHOT, since_shot)) {
+            !ReadNumber(words[9], -MAX_SINCE_SHOT, MAX_SINCE_SHOT, since_shot)) {
             return Fail(number, "expected \"best LEVEL seconds N stance stand|crouch|shoot "
                                 "floor yes|no shot TICKS\"");
         }

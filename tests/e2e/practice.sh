@@ -42,6 +42,8 @@ screen_matches "$GAME_DATA/win.bmp" 800x490+0+0
 key_up space
 key_up Right
 wait_file "$PROGRESS"
+# The seconds are counted first; keys pressed meanwhile are not taken.
+wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 key_tap Return
 wait_for "level 2" region_has_colour 320x24+40+20 "$HUD" 150
 escape_to_exit 0
@@ -104,6 +106,7 @@ NewBest() { WAIT_SEEN="level 1's best is $(best_seconds)"; [ "$(best_seconds)" -
 wait_for "a better best in the file" NewBest
 note "practice's best of level 1: $(best_seconds) seconds left"
 grep -qx 'reached 2' "$PROGRESS" || fail "practice changed the levels reached"
+wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 key_tap Return
 wait_for "practice of level 1 after the win" region_has_colour 320x24+40+20 "$HUD" 150
 key_tap Escape
