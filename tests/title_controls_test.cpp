@@ -43,6 +43,7 @@ TEST(TitleControls, NameEveryActionAPlayerNeedsWithTheGameSOwnKeys) {
         {"quit", "Esc"},
         {"skip a level, once won", "Tab"},
         {"options", "O"},
+        {"practice", "L"},
     };
     ASSERT_EQ(CONTROL_ROW_COUNT, static_cast<int>(std::size(cases)));
     const Bindings defaults;

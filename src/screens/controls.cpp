@@ -12,6 +12,7 @@ const ControlRow CONTROL_ROWS[] = {
     {Action::QUIT, "quit"},
     {Action::SKIP, "skip a level, once won"},
     {Action::OPTIONS, "options"},
+    {Action::PRACTICE, "practice"},
 };
 const int CONTROL_ROW_COUNT = sizeof CONTROL_ROWS / sizeof CONTROL_ROWS[0];
 

@@ -19,8 +19,8 @@ extern const ControlRow CONTROL_ROWS[];
 extern const int CONTROL_ROW_COUNT;
 
 // Where the rows sit in the 800 x 600 title picture: the tops of the letters,
-// the right edge of the keys and the left edge of what they do. The box has
-// room below the last row for two rows more.
+// the right edge of the keys and the left edge of what they do. The box is
+// as tall as its ten rows.
 constexpr int CONTROLS_TOP = 240;
 constexpr int CONTROLS_ROW_STEP = 22;
 constexpr int CONTROLS_KEYS_RIGHT = 386;
