@@ -2,6 +2,7 @@
 
 #include "support.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -153,11 +154,15 @@ TEST(ProgressFile, WritesWhatItReads) {
     Progress p = OneBest(0, 12);
     Progress second = OneBest(6, 3);
     p.bests[6] = second.bests[6];
+    // A level list's time limit may be the largest int.
+    Progress longest = OneBest(2, INT_MAX);
+    p.bests[2] = longest.bests[2];
+    p.bests[2].start.since_shot = -INT_MAX;
     p.reached = 8;
     ProgressRead read = ReadText(ProgressText(p));
     ASSERT_EQ("", read.error);
     EXPECT_EQ(Describe(p), Describe(read.progress));
-    for (int level : {0, 6}) {
+    for (int level : {0, 2, 6}) {
         const Best& back = read.progress.bests[level];
         EXPECT_TRUE(back.start == p.bests[level].start);
         EXPECT_EQ(p.bests[level].demo.levels, back.demo.levels);

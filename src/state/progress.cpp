@@ -4,6 +4,7 @@
 #include "core/files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 #include <unistd.h>
@@ -28,8 +29,10 @@ static const int VERSION = 1;
 // levels may need more, but nothing near this.
 static const std::size_t MAX_FILE_BYTES = 16u << 20;
 static const int MAX_LEVEL = 100000;
-static const int MAX_SECONDS = 1 << 30;
-static const int MAX_SINCE_SHOT = 1 << 30;
+// A level list may give a time limit up to the largest int, and the clock
+// counts from 0 up: every value the game can write reads back.
+static const long MAX_SECONDS = INT_MAX;
+static const long MAX_SINCE_SHOT = INT_MAX;
 
 static const char* const STANCES[] = {"stand", "crouch", "shoot"};
 
