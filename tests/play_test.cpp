@@ -1,11 +1,13 @@
 #include "game/play.h"
 #include "hearing/heard.h"
+#include "playback/playback.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -609,4 +611,113 @@ TEST_F(PlayFixture, StepsSlowerThanTheClockStillGiveFramesAndLeave) {
     EXPECT_EQ(3 * MOST_STEPS_PER_FRAME, counting.steps);
     destroy_bitmap(buffer);
     logic_pending = 0;
+}
+
+namespace {
+
+// What the sound listener heard of a run: every step that sounded, by its
+// place in the run and the clock it read, and how each attempt ended.
+std::string HeardText(const StepSounds& s) {
+    return std::string(s.shot ? "shot " : "") + (s.troll_bursts ? "troll " : "") +
+           (s.child_bursts ? "child " : "") + (s.old_bursts ? "old " : "") +
+           (s.jump ? "jump " : "") + (s.landing ? "landing " : "") + (s.tick ? "tick " : "");
+}
+
+class HeardRun {
+  public:
+    StepListener listener;
+    std::vector<std::string> heard;
+    long steps = 0;
+
+    PlayListeners Listeners() {
+        PlayListeners listeners;
+        listeners.Add(HearPlay(listener, [this](const StepSounds& s) {
+            std::string text = HeardText(s);
+            if (!text.empty()) {
+                heard.push_back("step " + std::to_string(steps) + " at " +
+                                std::to_string(anim_time) + ": " + text);
+            }
+        }));
+        PlayListener counting;
+        counting.step_done = [this](const Run&) { ++steps; };
+        counting.settled = [this](const Run& run, const Settled& s) {
+            heard.push_back("level " + std::to_string(s.level) + " ended " +
+                            std::to_string(s.ending) + " at " + std::to_string(run.start_time));
+        };
+        listeners.Add(counting);
+        return listeners;
+    }
+};
+
+} // namespace
+
+// Played live (passes of one to three steps, shots, bursts, jumps, a fall and
+// the clock's last seconds), recorded, and played back from its demo through
+// the playback's own source: the sound listener hears the same sounds at the
+// same steps and clocks, and the same endings.
+TEST_F(PlayFixture, TheSoundOfPlayIsHeardAgainInThePlaybackOfItsDemo) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN, LEDGE_OVER_DROP(6), TWO_OLD_MEN}, 2, 12);
+    anim_time = 77;
+    ::Run live;
+    std::ostringstream text;
+    DemoRecorder recorder(text);
+    recorder.Begin(live);
+    HeardRun heard_live;
+    PlayListeners listeners = heard_live.Listeners();
+    listeners.Add(recorder.Listener());
+    Input input;
+    long step = 0;
+    int attempts = 0;
+    PassSource source = game_clock.Source(
+        [&] {
+            // Fire in bursts, crouch now and then (a jump as it is let go), run
+            // on the second level into its drop.
+            key[KEY_SPACE] = step % 90 < 40;
+            key[KEY_DOWN] = step % 200 > 170;
+            key[KEY_RIGHT] = live.level == 1;
+            game_clock.steps_per_pass = 1 + step % 3;
+            ++step;
+            return input.Sample();
+        },
+        [&] { return attempts == 4; });
+    source.show_ending = [&](const Settled&) {
+        ++attempts;
+        anim_time += 45; // the picture's second and a half
+    };
+    live.PlayLevels(nullptr, font, source, listeners);
+    recorder.Finish(live.score, "", heard_live.steps);
+    key[KEY_SPACE] = key[KEY_DOWN] = key[KEY_RIGHT] = 0;
+    game_clock.steps_per_pass = 1;
+
+    std::istringstream in_demo(text.str());
+    Demo demo = Demo::Read(in_demo, "live.demo");
+    ASSERT_EQ("", demo.error);
+    anim_time = 5000; // the playback's clocks are the demo's
+    ::Run played;
+    DemoPlayer player(demo);
+    player.SetUp(played);
+    HeardRun heard_played;
+    PassSource from_demo;
+    from_demo.wait_for_tick = [&] { player.OwePass(); };
+    from_demo.before_attempt = [&](::Run& r) { player.BeforeAttempt(r); };
+    from_demo.controls = [&] { return player.Controls(); };
+    from_demo.start_clock = [&] { return player.StartClock(); };
+    from_demo.step_clock = [&] { return player.StepClock(); };
+    from_demo.end_clock = [&] { return player.EndClock(); };
+    from_demo.leave = [&] { return player.over; };
+    from_demo.show_ending = [&](const Settled& s) { player.CheckEnding(s); };
+    bool won = played.PlayLevels(nullptr, font, from_demo, heard_played.Listeners());
+
+    EXPECT_EQ(DemoPlayed::AS_RECORDED, player.Outcome(played, won)) << player.mismatch;
+    EXPECT_EQ(heard_live.heard, heard_played.heard);
+    EXPECT_EQ(heard_live.steps, heard_played.steps);
+    EXPECT_GE(attempts, 3);
+    std::string all;
+    for (const std::string& h : heard_live.heard) {
+        all += h + "\n";
+    }
+    for (const char* sound : {"shot", "old", "jump", "landing", "tick"}) {
+        EXPECT_NE(std::string::npos, all.find(sound)) << "never heard a " << sound << ":\n" << all;
+    }
 }

@@ -1,0 +1,35 @@
+# The whole game's demo (tests/whole_game.demo, every level won from the
+# levels' scripts, lost attempts among them) played back in the real window at
+# the game's own pace, with no key pressed: every attempt ends as the demo has
+# it, in order, the closing picture and the table follow, and the run ends
+# "as recorded" with the demo's score and status 0.
+source "$(dirname "$0")/lib.sh"
+
+DEMO=$INFAMY_SOURCE/tests/whole_game.demo
+# The run plays about two minutes of levels and pictures.
+WAIT_LIMIT=$((WAIT_LIMIT * 5))
+
+recorded_ends() {
+    sed -nE 's/^end won score ([0-9]+)$/won \1/p; s/^end time score ([0-9]+)$/time up \1/p;
+             s/^end abyss score ([0-9]+)$/fell into the abyss \1/p' "$DEMO"
+}
+played_ends() { sed -nE 's/^attempt [0-9]+, level [0-9]+: (.*), score ([0-9]+)$/\1 \2/p' "$GAME_OUT"; }
+game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
+
+start_display
+make_game_folder generated
+SCORE=$(sed -nE 's/^finish score ([0-9]+) .*/\1/p' "$DEMO")
+[ -n "$SCORE" ] || fail "$DEMO has no finish line"
+
+start_game --play "$DEMO"
+wait_window
+wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+screen_matches "$GAME_DATA/wingame.bmp" 800x490+0+0
+wait_for "the playback's end" game_stdout_has "^score [0-9-]+[,;]"
+expect_exit 0
+[ "$(tail -1 "$GAME_OUT")" = "score $SCORE, as recorded" ] ||
+    fail "the playback ended '$(tail -1 "$GAME_OUT")', not 'score $SCORE, as recorded'"
+[ "$(played_ends)" = "$(recorded_ends)" ] ||
+    fail "the attempts ended otherwise: $(played_ends | tr '\n' ';') against $(recorded_ends | tr '\n' ';')"
+[ ! -e "$GAME_DATA/highscores" ] || fail "the playback stored a table"
+expect_no_xmessage
