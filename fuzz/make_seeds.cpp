@@ -162,6 +162,10 @@ static void Texts() {
     Seed("demo", "run", demo + "level 1 clock 29 phase 1\n50 R 0\n10 RF 0\n3 C -1 /3 +1\n"
                               "end won score 88\nfinish score 88 time 63 initials ABC\n");
     Seed("demo", "cut", demo + "level 2 clock 0 phase 0\n4 RFS 0 /2\nend time score 0\nlevel 2 cl");
+    const std::string best = "best 1 seconds 17 stance crouch floor yes shot 4\n" + demo +
+                              "level 1 clock 29 phase 1\n50 R 0\n3 C -1 /3 +1\nend won score 17\n";
+    Seed("progress", "two", "infamy-progress 1\nreached 2\n" + best);
+    Seed("progress", "damaged", "infamy-progress 1\nreached 1\n" + best + "best 1 seconds x\n");
 }
 
 static std::string Be32(unsigned v) {
