@@ -39,13 +39,3 @@ TEST(Vec2, SpriteCornerUsesTheTruncatedHalfWidth) {
     EXPECT_EQ(98.0f, corner.mx);
     EXPECT_EQ(40.0f, corner.my);
 }
-
-TEST(Vec2, MagnitudeAndNormalize) {
-    Vec2f v(3, 4);
-    EXPECT_FLOAT_EQ(5.0f, v.magnitude());
-    v.normalize();
-    EXPECT_FLOAT_EQ(0.6f, v.mx);
-    Vec2f zero;
-    zero.normalize();
-    EXPECT_EQ(0.0f, zero.mx);
-}

@@ -2,8 +2,6 @@
 // Every position (level pixels, y downwards) and velocity (pixels per logic tick) is a Vec2f.
 #pragma once
 
-#include <cmath>
-
 template <typename T> class Vec2 {
   public:
     T mx;
@@ -25,37 +23,6 @@ template <typename T> class Vec2 {
     Vec2& operator-=(Vec2 rhs) {
         mx -= rhs.mx;
         my -= rhs.my;
-        return *this;
-    }
-    Vec2& operator*=(T s) {
-        mx *= s;
-        my *= s;
-        return *this;
-    }
-    // Division by zero follows the component type: infinities for floats.
-    Vec2& operator/=(T s) {
-        mx /= s;
-        my /= s;
-        return *this;
-    }
-
-    // Angle in radians, measured from the x axis towards y.
-    void setPolar(T magnitude, T radians) {
-        mx = magnitude * std::cos(radians);
-        my = magnitude * std::sin(radians);
-    }
-    T x() const { return mx; }
-    T y() const { return my; }
-    T radians() const { return std::atan2(my, mx); }
-    T magnitudeSquared() const { return mx * mx + my * my; }
-    T magnitude() const { return std::sqrt(magnitudeSquared()); }
-    // The zero vector stays zero.
-    Vec2& normalize() {
-        T m = magnitude();
-        if (m != 0) {
-            mx /= m;
-            my /= m;
-        }
         return *this;
     }
 };

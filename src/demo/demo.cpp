@@ -341,7 +341,6 @@ void DemoWriter::Begin(uint32_t levels, bool skipping, int set_up_clock) {
 
 void DemoWriter::StartAttempt(int level, int start_clock) {
     attempt = DemoAttemptBuilder(level, start_clock);
-    open = true;
 }
 
 void DemoWriter::Step(const DemoStep& step) {
@@ -363,7 +362,6 @@ void DemoWriter::EndAttempt(DemoEnd end, int score) {
     WriteAttempt(ended, out);
     Flush();
     attempt = DemoAttemptBuilder(0, 0);
-    open = false;
 }
 
 void DemoWriter::Finish(int score, const std::string& initials, long run_ticks) {

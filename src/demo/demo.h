@@ -158,7 +158,6 @@ class DemoWriter {
     void Step(const DemoStep& step);
     // The end tests came after the last step, reading the clock at `end_clock`.
     void EndPass(int end_clock);
-    bool InAttempt() const { return open; }
     void EndAttempt(DemoEnd end, int score);
     void Finish(int score, const std::string& initials, long run_ticks);
     // The system's reason for the first write that did not reach the file
@@ -168,7 +167,6 @@ class DemoWriter {
   private:
     std::ostream& out;
     DemoAttemptBuilder attempt{0, 0};
-    bool open = false;
     void Flush();
     int set_up = -1;
     bool attempt_written = false;

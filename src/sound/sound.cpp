@@ -307,10 +307,6 @@ void StartSound(const SoundChoices& choices, std::function<void(bool)> remember_
     }
 }
 
-bool SoundHeard() {
-    return state.heard;
-}
-
 void PlayEffect(Effect effect, int pitch) {
     if (!state.heard || state.choices.muted || state.choices.effects_volume == 0) {
         return;

@@ -47,9 +47,6 @@ struct SoundChoices {
 // key changes it.
 void StartSound(const SoundChoices& choices, std::function<void(bool)> remember_mute = nullptr);
 
-// True while a device plays what the game sounds.
-bool SoundHeard();
-
 // Starts an effect; `pitch` is 1000 for the sound as it was made, 1100 a tenth higher.
 void PlayEffect(Effect effect, int pitch = 1000);
 // A shot, a shade higher or lower than the last, so a volley is no machine.
