@@ -23,6 +23,7 @@ void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, i
                          Report& report);
 void CheckHighScores(Report& report);
 void CheckGameWon(Report& report);
+void CheckProgress(Report& report);
 
 // A word that names an image is no number but likely the start of the next
 // record: a reader that finds one where a number belongs takes the number as

@@ -278,6 +278,8 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
      }},
     {"highscores-odd", [](const Fixture& f) { f.Write("highscores", "ABC 100 \nDEF"); }},
     {"gamewon-empty", [](const Fixture& f) { f.Write("gamewon", ""); }},
+    {"progress-damaged",
+     [](const Fixture& f) { f.Write("progress", "infamy-progress 1\nreached 1\nbest 1 seconds x\n"); }},
     // Beyond what the game reads: every one stops it.
     {"limits",
      [](const Fixture& f) {

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     CheckLevels(report, images);
     CheckHighScores(report);
     CheckGameWon(report);
+    CheckProgress(report);
     report.Summary();
     return report.errors > 0 ? 1 : 0;
 }
