@@ -18,12 +18,6 @@ write_levels range.bmp 1 5 range.bmp 2 30
 DEMO=$WORK/run.demo
 HUD=128,0,0
 
-# The attempts' ends as the demo has them, and as a playback prints them.
-recorded_ends() {
-    sed -nE 's/^end won score ([0-9]+)$/won \1/p; s/^end time score ([0-9]+)$/time up \1/p;
-             s/^end abyss score ([0-9]+)$/fell into the abyss \1/p' "$DEMO"
-}
-played_ends() { sed -nE 's/^attempt [0-9]+, level [0-9]+: (.*), score ([0-9]+)$/\1 \2/p' "$1"; }
 game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 # picture_up PICTURE [REGION]: the picture is on the screen (in REGION, above
 # the prompt by default) and has its prompt.
@@ -64,9 +58,9 @@ expect_stdout "^Adding troll to target list$"
 
 grep -qE '^finish score [1-9][0-9]* time [1-9][0-9]* initials BAA$' "$DEMO" ||
     fail "the demo does not end with the run's score, time and initials: $(tail -1 "$DEMO")"
-[ "$(recorded_ends | head -1)" = "time up 0" ] ||
+[ "$(recorded_ends "$DEMO" | head -1)" = "time up 0" ] ||
     fail "the first attempt was not recorded as time up: $(grep '^end' "$DEMO" | tr '\n' ';')"
-[ "$(recorded_ends | wc -l)" = 3 ] || fail "the demo has $(recorded_ends | wc -l) attempts, not 3"
+[ "$(recorded_ends "$DEMO" | wc -l)" = 3 ] || fail "the demo has $(recorded_ends "$DEMO" | wc -l) attempts, not 3"
 SCORE=$(sed -nE 's/^finish score ([0-9]+) .*/\1/p' "$DEMO")
 # The playback meets the state files as the recording did: none.
 mv "$GAME_DATA/highscores" "$WORK/highscores.recorded"
@@ -86,7 +80,7 @@ wait_for "the run's time on the closing picture" region_has_colour "$TIMER_BAND"
 wait_for "the new row of the table" region_has_colour 800x30+0+100 255,0,0 100
 wait_for "the playback's end" game_stdout_has "^score $SCORE, as recorded$"
 expect_exit 0
-[ "$(played_ends "$GAME_OUT")" = "$(recorded_ends)" ] ||
+[ "$(played_ends "$GAME_OUT")" = "$(recorded_ends "$DEMO")" ] ||
     fail "the playback's attempts ended otherwise: $(played_ends "$GAME_OUT" | tr '\n' ';')"
 [ ! -e "$GAME_DATA/highscores" ] || fail "the playback stored a table"
 [ ! -e "$GAME_DATA/gamewon" ] || fail "the playback wrote the game-won marker"
@@ -112,7 +106,7 @@ escape_to_exit 0
 # Headless, as fast as it runs.
 "$GAME_DIR/infamy" --play "$DEMO" --fast >"$WORK/fast.out" 2>"$WORK/fast.err" ||
     fail "--fast ended with status $?: $(cat "$WORK/fast.err")"
-[ "$(played_ends "$WORK/fast.out")" = "$(recorded_ends)" ] ||
+[ "$(played_ends "$WORK/fast.out")" = "$(recorded_ends "$DEMO")" ] ||
     fail "--fast printed other attempts: $(cat "$WORK/fast.out")"
 grep -q "^score $SCORE, as recorded$" "$WORK/fast.out" || fail "--fast printed another score"
 ! grep -q "target list" "$WORK/fast.out" || fail "--fast printed the targets' trace"

@@ -380,6 +380,18 @@ make_game_folder() {
     note "game folder with $kind data"
 }
 
+# ------------------------------------------------------------------- demos
+
+# recorded_ends DEMO: the ends of the attempts DEMO holds that a playback
+# prints ("time up 0": how, and the score after), one a line; an attempt left
+# with Escape is not printed.
+recorded_ends() {
+    sed -nE 's/^end won score ([0-9]+)$/won \1/p; s/^end time score ([0-9]+)$/time up \1/p;
+             s/^end abyss score ([0-9]+)$/fell into the abyss \1/p' "$1"
+}
+# played_ends FILE: the ends of the attempts a playback printed into FILE.
+played_ends() { sed -nE 's/^attempt [0-9]+, level [0-9]+: (.*), score ([0-9]+)$/\1 \2/p' "$1"; }
+
 # ------------------------------------------------------------ game process
 
 # start_game [PATH] [ARG...]: starts the game in the background from

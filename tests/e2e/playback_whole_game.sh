@@ -9,11 +9,6 @@ DEMO=$INFAMY_SOURCE/tests/whole_game.demo
 # The run plays about two minutes of levels and pictures.
 WAIT_LIMIT=$((WAIT_LIMIT * 5))
 
-recorded_ends() {
-    sed -nE 's/^end won score ([0-9]+)$/won \1/p; s/^end time score ([0-9]+)$/time up \1/p;
-             s/^end abyss score ([0-9]+)$/fell into the abyss \1/p' "$DEMO"
-}
-played_ends() { sed -nE 's/^attempt [0-9]+, level [0-9]+: (.*), score ([0-9]+)$/\1 \2/p' "$GAME_OUT"; }
 game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 
 start_display
@@ -29,7 +24,7 @@ wait_for "the playback's end" game_stdout_has "^score [0-9-]+[,;]"
 expect_exit 0
 [ "$(tail -1 "$GAME_OUT")" = "score $SCORE, as recorded" ] ||
     fail "the playback ended '$(tail -1 "$GAME_OUT")', not 'score $SCORE, as recorded'"
-[ "$(played_ends)" = "$(recorded_ends)" ] ||
-    fail "the attempts ended otherwise: $(played_ends | tr '\n' ';') against $(recorded_ends | tr '\n' ';')"
+[ "$(played_ends "$GAME_OUT")" = "$(recorded_ends "$DEMO")" ] ||
+    fail "the attempts ended otherwise: $(played_ends "$GAME_OUT" | tr '\n' ';') against $(recorded_ends "$DEMO" | tr '\n' ';')"
 [ ! -e "$GAME_DATA/highscores" ] || fail "the playback stored a table"
 expect_no_xmessage

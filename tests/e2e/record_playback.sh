@@ -23,11 +23,6 @@ HUD_BAND=320x24+40+20
 # The sky above the player is white in play; the paused frame is dimmed.
 SKY_BAND=800x60+0+100
 
-recorded_ends() {
-    sed -nE 's/^end won score ([0-9]+)$/won \1/p; s/^end time score ([0-9]+)$/time up \1/p;
-             s/^end abyss score ([0-9]+)$/fell into the abyss \1/p' "$DEMO"
-}
-played_ends() { sed -nE 's/^attempt [0-9]+, level [0-9]+: (.*), score ([0-9]+)$/\1 \2/p' "$1"; }
 game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 white_sky() {
     screenshot
@@ -71,7 +66,7 @@ key_up space
 escape_to_exit 0
 grep -qE '^finish score 0 time [1-9][0-9]* initials -$' "$DEMO" ||
     fail "the demo does not end with the run left: $(tail -1 "$DEMO")"
-[ "$(recorded_ends | tr '\n' ';')" = "time up 0;won 0;" ] ||
+[ "$(recorded_ends "$DEMO" | tr '\n' ';')" = "time up 0;won 0;" ] ||
     fail "the demo holds other attempts: $(grep '^end' "$DEMO" | tr '\n' ';')"
 grep -q '^end quit score 0$' "$DEMO" || fail "the last attempt was not recorded as left"
 
@@ -82,7 +77,7 @@ wait_for "the playback's end" game_stdout_has "^score [0-9-]+[,;]"
 expect_exit 0
 [ "$(tail -1 "$GAME_OUT")" = "score 0, as recorded" ] ||
     fail "the playback ended '$(tail -1 "$GAME_OUT")'"
-[ "$(played_ends "$GAME_OUT")" = "$(recorded_ends)" ] ||
+[ "$(played_ends "$GAME_OUT")" = "$(recorded_ends "$DEMO")" ] ||
     fail "the playback's attempts ended otherwise: $(played_ends "$GAME_OUT" | tr '\n' ';')"
 
 # Headless, as fast as it runs.
@@ -90,6 +85,6 @@ status=0
 "$GAME_DIR/infamy" --play "$DEMO" --fast >"$WORK/fast.out" 2>"$WORK/fast.err" || status=$?
 [ "$status" = 0 ] || fail "--fast ended with status $status: $(cat "$WORK/fast.out" "$WORK/fast.err")"
 [ "$(tail -1 "$WORK/fast.out")" = "score 0, as recorded" ] || fail "--fast: $(tail -1 "$WORK/fast.out")"
-[ "$(played_ends "$WORK/fast.out")" = "$(recorded_ends)" ] ||
+[ "$(played_ends "$WORK/fast.out")" = "$(recorded_ends "$DEMO")" ] ||
     fail "--fast printed other attempts: $(cat "$WORK/fast.out")"
 expect_no_xmessage
