@@ -10,13 +10,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "game_window.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -26,7 +27,6 @@
 
 namespace {
 
-const char* TITLE = "Infamy";
 const int WIDTH = 800, HEIGHT = 600;
 const int TOLERANCE = 12;
 const double GIVE_UP_SECONDS = 30;
@@ -58,32 +58,6 @@ std::vector<Point> PicturePoints(const char* file) {
 
 int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
-}
-
-// The mapped top-level window with the game's title, or 0.
-Window GameWindow(Display* display) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        return 0;
-    }
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name != nullptr) {
-            if (std::strcmp(name, TITLE) == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
 }
 
 // A channel of an image pixel, scaled to 0-255 from its mask.

@@ -19,6 +19,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "game_window.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,7 +37,6 @@ extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool is
 
 namespace {
 
-const char* TITLE = "Infamy";
 const double GIVE_UP_MS = 5000;
 const double SETTLE_MS = 500;
 const double WATCH_MS = 1000;
@@ -50,32 +51,6 @@ double MsSince(Clock::time_point start) {
 
 void SleepMs(double ms) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
-}
-
-// The mapped top-level window with the game's title, or 0.
-Window GameWindow(Display* display) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        return 0;
-    }
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name != nullptr) {
-            if (std::strcmp(name, TITLE) == 0 &&
-                XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
 }
 
 struct Box {
