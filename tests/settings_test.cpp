@@ -6,6 +6,21 @@
 #include <sstream>
 #include <sys/stat.h>
 
+// What a text read as the settings file "F" gives, and what it complained of.
+struct SettingsRead {
+    Settings settings;
+    std::string complaints;
+};
+
+static SettingsRead ReadText(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream complaints;
+    SettingsRead read;
+    ReadSettings(in, "F", read.settings, complaints);
+    read.complaints = complaints.str();
+    return read;
+}
+
 static std::string Describe(const Settings& s) {
     return std::string("fullscreen=") + YesNo(s.fullscreen) + " scale=" + std::to_string(s.scale);
 }
@@ -76,12 +91,9 @@ TEST(SettingsFile, ReadsNamesAndValuesAndComplainsByLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::istringstream in(c.text);
-        std::ostringstream complaints;
-        Settings s;
-        ReadSettings(in, "F", s, complaints);
-        EXPECT_EQ(c.settings, Describe(s));
-        EXPECT_EQ(c.complaints, complaints.str());
+        SettingsRead read = ReadText(c.text);
+        EXPECT_EQ(c.settings, Describe(read.settings));
+        EXPECT_EQ(c.complaints, read.complaints);
     }
 }
 
@@ -134,11 +146,7 @@ TEST(SettingsFile, WritingKeepsWhatThePlayerWrote) {
         std::string text = SettingsText(c.old_text, chosen);
         EXPECT_EQ(c.text, text);
         // What is written reads back as what was chosen.
-        std::istringstream in(text);
-        std::ostringstream complaints;
-        Settings back;
-        ReadSettings(in, "F", back, complaints);
-        EXPECT_EQ(Describe(chosen), Describe(back));
+        EXPECT_EQ(Describe(chosen), Describe(ReadText(text).settings));
     }
 }
 
@@ -165,16 +173,11 @@ TEST(SettingsFile, SoundNamesReadTheirValuesAndWriteThemBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::istringstream in(c.text);
-        std::ostringstream complaints;
-        Settings s;
-        ReadSettings(in, "F", s, complaints);
-        EXPECT_EQ(c.settings, DescribeSound(s));
-        EXPECT_EQ(c.complaints, complaints.str());
-        std::istringstream again(SettingsText("", s));
-        Settings back;
-        ReadSettings(again, "F", back, complaints);
-        EXPECT_EQ(DescribeSound(s), DescribeSound(back));
+        SettingsRead read = ReadText(c.text);
+        EXPECT_EQ(c.settings, DescribeSound(read.settings));
+        EXPECT_EQ(c.complaints, read.complaints);
+        EXPECT_EQ(DescribeSound(read.settings),
+                  DescribeSound(ReadText(SettingsText("", read.settings)).settings));
     }
 }
 
@@ -241,10 +244,7 @@ TEST(SettingsFile, WritingBackLosesNoLineOfThePlayers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // As the game does it: the file read, then full screen chosen.
-        std::istringstream in(c.old_text);
-        std::ostringstream complaints;
-        Settings chosen;
-        ReadSettings(in, "F", chosen, complaints);
+        Settings chosen = ReadText(c.old_text).settings;
         chosen.fullscreen = true;
         std::string::size_type end_at = c.old_text.find_first_of("\r\n");
         std::string end = end_at == std::string::npos ? "\n"
@@ -399,33 +399,24 @@ TEST(SettingsFile, BindingLinesRebindOrAreRefusedByLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::istringstream in(c.text);
-        std::ostringstream complaints;
-        Settings s;
-        ReadSettings(in, "F", s, complaints);
-        EXPECT_EQ(c.fire, s.bindings.List(Action::FIRE, false));
-        EXPECT_EQ(c.complaints, complaints.str());
+        SettingsRead read = ReadText(c.text);
+        EXPECT_EQ(c.fire, read.settings.bindings.List(Action::FIRE, false));
+        EXPECT_EQ(c.complaints, read.complaints);
     }
 }
 
 // Only the bindings a line chose are written back, where they stood, and a
 // refused line stays as it was; the game's own defaults never land in the file.
 TEST(SettingsFile, WritingKeepsTheChosenBindingsOnly) {
-    std::istringstream in("# keys\nbind.run = d\nbind.jump = Up\npad.fire = 3, 2\n");
-    std::ostringstream complaints;
-    Settings chosen;
-    ReadSettings(in, "F", chosen, complaints);
-    std::string text = SettingsText("# keys\nbind.run = d\nbind.jump = Up\npad.fire = 3, 2\n",
-                                    chosen);
+    const std::string OLD_TEXT = "# keys\nbind.run = d\nbind.jump = Up\npad.fire = 3, 2\n";
+    Settings chosen = ReadText(OLD_TEXT).settings;
+    std::string text = SettingsText(OLD_TEXT, chosen);
     // The other names follow with their values, and no other binding.
     std::string start = "# keys\nbind.run = D\nbind.jump = Up\npad.fire = 3, 2\n";
     EXPECT_EQ(start, text.substr(0, start.size()));
     EXPECT_EQ(std::string::npos, text.find("bind.", start.size())) << text;
     EXPECT_EQ(std::string::npos, text.find("pad.", start.size())) << text;
-    std::istringstream again(text);
-    Settings back;
-    ReadSettings(again, "F", back, complaints);
-    EXPECT_EQ(chosen.bindings.Describe(), back.bindings.Describe());
+    EXPECT_EQ(chosen.bindings.Describe(), ReadText(text).settings.bindings.Describe());
 }
 
 // The ghost of practice is on unless the file turns it off, and only an
@@ -445,13 +436,10 @@ TEST(SettingsFile, TheGhostIsOnUnlessTurnedOff) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::istringstream in(c.text);
-        std::ostringstream complaints;
-        Settings s;
-        ReadSettings(in, "F", s, complaints);
-        EXPECT_EQ(c.ghost, s.ghost);
-        EXPECT_EQ(c.complaints, complaints.str());
-        std::string text = SettingsText("", s);
+        SettingsRead read = ReadText(c.text);
+        EXPECT_EQ(c.ghost, read.settings.ghost);
+        EXPECT_EQ(c.complaints, read.complaints);
+        std::string text = SettingsText("", read.settings);
         size_t at = text.find("ghost");
         EXPECT_EQ(c.written, at == std::string::npos ? "" : text.substr(at, text.find('\n', at) + 1 - at));
     }
