@@ -950,6 +950,14 @@ open_options() {
 
 # ----------------------------------------------------------------- level 1
 
+# enter_level_one: leaves the title (see leave_title) and waits for the
+# head-up display of the generated level 1, drawn in HUD.
+HUD=128,0,0
+enter_level_one() {
+    leave_title
+    wait_for "the first level" region_has_colour 320x24+40+20 "$HUD" 150
+}
+
 # fire_with KEY: in the first seconds of the generated level 1, holding KEY
 # fires: shots are pure red lines that leave the gun about 200 pixels down.
 SHOTS_BAND=350x120+440+140

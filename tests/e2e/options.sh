@@ -77,9 +77,7 @@ grep -qx 'bind.run = D' "$SETTINGS_FILE" || fail "the line written by hand is go
 key_tap Escape
 screen_matches "$GAME_DATA/splash.bmp" "$TITLE_REGION"
 
-leave_title
-HUD=128,0,0
-wait_for "the first level" region_has_colour 320x24+40+20 "$HUD" 150
+enter_level_one
 
 fire_with f
 # D, bound by hand, runs.

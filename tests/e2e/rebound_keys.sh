@@ -17,9 +17,7 @@ done
 start_game
 wait_window
 TITLE_REGION=$TITLE_ABOVE_CONTROLS
-leave_title
-HUD=128,0,0
-wait_for "the first level" region_has_colour 320x24+40+20 "$HUD" 150
+enter_level_one
 
 run_with d
 fire_with f

@@ -13,10 +13,7 @@ table='AAA 700 \nBBB 600 \nCCC 500 \nDDD 400 \nEEE 300 \nFFF 200 \nGGG 100 \n'
 printf "$table" >"$GAME_DATA/highscores"
 start_game
 wait_window
-leave_title
-
-HUD=128,0,0
-wait_for "the first level" region_has_colour 320x24+40+20 "$HUD" 150
+enter_level_one
 key_down Tab
 screen_matches "$GAME_DATA/win.bmp" "$ABOVE_PROMPT"
 key_up Tab
