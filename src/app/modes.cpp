@@ -151,7 +151,11 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
     PassSource source;
     // Nothing moves between two logic ticks (the animation clock ticks with
     // every other one), so the loop sleeps until the next is due.
-    source.wait_for_tick = WaitForLogicTick;
+    source.wait_for_tick = [] {
+        while (logic_pending == 0) {
+            rest(1);
+        }
+    };
     // Only a focus lost during the level pauses it; Escape is looked at
     // from the attempt's own start.
     source.before_attempt = [&keys](Run&) {

@@ -16,11 +16,6 @@ void anim_counter();
 // press lasts, far less often than a busy loop.
 const int KEY_POLL_MS = 10;
 
-// Returns once a logic tick is owed (logic_pending above 0). It sleeps until
-// shortly before the next tick is due, judged from when the last ones came,
-// and looks every millisecond from there, so that no tick is met late.
-void WaitForLogicTick();
-
 // Installs the 60 Hz logic clock, then the 30 Hz animation clock.
 void InstallClocks();
 // Stops the 60 Hz logic clock, or starts it again: while a demo plays an
