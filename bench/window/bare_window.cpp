@@ -1,7 +1,7 @@
 // infamy-bare-window [PICTURE]: an 800 x 600 Allegro window that does nothing,
 // set up as the game sets up its own (timer, mouse, keyboard, 16-bit colour),
-// looking at the keys every 10 ms as the game's waiting screens do, until
-// Escape or a signal. What it costs is the library's floor, which bench/cpu.sh
+// looking at the keys every 10 ms as the game's waiting screens do, until a
+// signal. What it costs is the library's floor, which bench/cpu.sh
 // measures the game's waiting screens against. With PICTURE it shows that
 // image as the game's picture screens draw one, on a 16-bit screen that the
 // library converts for the window itself: the end-to-end tests compare the
@@ -34,9 +34,15 @@ int main(int argc, char** argv) {
     } else {
         clear_to_color(screen, makecol(255, 255, 255));
     }
-    while (!key[KEY_ESC]) {
+    // Keys meant for the game reach this window too: with no window manager
+    // the focus follows the pointer, and a fullscreen game leaves the pointer
+    // over this window as it ends, so its last Escape may land here. They
+    // are read and let go, never taken for a request to end.
+    for (;;) {
         rest(10);
+        while (keypressed()) {
+            readkey();
+        }
     }
-    return 0;
 }
 END_OF_MAIN()
