@@ -5,6 +5,7 @@
 #include "core/frame.h"
 
 #include <allegro/internal/aintern.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -334,13 +335,41 @@ Display display;
 // is no focus lost to another window.
 std::atomic<bool> own_switch(false);
 
-void FocusOut() {
-    if (!own_switch) {
+// Whether the window of the game's last switch has had the focus yet, and the
+// window the server said had it then. The library's focus calls come
+// late, and do not say why the focus moved: the old window going away and the
+// keyboard grab of the game's own fullscreen send focus-outs too. So a
+// focus-out before the new window's first focus-in is the switch's, and one
+// after it is a loss only when the server says the focus is elsewhere (asked
+// on a connection of the library's input thread's own, the only thread the
+// calls come on).
+std::atomic<bool> focus_came(false);
+std::atomic<Window> focused_window(None);
+
+Window FocusNow() {
+    static ::Display* const asked = XOpenDisplay(nullptr);
+    Window focus = None;
+    int revert = 0;
+    if (asked != nullptr) {
+        XGetInputFocus(asked, &focus, &revert);
+    }
+    return focus;
+}
+
+void FocusLeft() {
+    if (own_switch || !focus_came) {
+        return;
+    }
+    const Window focus = FocusNow();
+    if (focus == None || focus != focused_window) {
         window_focus_lost = true;
     }
 }
 
-void FocusIn() {}
+void FocusCame() {
+    focused_window = FocusNow();
+    focus_came = true;
+}
 
 bool SetMode(const DisplayChoice& choice) {
     int card = GFX_AUTODETECT_WINDOWED;
@@ -354,6 +383,7 @@ bool SetMode(const DisplayChoice& choice) {
         size = {0, 0, display.desktop_w, display.desktop_h};
     }
     own_switch = true;
+    focus_came = false;
     // On a desktop of 24 or 32 bits the screen is opened at 32: the 16-bit
     // frame is converted as it is presented, in the pass that scales it, and
     // the library then copies the screen to the window as it is, where it
@@ -381,8 +411,8 @@ bool SetMode(const DisplayChoice& choice) {
         // The game goes on behind other windows; losing the focus pauses a
         // level, which the level loop does by itself.
         set_display_switch_mode(SWITCH_BACKGROUND);
-        set_display_switch_callback(SWITCH_OUT, FocusOut);
-        set_display_switch_callback(SWITCH_IN, FocusIn);
+        set_display_switch_callback(SWITCH_OUT, FocusLeft);
+        set_display_switch_callback(SWITCH_IN, FocusCame);
         clear_to_color(screen, makecol(0, 0, 0));
         display.map = MakeScaleMap(FitFrame(SCREEN_W, SCREEN_H));
         display.choice = choice;
