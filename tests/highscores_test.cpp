@@ -425,15 +425,6 @@ TEST(HighScoreFile, TheFolderLockIsHeldByOneAtATime) {
     close(ready[1]);
 }
 
-// Bindings as the settings file gives them, from "name = value" lines.
-static Bindings BoundBy(const std::vector<std::pair<const char*, const char*>>& lines) {
-    Bindings bindings;
-    for (const auto& [name, value] : lines) {
-        EXPECT_EQ("", bindings.Set(name, value)) << name << " = " << value;
-    }
-    return bindings;
-}
-
 // The initials screen names the keys in force: the game's own lines with
 // its own keys, the keys bound instead otherwise, and only the first of
 // each when all of them would not fit the screen in the game's font.
@@ -443,7 +434,7 @@ TEST(HighScoreScreen, TheHelpNamesTheKeysInForce) {
     FONT* game_font = loaded.font;
     struct {
         const char* what;
-        std::vector<std::pair<const char*, const char*>> lines;
+        std::vector<std::pair<std::string, std::string>> lines;
         const char* accept;
         const char* change;
     } cases[] = {

@@ -181,3 +181,11 @@ GameFont::~GameFont() {
         unload_datafile(data);
     }
 }
+
+Bindings BoundBy(const std::vector<std::pair<std::string, std::string>>& lines) {
+    Bindings bindings;
+    for (const auto& [name, value] : lines) {
+        EXPECT_EQ("", bindings.Set(name, value)) << name << " = " << value;
+    }
+    return bindings;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "harness/headless.h"
+#include "input/input.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // A fresh folder under $TMPDIR (or /tmp) that the test works in; removed
@@ -45,6 +47,10 @@ class GameFont {
 // ".."; none when it cannot be read).
 std::string FileText(const std::string& path);
 std::vector<std::string> FolderEntries(const std::string& folder);
+
+// Bindings as the settings file gives them, from "name = value" lines, each
+// of which must be taken.
+Bindings BoundBy(const std::vector<std::pair<std::string, std::string>>& lines);
 
 // A test on the generated data folder, linked into a temporary folder
 // without the state files, with the 800 x 600 screen faked.

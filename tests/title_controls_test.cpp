@@ -21,12 +21,6 @@ int DifferentPixels(BITMAP* a, BITMAP* b, int top = 0, int bottom = 600) {
     return different;
 }
 
-Bindings Bound(const std::string& name, const std::string& value) {
-    Bindings b;
-    EXPECT_EQ(b.Set(name, value), "");
-    return b;
-}
-
 }  // namespace
 
 TEST(TitleControls, NameEveryActionAPlayerNeedsWithTheGameSOwnKeys) {
@@ -71,7 +65,7 @@ TEST(TitleControls, KeysThatDoNotFitTheColumnAreLeftOutVisibly) {
     const ControlRow& fire = CONTROL_ROWS[2];
     ASSERT_EQ(fire.action, Action::FIRE);
     for (const Case& c : cases) {
-        EXPECT_EQ(ControlKeys(Bound("bind.fire", c.value), fire, c.chars), c.shown)
+        EXPECT_EQ(ControlKeys(BoundBy({{"bind.fire", c.value}}), fire, c.chars), c.shown)
             << c.value << " in " << c.chars;
     }
 }
@@ -90,7 +84,8 @@ TEST(TitleControls, AreReboundOnlyWhenAKeyTheTitleShowsMoves) {
         {"bind.accept", "SPACE", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ControlsRebound(Bound(c.name, c.value)), c.rebound) << c.name << " = " << c.value;
+        EXPECT_EQ(ControlsRebound(BoundBy({{c.name, c.value}})), c.rebound)
+            << c.name << " = " << c.value;
     }
 }
 
@@ -107,7 +102,7 @@ TEST(TitleControls, PaintedFromTheDefaultsTheKeyColumnIsThePicture) {
     EXPECT_EQ(DifferentPixels(picture, painted), 0);
 
     // Other keys change the key column of their own row and nothing else.
-    DrawControlKeys(painted, f, Bound("bind.run", "D"));
+    DrawControlKeys(painted, f, BoundBy({{"bind.run", "D"}}));
     int row_top = CONTROLS_TOP, row_bottom = CONTROLS_TOP + CONTROLS_ROW_STEP;
     EXPECT_GT(DifferentPixels(picture, painted, row_top, row_bottom), 0);
     EXPECT_EQ(DifferentPixels(picture, painted, 0, row_top), 0);
