@@ -419,28 +419,35 @@ TEST(SettingsFile, WritingKeepsTheChosenBindingsOnly) {
     EXPECT_EQ(chosen.bindings.Describe(), ReadText(text).settings.bindings.Describe());
 }
 
-// The ghost of practice is on unless the file turns it off, and only an
-// "off" is written back: a fresh file stays as short as it was.
-TEST(SettingsFile, TheGhostIsOnUnlessTurnedOff) {
+// The ghost of practice is on unless the file turns it off, the wait for the
+// library's retrace off unless the file turns it on, and only a choice other
+// than the default is written back: a fresh file stays as short as it was.
+TEST(SettingsFile, TheGhostAndTheRetraceWaitAreWrittenOnlyWhenChanged) {
     struct {
+        const char* name;
         const char* text;
-        bool ghost;
+        bool on;
         const char* complaints;
-        const char* written; // the ghost's line in a fresh file, or ""
+        const char* written; // the name's line in a fresh file, or ""
     } cases[] = {
-        {"", true, "", ""},
-        {"ghost = off\n", false, "", "ghost = off\n"},
-        {"ghost = no\nghost = on\n", true, "", ""},
-        {"ghost = faint\n", true, "infamy: F:1: bad value 'faint' for ghost (expected on or off)\n",
-         ""},
+        {"ghost", "", true, "", ""},
+        {"ghost", "ghost = off\n", false, "", "ghost = off\n"},
+        {"ghost", "ghost = no\nghost = on\n", true, "", ""},
+        {"ghost", "ghost = faint\n", true,
+         "infamy: F:1: bad value 'faint' for ghost (expected on or off)\n", ""},
+        {"vsync", "", false, "", ""},
+        {"vsync", "vsync = yes\n", true, "", "vsync = on\n"},
+        {"vsync", "vsync = on\nvsync = off\n", false, "", ""},
+        {"vsync", "vsync = 60\n", false,
+         "infamy: F:1: bad value '60' for vsync (expected on or off)\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SettingsRead read = ReadText(c.text);
-        EXPECT_EQ(c.ghost, read.settings.ghost);
+        EXPECT_EQ(c.on, std::string(c.name) == "ghost" ? read.settings.ghost : read.settings.vsync);
         EXPECT_EQ(c.complaints, read.complaints);
         std::string text = SettingsText("", read.settings);
-        size_t at = text.find("ghost");
+        size_t at = text.find(c.name);
         EXPECT_EQ(c.written, at == std::string::npos ? "" : text.substr(at, text.find('\n', at) + 1 - at));
     }
 }

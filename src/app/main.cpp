@@ -149,6 +149,7 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     window.input = &input;
     window.timer = options.settings.timer;
     window.ghost = options.settings.ghost;
+    window.vsync = options.settings.vsync;
     window.ghost_toggled = [&options](bool shown) {
         // Kept for the next run, over the file's own choices, as M is.
         options.saved.ghost = shown;

@@ -70,10 +70,13 @@ class WindowKeys {
 };
 
 // The window's part of a mode, the same for play and playback: the frame
-// shown, and P and the focus pausing.
-void ShowInWindow(PassSource& source, WindowKeys& keys) {
-    source.present = [](BITMAP* buffer) {
-        vsync();
+// shown, as soon as it is drawn or after the library's vertical retrace,
+// and P and the focus pausing.
+void ShowInWindow(PassSource& source, WindowKeys& keys, bool wait_for_retrace) {
+    source.present = [wait_for_retrace](BITMAP* buffer) {
+        if (wait_for_retrace) {
+            vsync();
+        }
         Present(buffer);
         ServiceDisplay();
         PollSoundKeys();
@@ -147,13 +150,12 @@ int ReportPlayback(const DemoPlayer& player, const Run& run, bool won,
 // in a run and in practice alike. Quit on the picture of an attempt's end
 // (`quit_at_picture`, which the mode's ending sets) ends the play where the
 // next attempt first looks, as quit in a level does.
-PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
+PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture, bool wait_for_retrace) {
     PassSource source;
     // Nothing moves between two logic ticks (the animation clock ticks with
     // every other one), so the loop sleeps until the next is due.
     source.wait_for_tick = [] {
-        while (logic_pending == 0) {
-            rest(1);
+        while (!WaitForLogicTick(KEY_POLL_MS)) {
         }
     };
     // Only a focus lost during the level pauses it; Escape is looked at
@@ -167,7 +169,7 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.
     source.most_steps = MOST_STEPS_PER_FRAME;
-    ShowInWindow(source, keys);
+    ShowInWindow(source, keys, wait_for_retrace);
     return source;
 }
 
@@ -176,7 +178,7 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
 int PlayLive(const Window& window, DemoFile* record) {
     WindowKeys keys(*window.input, window.font);
     bool quit_at_picture = false;
-    PassSource source = LiveSource(keys, quit_at_picture);
+    PassSource source = LiveSource(keys, quit_at_picture, window.vsync);
     source.show_ending = [&](const Settled& settled) {
         quit_at_picture = ShowEnding(settled, window.font, *window.input);
     };
@@ -214,7 +216,7 @@ int PlayLive(const Window& window, DemoFile* record) {
 void Practise(const Window& window) {
     WindowKeys keys(*window.input, window.font);
     bool quit_at_picture = false;
-    PassSource source = LiveSource(keys, quit_at_picture);
+    PassSource source = LiveSource(keys, quit_at_picture, window.vsync);
     // A practised level won shows its picture even when it is the last: no
     // closing sequence follows here.
     source.show_ending = [&](const Settled& settled) {
@@ -296,7 +298,7 @@ int PlayBack(const Window& window, const Demo& demo) {
         return player.Controls();
     };
     source.leave = [&] { return stopped() || player.over; };
-    ShowInWindow(source, keys);
+    ShowInWindow(source, keys, window.vsync);
     Run run;
     int attempts = 0;
     source.show_ending = [&](const Settled& settled) {

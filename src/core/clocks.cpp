@@ -2,6 +2,10 @@
 
 #include <allegro.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 std::atomic<int> logic_pending(0);
 std::atomic<int> anim_time(0);
 
@@ -12,8 +16,22 @@ static std::atomic<bool> anim_held(false);
 static std::atomic<int> anim_owed(0);
 static std::atomic<int> anim_counting(0);
 
+// Wakes a loop waiting for the next logic tick.
+static std::mutex tick_mutex;
+static std::condition_variable tick_came;
+
 void logic_counter() {
     logic_pending++;
+    // Taken after the count, so a waiter that saw none owed is already
+    // waiting when told.
+    { std::lock_guard<std::mutex> lock(tick_mutex); }
+    tick_came.notify_all();
+}
+
+bool WaitForLogicTick(int most_ms) {
+    std::unique_lock<std::mutex> lock(tick_mutex);
+    return tick_came.wait_for(lock, std::chrono::milliseconds(most_ms),
+                              [] { return logic_pending != 0; });
 }
 
 void anim_counter() {

@@ -10,6 +10,9 @@ extern std::atomic<int> logic_pending;
 extern std::atomic<int> anim_time;
 
 void logic_counter();
+
+// Sleeps until a logic tick is owed, or `most_ms` have passed; true when one is.
+bool WaitForLogicTick(int most_ms);
 void anim_counter();
 
 // How often a waiting screen looks at the keys: far more often than a key

@@ -144,6 +144,16 @@ const std::vector<SettingName>& SettingNames() {
              }
          },
          "on or off"},
+        {"vsync",
+         [](Settings& s, const std::string&, const std::string& v) {
+             return ReadYesNo(v, s.vsync);
+         },
+         [](const Settings& s, SettingLines& lines) {
+             if (s.vsync) {
+                 lines.push_back({"vsync", "on"});
+             }
+         },
+         "on or off"},
         {"bind.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, false, l); },
          "", TakeBinding},
         {"pad.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, true, l); },
