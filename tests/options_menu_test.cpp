@@ -7,8 +7,8 @@
 namespace {
 
 // The first page's lines by what they hold.
-const int FULLSCREEN = 0, SCALE = 1, EFFECTS = 2, MUSIC = 3, MUTE = 4, SOUND = 5, TIMER = 6,
-          GHOST = 7, CONTROLS = 8, BACK = 9;
+const int FULLSCREEN = 0, SCALE = 1, RETRACE = 2, EFFECTS = 3, MUSIC = 4, MUTE = 5, SOUND = 6,
+          TIMER = 7, GHOST = 8, CONTROLS = 9, BACK = 10;
 // The controls page's lines after its actions.
 const int ALL_DEFAULTS = ACTION_COUNT, CONTROLS_BACK = ACTION_COUNT + 1;
 
@@ -58,7 +58,7 @@ TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
         EXPECT_NE(before, after) << lines[line].label;
         all_changed += lines[line].label + ";";
     }
-    EXPECT_EQ("Fullscreen;Window scale;Effects volume;Music volume;Mute;Sound device;Run timer;"
+    EXPECT_EQ("Fullscreen;Window scale;Wait for the retrace;Effects volume;Music volume;Mute;Sound device;Run timer;"
               "Ghost in practice;",
               all_changed);
     for (const SettingName& name : SettingNames()) {
@@ -84,7 +84,7 @@ TEST(OptionsMenu, MovesRoundThePagesAndGoesBackALevel) {
         int cursor;
     } cases[] = {
         {"opens on the first line", {}, OptionsMenu::MAIN, FULLSCREEN},
-        {"down", {MenuKey::DOWN, MenuKey::DOWN}, OptionsMenu::MAIN, EFFECTS},
+        {"down", {MenuKey::DOWN, MenuKey::DOWN}, OptionsMenu::MAIN, RETRACE},
         {"up from the top wraps to Back", {MenuKey::UP}, OptionsMenu::MAIN, BACK},
         {"down from Back wraps to the top",
          {MenuKey::UP, MenuKey::DOWN},
@@ -152,6 +152,8 @@ TEST(OptionsMenu, ChangesAValueInForceAndInTheFile) {
         {"scale chosen over a flag's", SCALE, 2, 1, MenuKey::RIGHT, 3, MenuChange::DISPLAY},
         {"fullscreen on", FULLSCREEN, 0, 0, MenuKey::CHOOSE, 1, MenuChange::DISPLAY},
         {"fullscreen off", FULLSCREEN, 1, 1, MenuKey::LEFT, 0, MenuChange::DISPLAY},
+        {"retrace wait on", RETRACE, 0, 0, MenuKey::RIGHT, 1, MenuChange::RETRACE},
+        {"retrace wait off", RETRACE, 1, 1, MenuKey::CHOOSE, 0, MenuChange::RETRACE},
         {"mute", MUTE, 0, 0, MenuKey::RIGHT, 1, MenuChange::MUTE},
         {"sound device off", SOUND, 1, 1, MenuKey::CHOOSE, 0, MenuChange::SOUND},
         {"sound device on over --nosound", SOUND, 0, 1, MenuKey::RIGHT, 1, MenuChange::SOUND},

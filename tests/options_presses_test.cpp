@@ -9,7 +9,7 @@
 namespace {
 
 // The first page's lines that the cases use.
-const int FULLSCREEN = 0, MUSIC = 3, MUTE = 4;
+const int FULLSCREEN = 0, MUSIC = 4, MUTE = 5;
 const int CONTROLS = static_cast<int>(MenuValues().size());
 const int BACK = CONTROLS + 1;
 

@@ -125,6 +125,7 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     install_keyboard();
     InstallPad();
     OpenDisplay({options.settings.fullscreen, options.settings.scale});
+    ChooseRetraceWait(options.settings.vsync);
     // A switch made while playing is the player's choice from now on; the
     // flags of this run are not.
     OnDisplaySwitch([&options](const DisplayChoice& now) {
@@ -149,7 +150,6 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     window.input = &input;
     window.timer = options.settings.timer;
     window.ghost = options.settings.ghost;
-    window.vsync = options.settings.vsync;
     window.ghost_toggled = [&options](bool shown) {
         // Kept for the next run, over the file's own choices, as M is.
         options.saved.ghost = shown;

@@ -72,11 +72,9 @@ class WindowKeys {
 // The window's part of a mode, the same for play and playback: the frame
 // shown, as soon as it is drawn or after the library's vertical retrace,
 // and P and the focus pausing.
-void ShowInWindow(PassSource& source, WindowKeys& keys, bool wait_for_retrace) {
-    source.present = [wait_for_retrace](BITMAP* buffer) {
-        if (wait_for_retrace) {
-            vsync();
-        }
+void ShowInWindow(PassSource& source, WindowKeys& keys) {
+    source.present = [](BITMAP* buffer) {
+        AwaitChosenRetrace();
         Present(buffer);
         ServiceDisplay();
         PollSoundKeys();
@@ -150,7 +148,7 @@ int ReportPlayback(const DemoPlayer& player, const Run& run, bool won,
 // in a run and in practice alike. Quit on the picture of an attempt's end
 // (`quit_at_picture`, which the mode's ending sets) ends the play where the
 // next attempt first looks, as quit in a level does.
-PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture, bool wait_for_retrace) {
+PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
     PassSource source;
     // Nothing moves between two logic ticks (the animation clock ticks with
     // every other one), so the loop sleeps until the next is due.
@@ -169,7 +167,7 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture, bool wait_f
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.
     source.most_steps = MOST_STEPS_PER_FRAME;
-    ShowInWindow(source, keys, wait_for_retrace);
+    ShowInWindow(source, keys);
     return source;
 }
 
@@ -178,7 +176,7 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture, bool wait_f
 int PlayLive(const Window& window, DemoFile* record) {
     WindowKeys keys(*window.input, window.font);
     bool quit_at_picture = false;
-    PassSource source = LiveSource(keys, quit_at_picture, window.vsync);
+    PassSource source = LiveSource(keys, quit_at_picture);
     source.show_ending = [&](const Settled& settled) {
         quit_at_picture = ShowEnding(settled, window.font, *window.input);
     };
@@ -216,7 +214,7 @@ int PlayLive(const Window& window, DemoFile* record) {
 void Practise(const Window& window) {
     WindowKeys keys(*window.input, window.font);
     bool quit_at_picture = false;
-    PassSource source = LiveSource(keys, quit_at_picture, window.vsync);
+    PassSource source = LiveSource(keys, quit_at_picture);
     // A practised level won shows its picture even when it is the last: no
     // closing sequence follows here.
     source.show_ending = [&](const Settled& settled) {
@@ -298,7 +296,7 @@ int PlayBack(const Window& window, const Demo& demo) {
         return player.Controls();
     };
     source.leave = [&] { return stopped() || player.over; };
-    ShowInWindow(source, keys, window.vsync);
+    ShowInWindow(source, keys);
     Run run;
     int attempts = 0;
     source.show_ending = [&](const Settled& settled) {

@@ -23,8 +23,6 @@ class Window {
     // Practice's ghost is shown, and what keeps G's choice for later runs.
     bool ghost = true;
     std::function<void(bool shown)> ghost_toggled;
-    // A level's frames wait for the library's vertical retrace.
-    bool vsync = false;
 };
 
 // How a playback ends the program: as recorded, otherwise, cut short.

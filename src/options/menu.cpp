@@ -97,6 +97,8 @@ const std::vector<MenuValue>& MenuValues() {
          [](Settings& s, int v) { s.fullscreen = v != 0; }, OffOn, MenuChange::DISPLAY},
         {"Window scale", 1, MOST_SCALE, 1, [](const Settings& s) { return s.scale; },
          [](Settings& s, int v) { s.scale = v; }, Times, MenuChange::DISPLAY},
+        {"Wait for the retrace", 0, 1, 1, [](const Settings& s) { return int(s.vsync); },
+         [](Settings& s, int v) { s.vsync = v != 0; }, OffOn, MenuChange::RETRACE},
         {"Effects volume", 0, FULL_VOLUME, VOLUME_STEP,
          [](const Settings& s) { return s.effects_volume; },
          [](Settings& s, int v) { s.effects_volume = v; }, Number, MenuChange::EFFECTS_VOLUME},

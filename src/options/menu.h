@@ -22,6 +22,7 @@ enum class MenuChange {
     SOUND,
     TIMER,
     GHOST,
+    RETRACE,
     BINDINGS,
     // Back to the title.
     LEAVE,

@@ -18,6 +18,7 @@ namespace {
 
 // The display, the sound and the controls as `s` has them.
 void Carry(const Settings& s, Input& input) {
+    ChooseRetraceWait(s.vsync);
     SetSoundVolumes(s.effects_volume, s.music_volume);
     if (s.muted != SoundMuted()) {
         SetSoundMuted(s.muted);
@@ -66,7 +67,7 @@ OptionsMenu Opened(const Settings& in_force, const Settings& stored,
 // Where the lines go on the backdrop's panel.
 const int HEADING_Y = 76;
 const int LINES_Y = 114;
-const int MAIN_PITCH = 34;
+const int MAIN_PITCH = 31;
 const int CONTROLS_PITCH = 22;
 const int BAR_LEFT = 48;
 const int BAR_RIGHT = 751;

@@ -584,6 +584,18 @@ void SwitchDisplayWith(std::function<bool()> held) {
     display.switch_held = std::move(held);
 }
 
+static std::atomic<bool> retrace_wait(false);
+
+void ChooseRetraceWait(bool wait) {
+    retrace_wait = wait;
+}
+
+void AwaitChosenRetrace() {
+    if (retrace_wait) {
+        vsync();
+    }
+}
+
 DisplayChoice CurrentDisplay() {
     return display.choice;
 }

@@ -102,6 +102,16 @@ void SwitchDisplayWith(std::function<bool()> held);
 void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler);
 // The display as it is now.
 DisplayChoice CurrentDisplay();
+// Whether a level's frames wait for the library's vertical retrace before
+// they are shown (`vsync = on`). Off, a frame is shown as soon as it is
+// drawn: under X11 the library has no retrace of the display to wait for,
+// only a count its timer moves 70 times a second, so the wait shows each
+// frame up to a logic tick later while the frame rate stays the logic
+// clock's.
+void ChooseRetraceWait(bool wait);
+// Waits for the library's vertical retrace when that is chosen.
+void AwaitChosenRetrace();
+
 // Changes the display to `choice` at once and shows the frame again; false
 // when it cannot be had, and the display stays as it was. Not a switch: the
 // `on_switch` handler is not told.

@@ -32,7 +32,7 @@ open_options
 lines=$(frame_region "$OPTIONS_PANEL")
 
 # Down to the music's line, then a step down at a time, each seen on screen.
-for _ in 1 2 3; do tap_and_wait_change Down "$lines"; done
+for _ in 1 2 3 4; do tap_and_wait_change Down "$lines"; done
 for _ in $(seq "$MUSIC_STEPS"); do tap_and_wait_change Left "$lines"; done
 wait_file "$SETTINGS_FILE" '^music_volume = 30$'
 save_screenshot options.png
