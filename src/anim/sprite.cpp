@@ -35,6 +35,7 @@ Sprite::Sprite(BITMAP* image, bool mirrored)
         }
     }
     row_start.push_back(static_cast<int32_t>(runs.size()));
+    opaque = pixels.size() == static_cast<size_t>(w) * h;
     pixels.shrink_to_fit();
     runs.shrink_to_fit();
 }
@@ -52,7 +53,21 @@ void Sprite::Draw(BITMAP* dest, int left, int top) const {
         return;
     }
     const int cl = dest->cl, cr = dest->cr;
+    // The level draws all its targets, most of them wholly left or right of
+    // the view, where their rows would be looked at only to copy nothing.
+    if (left >= cr || left + w <= cl) {
+        return;
+    }
     const int first = std::max(0, dest->ct - top), last = std::min(h, dest->cb - top);
+    if (opaque) {
+        const int from = std::max(left, cl), to = std::min(left + w, cr);
+        for (int y = first; y < last; ++y) {
+            std::memcpy(reinterpret_cast<uint16_t*>(dest->line[top + y]) + from,
+                        &pixels[static_cast<size_t>(y) * w + (from - left)],
+                        (to - from) * sizeof(uint16_t));
+        }
+        return;
+    }
     for (int y = first; y < last; ++y) {
         uint16_t* out = reinterpret_cast<uint16_t*>(dest->line[top + y]);
         for (int r = row_start[y]; r < row_start[y + 1]; ++r) {

@@ -31,6 +31,9 @@ class Sprite {
         int32_t first; // its first pixel in `pixels`
     };
     int depth = 16;
+    // Every row one run the whole width long, as the wall tiles are: drawn as
+    // rows, without looking at the runs.
+    bool opaque = false;
     std::vector<uint16_t> pixels;
     std::vector<Run> runs;
     // The runs of row y are runs[row_start[y]] up to runs[row_start[y + 1]].

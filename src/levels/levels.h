@@ -3,6 +3,7 @@
 #pragma once
 
 #include "anim/anim.h"
+#include "anim/pixels.h"
 #include "core/bitmap.h"
 #include "core/clocks.h"
 #include "core/fatal.h"
@@ -12,12 +13,36 @@
 #include "levels/legend.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <list>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The colours of one row of a level map's cells, as getpixel reads them: -1
+// outside the map. Read straight from the row where the map's rows allow it.
+class MapRow {
+  public:
+    MapRow(BITMAP* map, int cy)
+        : map(map), cy(cy), inside(cy >= 0 && cy < map->h),
+          row(inside && RowsWritable(map) ? reinterpret_cast<const uint16_t*>(map->line[cy])
+                                          : nullptr) {}
+
+    int At(int cx) const {
+        if (!inside || cx < 0 || cx >= map->w) {
+            return -1;
+        }
+        return row != nullptr ? row[cx] : getpixel(map, cx, cy);
+    }
+
+  private:
+    BITMAP* map;
+    int cy;
+    bool inside;
+    const uint16_t* row;
+};
 
 class Level {
   public:
@@ -288,27 +313,31 @@ class Levels {
         // The right margin starts at the third-last column, so the last three
         // columns show on black; their tiles are still drawn over it.
         if (x + FRAME_W > tw * (map->w - 3)) {
-            rectfill(dest, tw * (map->w - 3) - x, 0, FRAME_W, FRAME_H, black);
+            FillRect(dest, tw * (map->w - 3) - x, 0, FRAME_W, FRAME_H, black);
         }
         if (x < tw) {
-            rectfill(dest, 0, 0, tw - x, FRAME_H, black);
+            FillRect(dest, 0, 0, tw - x, FRAME_H, black);
         }
         if (y + FRAME_H > th * map->h) {
-            rectfill(dest, 0, th * map->h - y, FRAME_W, FRAME_H, black);
+            FillRect(dest, 0, th * map->h - y, FRAME_W, FRAME_H, black);
         }
         // One row more than fit whole on the screen, but two columns more.
         int first_row = y / th;
         int first_column = x / tw;
         int row_end = std::min(map->h, first_row + FRAME_H / th + 1);
         int column_end = std::min(map->w, first_column + FRAME_W / tw + 2);
+        const int wall = CellColour(WALL);
         for (int cy = first_row; cy < row_end; ++cy) {
             // Each cell is read once and seen three times: as the right
             // neighbour, as the cell and as the left neighbour.
-            int before = getpixel(map, first_column - 1, cy);
-            int here = getpixel(map, first_column, cy);
+            MapRow cells(map, cy);
+            bool before = cells.At(first_column - 1) == wall;
+            bool here = cells.At(first_column) == wall;
             for (int cx = first_column; cx < column_end; ++cx) {
-                int after = getpixel(map, cx + 1, cy);
-                DrawTile(here, before, after, tw * cx - x, th * cy - y, dest);
+                bool after = cells.At(cx + 1) == wall;
+                if (here) {
+                    DrawWall(before, after, tw * cx - x, th * cy - y, dest);
+                }
                 before = here;
                 here = after;
             }
@@ -322,15 +351,10 @@ class Levels {
     // A wall cell shows by its horizontal neighbours: `left` starts a run,
     // `middle` continues it and `right` ends it, standing on the cell's bottom
     // so a taller image reaches upwards. A lone wall cell stays invisible.
-    // `pix` is the cell's colour, `before` and `after` those of the cells to
-    // its left and right (cells outside the map read -1, which is no wall);
-    // (sx, sy) is the cell's corner on `dest`.
-    void DrawTile(int pix, int before, int after, int sx, int sy, BITMAP* dest) const {
-        if (pix != CellColour(WALL)) {
-            return;
-        }
-        bool wall_left = before == pix;
-        bool wall_right = after == pix;
+    // `wall_left` and `wall_right` tell whether the cells to its left and right
+    // are walls (cells outside the map are not); (sx, sy) is the cell's corner
+    // on `dest`.
+    void DrawWall(bool wall_left, bool wall_right, int sx, int sy, BITMAP* dest) const {
         if (!wall_left && wall_right) {
             left_sprite.Draw(dest, sx, sy);
         } else if (wall_left && wall_right) {
