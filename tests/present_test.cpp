@@ -273,3 +273,38 @@ TEST(Present, ThePresentedFrameIsTheOneShown) {
     EXPECT_EQ(0, wrong);
     destroy_bitmap(frame);
 }
+
+// The level loop's frames are taken, not copied: the frame shown is the one
+// presented, and the back buffer gets the one shown before, whole, so that
+// each bitmap still owns memory of its own to the end.
+TEST(Present, ATakenFrameIsShownAndTheBufferHoldsTheOneBefore) {
+    ASSERT_EQ(nullptr, screen);
+    BITMAP* first = create_bitmap(800, 600);
+    clear_to_color(first, makecol(0, 0, 255));
+    Present(first);
+    BITMAP* buffer = PatternFrame();
+    BITMAP* pattern = PatternFrame();
+    PresentTaking(buffer);
+    BITMAP* shown = ShownFrame();
+    int wrong_shown = 0, wrong_left = 0;
+    for (int y = 0; y < 600; y += 7) {
+        for (int x = 0; x < 800; x += 3) {
+            wrong_shown += getpixel(shown, x, y) != getpixel(pattern, x, y);
+            wrong_left += getpixel(buffer, x, y) != makecol(0, 0, 255);
+        }
+    }
+    EXPECT_EQ(0, wrong_shown);
+    EXPECT_EQ(0, wrong_left);
+    // Drawing into the buffer now leaves the frame shown as it is.
+    clear_to_color(buffer, makecol(255, 255, 255));
+    EXPECT_EQ(getpixel(pattern, 400, 300), getpixel(shown, 400, 300));
+    // A bitmap of another size is copied, as Present does.
+    BITMAP* small = create_bitmap(800, 300);
+    clear_to_color(small, makecol(0, 255, 0));
+    PresentTaking(small);
+    EXPECT_EQ(makecol(0, 255, 0), getpixel(shown, 10, 10));
+    EXPECT_EQ(makecol(0, 255, 0), getpixel(small, 10, 10));
+    for (BITMAP* b : {first, buffer, pattern, small}) {
+        destroy_bitmap(b);
+    }
+}

@@ -75,7 +75,7 @@ class WindowKeys {
 void ShowInWindow(PassSource& source, WindowKeys& keys) {
     source.present = [](BITMAP* buffer) {
         AwaitChosenRetrace();
-        Present(buffer);
+        PresentTaking(buffer);
         ServiceDisplay();
         PollSoundKeys();
     };

@@ -104,7 +104,8 @@ class PassSource {
     // Called after every logic step and its listeners: a clock stepped by
     // hand moves on here.
     std::function<void()> after_step;
-    // Shows the frame the pass drew into the back buffer. Not called for the
+    // Shows the frame the pass drew into the back buffer, whose pixels it
+    // may leave as anything: the next pass clears it. Not called for the
     // frame on which the attempt ends.
     std::function<void(BITMAP* buffer)> present;
     // Called before every pass: may hold the game (a pause) until play goes

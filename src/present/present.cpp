@@ -541,6 +541,30 @@ void Present(BITMAP* frame) {
     DrawShown();
 }
 
+// Two memory bitmaps of one size and depth trade their pixels by trading
+// the memory their rows point into; each keeps its own rows' table.
+static bool CanTradePixels(const BITMAP* a, const BITMAP* b) {
+    auto whole = [](const BITMAP* bmp) {
+        return is_memory_bitmap(const_cast<BITMAP*>(bmp)) &&
+               !is_sub_bitmap(const_cast<BITMAP*>(bmp));
+    };
+    return a != b && whole(a) && whole(b) && a->w == b->w && a->h == b->h &&
+           bitmap_color_depth(const_cast<BITMAP*>(a)) == bitmap_color_depth(const_cast<BITMAP*>(b));
+}
+
+void PresentTaking(BITMAP* frame) {
+    BITMAP* shown = ShownFrame();
+    if (!CanTradePixels(frame, shown)) {
+        Present(frame);
+        return;
+    }
+    std::swap(frame->dat, shown->dat);
+    for (int y = 0; y < frame->h; ++y) {
+        std::swap(frame->line[y], shown->line[y]);
+    }
+    DrawShown();
+}
+
 void ServiceDisplay() {
     bool down = display.switch_held ? display.switch_held() : key[KEY_F11] != 0;
     bool pressed = down && !display.f11_held;

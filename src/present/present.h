@@ -87,6 +87,9 @@ void OpenDisplay(const DisplayChoice& choice);
 // Shows `frame` (800 x 600) on the display, scaled, and keeps it as the
 // frame shown (ShownFrame).
 void Present(BITMAP* frame);
+// The same for a frame drawn afresh every time, whose pixels it takes
+// instead of copying them: `frame` is left holding what was shown before.
+void PresentTaking(BITMAP* frame);
 // The 800 x 600 frame on the display now. The picture screens draw over it
 // and present it again; it is drawn again after the display changes.
 BITMAP* ShownFrame();
