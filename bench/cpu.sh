@@ -11,7 +11,8 @@
 #
 # SECONDS (default 5) is how long each screen is measured, START_RUNS (default
 # 20) how many starts are timed. Targets: every waiting screen at most 0.3
-# points above the bare window, play at most 6.5% of a core, play with sound
+# points above the bare window, play at most 6.5% of a core and at most 4.5
+# points above the bare window, play with sound
 # within two points of a core of play without it, a shot's sound written out
 # within 100 ms of the key press (the median of five), a key press on the
 # screen within a logic tick and 5 ms (the median of twenty; none over two
@@ -23,6 +24,7 @@ START_RUNS=${2:-20}
 HUD=128,0,0
 WAITING_ABOVE_FLOOR=0.3
 PLAY_LIMIT=6.5
+PLAY_ABOVE_FLOOR=4.5
 RESIDENT_LIMIT_KIB=$((16 * 1024))
 # The start-up time of the level, in milliseconds, as this script measures it
 # (its screenshots take part); a run more than half again as slow prints a warning.
@@ -45,7 +47,7 @@ NowMs() { date +%s%3N; }
 # measure LABEL KIND: the CPU use of the game, of the bare window beside it
 # and of the X server over the same SAMPLE seconds. KIND "waiting" holds the
 # game to at most WAITING_ABOVE_FLOOR points above the bare window, "play" to
-# PLAY_LIMIT.
+# PLAY_LIMIT and to PLAY_ABOVE_FLOOR points above the bare window.
 measure() {
     local label=$1 kind=$2 game
     game=$(cat "$GAME_PID_FILE")
@@ -62,14 +64,15 @@ measure() {
     game_running || fail "the game ended while $label was measured"
     local row
     row=$(awk -v g=$((g1 - g0)) -v b=$((b1 - b0)) -v x=$((x1 - x0)) -v ms=$((t1 - t0)) \
-        -v kind="$kind" -v above="$WAITING_ABOVE_FLOOR" -v play="$PLAY_LIMIT" -v label="$label" 'BEGIN {
+        -v kind="$kind" -v above="$WAITING_ABOVE_FLOOR" -v play="$PLAY_LIMIT" \
+        -v play_above="$PLAY_ABOVE_FLOOR" -v label="$label" 'BEGIN {
             game = 100 * g / 1e6 / ms; bare = 100 * b / 1e6 / ms; xs = 100 * x / 1e6 / ms
             if (kind == "waiting") {
                 over = game > bare + above
                 target = sprintf("(target: at most %.2f%%, %.1f above the bare window)", bare + above, above)
             } else {
-                over = game > play
-                target = sprintf("(target: at most %.1f%%)", play)
+                over = game > play || game > bare + play_above
+                target = sprintf("(target: at most %.1f%% and %.2f%%, %.1f above the bare window)", play, bare + play_above, play_above)
             }
             printf "%-22s game %5.2f%%   bare window %5.2f%%   X server %5.2f%%   %s%s\n",
                 label, game, bare, xs, target, over ? "  OVER" : ""
