@@ -3,6 +3,7 @@
 #pragma once
 
 #include "anim/anim.h"
+#include "anim/pixels.h"
 #include "core/clocks.h"
 #include "core/random.h"
 #include "core/vec2.h"
@@ -27,20 +28,37 @@ class Bullet {
     void Draw(int x, int y, BITMAP* dest) const {
         const int red = makecol(255, 0, 0);
         const int phase = anim_time / 5;
+        const bool plottable = RowsWritable(dest);
         auto wave = [phase](int i) { return 20 * std::sin(0.05 * (i + phase)); };
         // Each column's wave is computed once and used by the lines on both sides.
         int ix = static_cast<int>(pos.mx) - 10;
         double here = wave(ix);
         for (; ix < pos.mx + 10; ++ix) {
             double next = wave(ix + 1);
-            line(dest, ix - x, static_cast<int>(pos.my + here - y), ix - x + 1,
-                 static_cast<int>(pos.my + next - y), red);
-            line(dest, ix - x, static_cast<int>(pos.my - here - y), ix - x + 1,
-                 static_cast<int>(pos.my - next - y), red);
+            ColumnLine(ix - x, static_cast<int>(pos.my + here - y),
+                       static_cast<int>(pos.my + next - y), red, plottable, dest);
+            ColumnLine(ix - x, static_cast<int>(pos.my - here - y),
+                       static_cast<int>(pos.my - next - y), red, plottable, dest);
             here = next;
         }
         int radius = static_cast<int>(5 * std::fabs(std::sin(0.005 * pos.mx))) + 2;
         circlefill(dest, static_cast<int>(pos.mx) - x, static_cast<int>(pos.my) - y, radius, red);
+    }
+
+  private:
+    // The line from (sx, from) to (sx + 1, to). One that goes at most one row
+    // up or down is just its two ends, as `line` draws it in the solid drawing
+    // mode, which the game never leaves; the wave's lines nearly always are,
+    // and their ends are written straight into the rows when both lie in the
+    // clipping rectangle.
+    static void ColumnLine(int sx, int from, int to, int colour, bool plottable, BITMAP* dest) {
+        if (plottable && std::abs(to - from) <= 1 && sx >= dest->cl && sx + 1 < dest->cr &&
+            std::min(from, to) >= dest->ct && std::max(from, to) < dest->cb) {
+            reinterpret_cast<uint16_t*>(dest->line[from])[sx] = static_cast<uint16_t>(colour);
+            reinterpret_cast<uint16_t*>(dest->line[to])[sx + 1] = static_cast<uint16_t>(colour);
+            return;
+        }
+        line(dest, sx, from, sx + 1, to, colour);
     }
 };
 
@@ -137,19 +155,23 @@ class Blood {
         const int top = Top(), lines = LineCount();
         const uint16_t pixel = static_cast<uint16_t>(colour);
         const int first = top + offset;
-        if (first < 0 || first + lines >= SWAY_ROWS) {
+        if (first < 0 || first + MAX_LINES >= SWAY_ROWS) {
             for (int k = 0; k <= lines; ++k) {
                 reinterpret_cast<uint16_t*>(dest->line[row + k])[Column(top + k, x)] = pixel;
             }
             return;
         }
         // Column() of each row, with the sways read straight from the table
-        // and the sums made in the same order.
+        // and the sums made in the same order: for as many rows as a streak
+        // can have, which the compiler makes a few vector operations.
         const double* sway = SWAYS.data() + first;
         const double mx = pos.mx, left = x;
+        int columns[MAX_LINES + 1];
+        for (int k = 0; k <= MAX_LINES; ++k) {
+            columns[k] = static_cast<int>(mx + sway[k] - left);
+        }
         for (int k = 0; k <= lines; ++k) {
-            reinterpret_cast<uint16_t*>(dest->line[row + k])[static_cast<int>(mx + sway[k] - left)] =
-                pixel;
+            reinterpret_cast<uint16_t*>(dest->line[row + k])[columns[k]] = pixel;
         }
     }
 
