@@ -41,6 +41,7 @@ Sprite::Sprite(BITMAP* image, bool mirrored)
 }
 
 void Sprite::Draw(BITMAP* dest, int left, int top) const {
+    const int SHORT_RUN = 8;
     if (!is_memory_bitmap(dest) || bitmap_color_depth(dest) != depth) {
         // Not a bitmap the runs can be copied onto: pixel by pixel.
         for (int y = 0; y < h; ++y) {
@@ -82,8 +83,13 @@ void Sprite::Draw(BITMAP* dest, int left, int top) const {
             if (x + length > cr) {
                 length = cr - x;
             }
-            if (length > 0) {
+            if (length > SHORT_RUN) {
                 std::memcpy(out + x, from, length * sizeof *out);
+            } else {
+                // A call to memcpy costs more than a few pixels take to copy.
+                for (int k = 0; k < length; ++k) {
+                    out[x + k] = from[k];
+                }
             }
         }
     }

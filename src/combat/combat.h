@@ -73,14 +73,14 @@ class Blood {
     // A red streak about 10 pixels tall that sways with the world row it is on:
     // a line from each row's swayed x to the next row's.
     void Draw(int x, int y, BITMAP* dest) const {
-        Draw(x, y, makecol(255, 0, 0), Plottable(dest), dest);
+        Draw(x, y, makecol(255, 0, 0), RowsWritable(dest), dest);
     }
 
     // Every drop in list order, as Draw draws it, with the colour made and the
     // bitmap looked at once.
     static void DrawAll(const std::list<Blood>& drops, int x, int y, BITMAP* dest) {
         const int red = makecol(255, 0, 0);
-        const bool plottable = Plottable(dest);
+        const bool plottable = RowsWritable(dest);
         for (const Blood& drop : drops) {
             drop.Draw(x, y, red, plottable, dest);
         }
@@ -109,12 +109,6 @@ class Blood {
 
     // The swayed column of world row `row` on a bitmap whose left edge shows world x.
     int Column(int row, int x) const { return static_cast<int>(pos.mx + Sway(row + offset) - x); }
-
-    // Drops are plotted straight into the rows of 15- and 16-bit memory bitmaps.
-    static bool Plottable(BITMAP* dest) {
-        int depth = bitmap_color_depth(dest);
-        return is_memory_bitmap(dest) && (depth == 15 || depth == 16);
-    }
 
     // The first row of the streak's lines; they start on the rows from `top`
     // while below y + 5, compared as floats: the rows up to the float's
