@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <list>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -293,6 +297,50 @@ TEST(BloodStep, DrawsTheSinkBeforeTheExpiryForEachDrop) {
         EXPECT_EQ(e.pos.my, d->pos.my);
         ++d;
     }
+}
+
+// The sink is added to the drop's float height as a double and rounded back,
+// at every height a drop may have, with the expiry on the same draws.
+TEST(BloodStep, SinksAsTheDoubleSumRoundedToFloatAtAnyHeight) {
+    const int NOW = 2000;
+    anim_time = NOW;
+    std::vector<float> heights = {0,     0.1f,     -0.3f,     1e-30f,      -1e-30f,    0.75f,
+                                  -0.5f, -1.5f,    8388607.5f, 16777215.f, 16777216.f, -16777217.f,
+                                  3e38f, -3.4e38f, 1e-45f,    123456.79f};
+    std::mt19937 bits(17);
+    while (heights.size() < 2000) {
+        uint32_t word = bits();
+        float h;
+        std::memcpy(&h, &word, sizeof h);
+        if (std::isfinite(h)) {
+            heights.push_back(h);
+        }
+    }
+    std::list<Blood> blood;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        Blood d;
+        d.pos = Vec2f(static_cast<float>(i), heights[i]);
+        d.time = NOW - 35 - static_cast<int>(i % 30); // ages 35 to 64 straddle the lifetimes
+        blood.push_back(d);
+    }
+    std::list<Blood> replay = blood;
+    Random random(23), again(23);
+    BloodStep(blood, random);
+    for (auto d = replay.begin(); d != replay.end();) {
+        double sum = static_cast<double>(d->pos.my) + (0.5 + (again.Next() % 3) / 2);
+        d->pos.my = static_cast<float>(sum);
+        int threshold = 40 + again.Next() % 20;
+        d = NOW - d->time > threshold ? replay.erase(d) : std::next(d);
+    }
+    EXPECT_EQ(again.Next(), random.Next());
+    ASSERT_EQ(replay.size(), blood.size());
+    int differing = 0;
+    auto d = blood.begin();
+    for (const Blood& e : replay) {
+        differing += std::memcmp(&e.pos, &d->pos, sizeof e.pos) != 0;
+        ++d;
+    }
+    EXPECT_EQ(0, differing);
 }
 
 struct Pixel {

@@ -51,3 +51,30 @@ TEST(Random, ACopyGoesOnWithTheSameValues) {
     copy.Next();
     EXPECT_EQ(original.Next(), kept.Next());
 }
+
+// Pairs hands out the values Next would, wherever in the batch they start and
+// however many there are, and Next goes on after them.
+TEST(Random, PairsAreTheNextValuesTwoAtATime) {
+    struct {
+        int drawn_before;
+        long pairs;
+    } cases[] = {{0, 0}, {0, 1}, {0, 48}, {1, 47}, {1, 48}, {95, 1}, {94, 1}, {7, 1000}, {310, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawn_before << " drawn, then " << c.pairs << " pairs");
+        Random ours(5);
+        std::srand(5);
+        for (int i = 0; i < c.drawn_before; ++i) {
+            ours.Next();
+            std::rand();
+        }
+        long taken = 0, differing = 0;
+        ours.Pairs(c.pairs, [&](int first, int second) {
+            differing += first != std::rand();
+            differing += second != std::rand();
+            ++taken;
+        });
+        EXPECT_EQ(c.pairs, taken);
+        EXPECT_EQ(0, differing);
+        EXPECT_EQ(std::rand(), ours.Next());
+    }
+}

@@ -68,14 +68,21 @@ int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood
 }
 
 void BloodStep(std::list<Blood>& blood, Random& random) {
-    for (auto d = blood.begin(); d != blood.end();) {
-        // Sinks 0.5 or 1.5 pixels; the sink's draw comes before the expiry's.
-        d->pos.my += 0.5 + (random.Next() % 3) / 2;
-        int lifetime = DROP_LIFETIME + random.Next() % DROP_LIFETIME_SPREAD;
-        if (anim_time - d->time > lifetime) {
+    // 0.5 + (draw % 3) / 2 by the draw's remainder. Added in float, it gives
+    // the very sum that adding it in double and rounding back to float gives:
+    // a double holds more than twice a float's digits.
+    static const float SINKS[3] = {0.5f, 0.5f, 1.5f};
+    const int now = anim_time;
+    auto d = blood.begin();
+    // Each drop draws its sink, then its lifetime's spread, whether it expires or not.
+    random.Pairs(static_cast<long>(blood.size()), [&](int sink, int spread) {
+        d->pos.my += SINKS[sink % 3];
+        // The spread is only looked at for a drop older than the shortest lifetime.
+        const int age = now - d->time;
+        if (age > DROP_LIFETIME && age > DROP_LIFETIME + spread % DROP_LIFETIME_SPREAD) {
             d = blood.erase(d);
         } else {
             ++d;
         }
-    }
+    });
 }

@@ -2,6 +2,7 @@
 // srand(seed), drawn from a generator of our own with no lock around it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,28 @@ class Random {
             Refill();
         }
         return static_cast<int>(words[DEGREE + next++] >> 1);
+    }
+
+    // Calls take(first, second) for each of the next `pairs` pairs of values,
+    // as twice that many calls of Next give them. A loop over thousands of
+    // pairs keeps its place in the batch in a register this way; `take` must
+    // draw nothing itself.
+    template <typename Take> void Pairs(long pairs, Take take) {
+        while (pairs > 0) {
+            if (BATCH - next < 2) {
+                const int first = Next();
+                take(first, Next());
+                --pairs;
+                continue;
+            }
+            const long run = std::min<long>(pairs, (BATCH - next) / 2);
+            const uint32_t* from = words + DEGREE + next;
+            next += static_cast<int>(2 * run);
+            pairs -= run;
+            for (long i = 0; i < run; ++i) {
+                take(static_cast<int>(from[2 * i] >> 1), static_cast<int>(from[2 * i + 1] >> 1));
+            }
+        }
     }
 
   private:
