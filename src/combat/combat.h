@@ -88,18 +88,17 @@ class Blood {
 
   private:
     void Draw(int x, int y, int red, bool plottable, BITMAP* dest) const {
-        int row = plottable ? PlotRow(x, y, dest) : LINES;
-        if (row == LINES) {
+        if (!plottable || !(std::fabs(pos.my) < EXACT_ROWS)) {
             Lines(x, y, red, dest);
-        } else if (row != NOTHING) {
-            Plot(row, x, red, dest);
+            return;
         }
+        const int top = Top(), lines = LineCount();
+        if (lines > MAX_LINES) {
+            Lines(x, y, red, dest);
+            return;
+        }
+        Plot(top, lines, x, y, red, dest);
     }
-
-    // What PlotRow says of a drop that cannot be plotted, and of one that
-    // draws nothing.
-    static const int LINES = -1;
-    static const int NOTHING = -2;
 
     void Lines(int x, int y, int red, BITMAP* dest) const {
         for (int iy = static_cast<int>(pos.my) - 5; iy < pos.my + 5; ++iy) {
@@ -112,46 +111,43 @@ class Blood {
 
     // The first row of the streak's lines; they start on the rows from `top`
     // while below y + 5, compared as floats: the rows up to the float's
-    // ceiling, wherever a float still holds every row exactly.
+    // ceiling, wherever a float still holds every row exactly (where the
+    // ceiling is that of the truncation, which already rounds a negative
+    // float up).
     int Top() const { return static_cast<int>(pos.my) - 5; }
-    int LineCount() const { return std::max(0, static_cast<int>(std::ceil(pos.my + 5)) - Top()); }
+    int LineCount() const {
+        const float end = pos.my + 5;
+        const int ceiling = static_cast<int>(end) + (static_cast<float>(static_cast<int>(end)) < end);
+        return std::max(0, ceiling - Top());
+    }
 
     // The sway changes by at most 0.4 pixels from one row to the next, so each
     // line of the streak goes one row down and at most one column across: it is
     // just its two ends, and each line starts where the one before ended. The
     // streak's pixels are thus those ends (as `line` draws them in the solid
-    // drawing mode, which the game never leaves), and they can be written
-    // straight into the rows when the whole streak, swayed either way, lies in
-    // the clipping rectangle. Returns the bitmap row of the first end then,
-    // NOTHING for a streak of no lines and LINES otherwise.
-    int PlotRow(int x, int y, BITMAP* dest) const {
-        if (!(std::fabs(pos.my) < EXACT_ROWS)) {
-            return LINES;
-        }
-        const int lines = LineCount();
-        if (lines > MAX_LINES) {
-            return LINES;
-        }
-        if (lines == 0) {
-            return NOTHING;
-        }
-        const int row = Top() - y;
+    // drawing mode, which the game never leaves, clipping pixel by pixel), and
+    // they can be written straight into the rows of a bitmap that allows it
+    // wherever the rows are counted exactly.
+    // Writes the ends that lie in the clipping rectangle of the streak's
+    // `lines` lines from world row `top`.
+    void Plot(int top, int lines, int x, int y, int colour, BITMAP* dest) const {
+        const int row = top - y;
         const double middle = static_cast<double>(pos.mx) - x;
-        if (row < dest->ct || row + lines >= dest->cb || !(middle - SWAY_REACH >= dest->cl) ||
-            !(middle + SWAY_REACH < dest->cr)) {
-            return LINES;
+        if (lines == 0 || row + lines < dest->ct || row >= dest->cb ||
+            middle + SWAY_REACH < dest->cl || middle - SWAY_REACH >= dest->cr) {
+            return;
         }
-        return row;
-    }
-
-    // Writes the streak's ends from bitmap row `row` down.
-    void Plot(int row, int x, int colour, BITMAP* dest) const {
-        const int top = Top(), lines = LineCount();
         const uint16_t pixel = static_cast<uint16_t>(colour);
         const int first = top + offset;
-        if (first < 0 || first + MAX_LINES >= SWAY_ROWS) {
+        if (row < dest->ct || row + lines >= dest->cb || !(middle - SWAY_REACH >= dest->cl) ||
+            !(middle + SWAY_REACH < dest->cr) || first < 0 || first + MAX_LINES >= SWAY_ROWS) {
+            // Cut by the clipping rectangle, or off the table of sways.
             for (int k = 0; k <= lines; ++k) {
-                reinterpret_cast<uint16_t*>(dest->line[row + k])[Column(top + k, x)] = pixel;
+                int column = Column(top + k, x);
+                if (row + k >= dest->ct && row + k < dest->cb && column >= dest->cl &&
+                    column < dest->cr) {
+                    reinterpret_cast<uint16_t*>(dest->line[row + k])[column] = pixel;
+                }
             }
             return;
         }
