@@ -73,13 +73,14 @@ void BloodStep(std::list<Blood>& blood, Random& random) {
     // a double holds more than twice a float's digits.
     static const float SINKS[3] = {0.5f, 0.5f, 1.5f};
     const int now = anim_time;
+    // The spread is only looked at for a drop older than the shortest
+    // lifetime: one timed before this.
+    const int young = now - DROP_LIFETIME;
     auto d = blood.begin();
     // Each drop draws its sink, then its lifetime's spread, whether it expires or not.
-    random.Pairs(static_cast<long>(blood.size()), [&](int sink, int spread) {
+    random.Pairs(static_cast<long>(blood.size()), [&](unsigned sink, int spread) {
         d->pos.my += SINKS[sink % 3];
-        // The spread is only looked at for a drop older than the shortest lifetime.
-        const int age = now - d->time;
-        if (age > DROP_LIFETIME && age > DROP_LIFETIME + spread % DROP_LIFETIME_SPREAD) {
+        if (d->time < young && now - d->time > DROP_LIFETIME + spread % DROP_LIFETIME_SPREAD) {
             d = blood.erase(d);
         } else {
             ++d;
