@@ -204,13 +204,19 @@ class Levels {
     // tests column 0.
     bool Collide(Vec2f p, int level) const {
         Verify(level);
+        return Solid(p, levels[level].content, CellColour(WALL));
+    }
+
+    // Collide on a level's map with the wall's colour, for a caller that
+    // tests many points and looks both up once.
+    bool Solid(Vec2f p, BITMAP* map, int wall) const {
         int yi = static_cast<int>(p.my);
         if (yi % TileHeight() == 0) {
             return false;
         }
         int cx = static_cast<int>(p.mx) / TileWidth();
         int cy = yi / TileHeight();
-        return getpixel(levels[level].content, cx, cy) == CellColour(WALL);
+        return MapRow(map, cy).At(cx) == wall;
     }
 
     Vec2f StartPos(int level) const {
@@ -285,18 +291,20 @@ class Levels {
         // Must stay below the tile height, or a standing target sinks through
         // a floor one cell thick.
         const float FALL_LIMIT = 15;
+        BITMAP* map = levels[level].content;
+        const int wall = CellColour(WALL);
         for (Target& t : targets) {
             t.vel.my = static_cast<float>(t.vel.my + GRAVITY);
             if (t.vel.my > FALL_LIMIT) {
                 t.vel.my = FALL_LIMIT;
             }
-            bool ahead = Collide(t.pos + Vec2f(t.vel.mx, 1), level);
-            if (!ahead && Collide(t.pos + Vec2f(0, 1), level)) {
+            bool ahead = Solid(t.pos + Vec2f(t.vel.mx, 1), map, wall);
+            if (!ahead && Solid(t.pos + Vec2f(0, 1), map, wall)) {
                 t.vel.mx = -t.vel.mx;
             }
             t.pos += t.vel;
             // The top row of a cell row tests free, so one lift ends the loop.
-            while (Collide(t.pos, level)) {
+            while (Solid(t.pos, map, wall)) {
                 t.pos.my -= static_cast<float>(static_cast<int>(t.pos.my) % TileHeight());
             }
         }
