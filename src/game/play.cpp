@@ -244,12 +244,11 @@ void DrawHudText(BITMAP* dest, FONT* font, const HudText& line) {
 std::vector<HudText> Run::HudLines(FONT* font) const {
     const int MARGIN = 40;
     const int TOP = 20;
+    const std::array<int, 6> figures = HudFigures();
     char kills[64], where[64], seconds[64];
-    std::snprintf(kills, sizeof kills, "Kill Count: %d / %d", killcount,
-                  assets->levels.KillsRequired(level));
-    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", level + 1, assets->levels.count,
-                  score);
-    std::snprintf(seconds, sizeof seconds, "%d seconds remain", RemainingTime());
+    std::snprintf(kills, sizeof kills, "Kill Count: %d / %d", figures[0], figures[1]);
+    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", figures[2], figures[3], figures[4]);
+    std::snprintf(seconds, sizeof seconds, "%d seconds remain", figures[5]);
     int kills_end = MARGIN + text_length(font, kills);
     int seconds_start = FRAME_W - MARGIN - text_length(font, seconds);
     // Centred in the room between the other two, which may differ in length.
@@ -257,10 +256,16 @@ std::vector<HudText> Run::HudLines(FONT* font) const {
     return {{kills, MARGIN, TOP}, {where, where_x, TOP}, {seconds, seconds_start, TOP}};
 }
 
+std::array<int, 6> Run::HudFigures() const {
+    return {killcount,           assets->levels.KillsRequired(level), level + 1,
+            assets->levels.count, score,                              RemainingTime()};
+}
+
 void Run::DrawHud(BITMAP* buffer, FONT* font) const {
-    std::vector<HudText> lines = HudLines(font);
+    std::array<int, 6> figures = HudFigures();
     int depth = bitmap_color_depth(buffer);
-    if (lines != hud.lines || font != hud.font || buffer->w != hud.w || depth != hud.depth) {
+    if (figures != hud.figures || font != hud.font || buffer->w != hud.w || depth != hud.depth) {
+        std::vector<HudText> lines = HudLines(font);
         // Every line lies below the top of the frame; the strip reaches down
         // to the bottom of its rim.
         int bottom = 0;
@@ -280,7 +285,7 @@ void Run::DrawHud(BITMAP* buffer, FONT* font) const {
         }
         hud.sprite = Sprite(strip, false);
         destroy_bitmap(strip);
-        hud.lines = lines;
+        hud.figures = figures;
         hud.font = font;
         hud.w = buffer->w;
         hud.depth = depth;

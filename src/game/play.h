@@ -10,6 +10,7 @@
 #include "levels/levels.h"
 #include "player/player.h"
 
+#include <array>
 #include <functional>
 #include <list>
 #include <memory>
@@ -38,7 +39,8 @@ void DrawHudText(BITMAP* dest, FONT* font, const HudText& line);
 // what the sprite does.
 class HudPicture {
   public:
-    std::vector<HudText> lines;
+    // What the lines show (Run::HudFigures), which they are made from.
+    std::array<int, 6> figures{};
     FONT* font = nullptr;
     int w = 0;
     int depth = 0;
@@ -237,6 +239,9 @@ class Run {
     void DrawHud(BITMAP* buffer, FONT* font) const;
     // Its lines, laid out for `font`.
     std::vector<HudText> HudLines(FONT* font) const;
+    // The figures the lines show, in the order they show them: the lines are
+    // the same as long as these are.
+    std::array<int, 6> HudFigures() const;
     // Whole seconds left, from the current animation clock; negative once the
     // time is up.
     int RemainingTime() const;
