@@ -1,37 +1,9 @@
 // Rectangles filled straight into the rows have exactly rectfill's pixels,
 // whatever the corners' order, the clipping and the colour.
 #include "anim/pixels.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-
-namespace {
-
-// A bitmap of many colours, so a pixel written where it should not be shows,
-// clipped to a rectangle inside its edges.
-BITMAP* Patterned(int w, int h) {
-    BITMAP* bmp = create_bitmap(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            putpixel(bmp, x, y, makecol(x * 5, y * 7, (x + y) * 3));
-        }
-    }
-    set_clip_rect(bmp, 5, 4, w - 7, h - 6);
-    return bmp;
-}
-
-bool SamePixels(BITMAP* a, BITMAP* b) {
-    for (int y = 0; y < a->h; ++y) {
-        if (std::memcmp(a->line[y], b->line[y], a->w * 2) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(Pixels, FillRectFillsWhatRectfillFills) {
     const struct {
@@ -59,8 +31,8 @@ TEST(Pixels, FillRectFillsWhatRectfillFills) {
     } colours[] = {{"black", 0, 0, 0}, {"white", 255, 255, 255}, {"red", 255, 0, 0}};
     for (const auto& colour : colours) {
         for (const auto& r : rects) {
-            BITMAP* got = Patterned(50, 34);
-            BITMAP* want = Patterned(50, 34);
+            BITMAP* got = PatternedBitmap(50, 34);
+            BITMAP* want = PatternedBitmap(50, 34);
             int c = makecol(colour.r, colour.g, colour.b);
             FillRect(got, r.x1, r.y1, r.x2, r.y2, c);
             rectfill(want, r.x1, r.y1, r.x2, r.y2, c);

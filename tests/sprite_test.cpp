@@ -1,10 +1,10 @@
 // Run-length sprites have exactly the pixels of the library's masked drawing
 // of their image, mirrored or not, wherever the clipping cuts them.
 #include "anim/sprite.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace {
 
 // An image of rows `rows`: '.' the mask colour, any other character a colour
 // of its own for each pixel, so a pixel out of place shows.
-BITMAP* Image(const std::vector<std::string>& rows) {
+BITMAP* MaskedImage(const std::vector<std::string>& rows) {
     BITMAP* bmp = create_bitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < bmp->h; ++y) {
         for (int x = 0; x < bmp->w; ++x) {
@@ -22,23 +22,6 @@ BITMAP* Image(const std::vector<std::string>& rows) {
         }
     }
     return bmp;
-}
-
-// A grey bitmap clipped to a rectangle inside its edges.
-BITMAP* Dest() {
-    BITMAP* bmp = create_bitmap(60, 40);
-    clear_to_color(bmp, makecol(128, 128, 128));
-    set_clip_rect(bmp, 6, 5, 49, 31);
-    return bmp;
-}
-
-bool SamePixels(BITMAP* a, BITMAP* b) {
-    for (int y = 0; y < a->h; ++y) {
-        if (std::memcmp(a->line[y], b->line[y], a->w * 2) != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -57,15 +40,15 @@ TEST(Sprite, DrawsWhatMaskedDrawingDrawsWhereverItIsCut) {
     // beyond each edge.
     const struct {
         int left, top;
-    } corners[] = {{15, 12}, {2, 12}, {40, 12}, {15, 2},  {15, 29}, {-3, -1},
-                   {45, 30}, {-30, 12}, {50, 12}, {15, -5}, {15, 32}};
+    } corners[] = {{15, 12}, {2, 12},   {48, 12}, {15, 2},  {15, 32}, {-3, -1},
+                   {50, 33}, {-30, 12}, {54, 12}, {15, -5}, {15, 35}};
     for (const auto& image : images) {
-        BITMAP* bmp = Image(image.rows);
+        BITMAP* bmp = MaskedImage(image.rows);
         for (bool mirrored : {false, true}) {
             Sprite sprite(bmp, mirrored);
             for (const auto& c : corners) {
-                BITMAP* got = Dest();
-                BITMAP* want = Dest();
+                BITMAP* got = PatternedBitmap(60, 40);
+                BITMAP* want = PatternedBitmap(60, 40);
                 sprite.Draw(got, c.left, c.top);
                 if (mirrored) {
                     draw_sprite_h_flip(want, bmp, c.left, c.top);

@@ -132,6 +132,26 @@ bool SameColour(int a, int b) {
     return getr(a) == getr(b) && getg(a) == getg(b) && getb(a) == getb(b);
 }
 
+BITMAP* PatternedBitmap(int w, int h) {
+    BITMAP* bmp = create_bitmap(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            putpixel(bmp, x, y, makecol(x * 5, y * 7, (x + y) * 3));
+        }
+    }
+    set_clip_rect(bmp, 5, 4, w - 7, h - 6);
+    return bmp;
+}
+
+bool SamePixels(BITMAP* a, BITMAP* b) {
+    for (int y = 0; y < a->h; ++y) {
+        if (std::memcmp(a->line[y], b->line[y], a->w * 2) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool PixelIs(BITMAP* bmp, int x, int y, char c) {
     int p = getpixel(bmp, x, y);
     return p != -1 && SameColour(p, FixtureColour(c));

@@ -84,6 +84,12 @@ std::string SaveSolid(const std::string& path, int w, int h, char c);
 bool PixelIs(BITMAP* bmp, int x, int y, char c);
 bool SameColour(int a, int b);
 
+// A 16-bit bitmap of many colours, so that a pixel written where it should not
+// be shows, clipped to a rectangle 5 to 7 pixels inside its edges.
+BITMAP* PatternedBitmap(int w, int h);
+// Whether two 16-bit bitmaps of one size hold the same pixels.
+bool SamePixels(BITMAP* a, BITMAP* b);
+
 // Lets go of every key and unplugs the pad: both are the library's globals,
 // which outlive a test.
 void ReleaseKeysAndPad();
