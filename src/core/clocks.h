@@ -10,10 +10,11 @@ extern std::atomic<int> logic_pending;
 extern std::atomic<int> anim_time;
 
 void logic_counter();
-
-// Sleeps until a logic tick is owed, or `most_ms` have passed; true when one is.
-bool WaitForLogicTick(int most_ms);
 void anim_counter();
+
+// Sleeps until a logic tick is owed, or `most_ms` have passed; true when one
+// is. The logic clock's callback wakes it.
+bool WaitForLogicTick(int most_ms);
 
 // How often a waiting screen looks at the keys: far more often than a key
 // press lasts, far less often than a busy loop.

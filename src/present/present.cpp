@@ -543,13 +543,10 @@ void Present(BITMAP* frame) {
 
 // Two memory bitmaps of one size and depth trade their pixels by trading
 // the memory their rows point into; each keeps its own rows' table.
-static bool CanTradePixels(const BITMAP* a, const BITMAP* b) {
-    auto whole = [](const BITMAP* bmp) {
-        return is_memory_bitmap(const_cast<BITMAP*>(bmp)) &&
-               !is_sub_bitmap(const_cast<BITMAP*>(bmp));
-    };
+static bool CanTradePixels(BITMAP* a, BITMAP* b) {
+    auto whole = [](BITMAP* bmp) { return is_memory_bitmap(bmp) && !is_sub_bitmap(bmp); };
     return a != b && whole(a) && whole(b) && a->w == b->w && a->h == b->h &&
-           bitmap_color_depth(const_cast<BITMAP*>(a)) == bitmap_color_depth(const_cast<BITMAP*>(b));
+           bitmap_color_depth(a) == bitmap_color_depth(b);
 }
 
 void PresentTaking(BITMAP* frame) {

@@ -72,6 +72,25 @@ static std::string TakeBinding(Settings& s, const std::string& name, const std::
     return why.empty() ? why : name + ": " + why;
 }
 
+// An on or off choice that a fresh file leaves out while it is the default:
+// only one the player changed is written.
+template <bool Settings::*CHOICE, const char* NAME> SettingName OnOffName() {
+    return {NAME,
+            [](Settings& s, const std::string&, const std::string& v) {
+                return ReadYesNo(v, s.*CHOICE);
+            },
+            [](const Settings& s, SettingLines& lines) {
+                if (s.*CHOICE != Settings().*CHOICE) {
+                    lines.push_back({NAME, s.*CHOICE ? "on" : "off"});
+                }
+            },
+            "on or off"};
+}
+
+static constexpr char TIMER[] = "timer";
+static constexpr char GHOST[] = "ghost";
+static constexpr char VSYNC[] = "vsync";
+
 const std::vector<SettingName>& SettingNames() {
     static const std::vector<SettingName> names = {
         {"fullscreen",
@@ -122,38 +141,9 @@ const std::vector<SettingName>& SettingNames() {
              lines.push_back({"muted", YesNo(s.muted)});
          },
          "yes or no"},
-        {"timer",
-         [](Settings& s, const std::string&, const std::string& v) {
-             return ReadYesNo(v, s.timer);
-         },
-         // Off is the default, so only a timer the player turned on is written.
-         [](const Settings& s, SettingLines& lines) {
-             if (s.timer) {
-                 lines.push_back({"timer", "on"});
-             }
-         },
-         "on or off"},
-        {"ghost",
-         [](Settings& s, const std::string&, const std::string& v) {
-             return ReadYesNo(v, s.ghost);
-         },
-         // On is the default, so only a ghost the player turned off is written.
-         [](const Settings& s, SettingLines& lines) {
-             if (!s.ghost) {
-                 lines.push_back({"ghost", "off"});
-             }
-         },
-         "on or off"},
-        {"vsync",
-         [](Settings& s, const std::string&, const std::string& v) {
-             return ReadYesNo(v, s.vsync);
-         },
-         [](const Settings& s, SettingLines& lines) {
-             if (s.vsync) {
-                 lines.push_back({"vsync", "on"});
-             }
-         },
-         "on or off"},
+        OnOffName<&Settings::timer, TIMER>(),
+        OnOffName<&Settings::ghost, GHOST>(),
+        OnOffName<&Settings::vsync, VSYNC>(),
         {"bind.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, false, l); },
          "", TakeBinding},
         {"pad.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, true, l); },

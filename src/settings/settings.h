@@ -29,10 +29,7 @@ struct Settings {
     // Practice's ghost of the best attempt, which G turns off and on.
     bool ghost = true;
     // Each frame of a level waits for the library's vertical retrace before
-    // it is shown. Off by default: on X11 the library has no retrace to wait
-    // for, only a count its timer moves 70 times a second, so the wait
-    // delays every frame by up to a logic tick and the frame rate is the
-    // logic clock's either way.
+    // it is shown (why it is off by default: ChooseRetraceWait).
     bool vsync = false;
 };
 
