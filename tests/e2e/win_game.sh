@@ -22,11 +22,15 @@ wait_for "the score line" region_has_colour "$SCORE_BAND" 0,0,0 100
 wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 screenshot counted
 # A second level won in its first pass would meet Enter still held and skip
-# the closing picture; this one takes a shot.
+# the closing picture; this one takes a shot. The second level's clock runs
+# from after this Return until before the closing picture shows: timed here, it
+# bounds the seconds the level may lose however slow the machine is.
+second_level_began=$(date +%s%3N)
 key_tap Return
 key_down space
 
 screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
+second_level_ms=$(($(date +%s%3N) - second_level_began))
 key_up space
 [ "$(cat "$GAME_DATA/gamewon")" = "toggle " ] || fail "the marker is not written before the closing picture"
 wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
@@ -51,10 +55,16 @@ region_has_colour 800x30+0+150 255,0,0 1 && fail "a second red row ($LAST_SHOT)"
 screenshot table
 save_screenshot halloffame.png
 wait_file "$GAME_DATA/highscores"
-# 90 + 200 seconds, or one less if the second level's clock ticked a second
-# before the troll fell.
+# 90 + 200 seconds, less one if the first level's clock ticked a second in its
+# one pass, and less each second the second level's clock passed: at most the
+# whole seconds the test waited for it, rounded up.
 table=$(cat -A "$GAME_DATA/highscores")
-[[ $table =~ ^AZB\ (290|289)\ \$$ ]] || fail "highscores holds '$table'"
+[[ $table =~ ^AZB\ ([0-9]+)\ \$$ ]] || fail "highscores holds '$table'"
+score=${BASH_REMATCH[1]}
+lowest=$((290 - 1 - (second_level_ms + 999) / 1000))
+[ "$score" -le 290 ] && [ "$score" -ge "$lowest" ] ||
+    fail "highscores holds '$table': not within $lowest to 290 (the second level took at most $second_level_ms ms)"
+note "the table holds $score (from $lowest to 290 allowed)"
 printf 'toggle ' | cmp - "$GAME_DATA/gamewon" || fail "gamewon holds '$(cat -A "$GAME_DATA/gamewon")'"
 ls "$GAME_DATA" | grep -q '\.tmp$' && fail "a temporary file was left in data/"
 key_tap Return
