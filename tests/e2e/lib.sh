@@ -75,6 +75,9 @@ echo 'pcm.!default { type null }' >"$ASOUNDRC"
 
 note() { echo "[$SCENARIO +$((SECONDS - E2E_START))s] $*" >&2; }
 
+# now_ms: the wall clock in milliseconds, to time what the game took.
+now_ms() { date +%s%3N; }
+
 # Ends the scenario as failed; on_exit prints what the game said and keeps
 # the screenshots.
 fail() {
@@ -463,10 +466,10 @@ close_to_exit() {
     [ -n "$GAME_WINDOW" ] || fail "close_to_exit before wait_window"
     local helper=$INFAMY_BUILD/tests/infamy-close-request started
     [ -x "$helper" ] || fail "no $helper (build first)"
-    started=$(date +%s%3N)
+    started=$(now_ms)
     "$helper" "$GAME_WINDOW" || fail "could not send the close request to window $GAME_WINDOW"
     expect_exit 0
-    CLOSE_MS=$(($(date +%s%3N) - started))
+    CLOSE_MS=$(($(now_ms) - started))
     note "closed in $CLOSE_MS ms"
 }
 
@@ -574,11 +577,11 @@ shot_sound_delay() {
     focus_game
     local pressed pressed_ms written written_ms onset
     pressed=$(captured_bytes)
-    pressed_ms=$(date +%s%3N)
+    pressed_ms=$(now_ms)
     xdotool keydown space
     wait_captured $((pressed + $(sound_bytes 0.5)))
     written=$(($(captured_bytes) - pressed))
-    written_ms=$(($(date +%s%3N) - pressed_ms))
+    written_ms=$(($(now_ms) - pressed_ms))
     xdotool keyup space
     onset=$(captured_slice "$pressed" 0.5 | od -An -v -tu2 -w4 |
         awk -v o=$SOUND_ONSET '{ d = $1 - 32768; if (!seen && (d > o || d < -o)) { print NR - 1; seen = 1 } }')

@@ -30,10 +30,10 @@ wait_for "the seconds left to change" ClockMoved
 
 read -r load _ </proc/loadavg
 limit=$(awk -v load="$load" -v cores="$(nproc)" 'BEGIN { printf "%d", 1000 * (1 + load / cores) }')
-started=$(date +%s%3N)
+started=$(now_ms)
 key_down Escape
 expect_exit 0
-took=$(($(date +%s%3N) - started))
+took=$(($(now_ms) - started))
 key_up Escape
 note "Escape ended the crowded level in $took ms (bound $limit ms)"
 [ "$took" -le "$limit" ] || fail "Escape took $took ms to end the game, more than $limit ms"

@@ -34,11 +34,10 @@ OnesChanged() {
 }
 # A loaded machine may take screenshots so slowly that a second goes by
 # unseen; the count then starts again from the digit shown.
-NowMs() { date +%s%3N; }
-last_change=$(NowMs)
+last_change=$(now_ms)
 while [ "$seen" -lt 7 ]; do
     wait_for -t 5 "the seconds to count down" OnesChanged
-    now=$(NowMs)
+    now=$(now_ms)
     if [ "$seen" -gt 0 ] && [ $((now - last_change)) -gt 1500 ]; then
         note "a second may have gone by unseen; counting again"
         seen=-1
@@ -72,11 +71,11 @@ note "the seconds left dropped by $drop over the stall"
 # Playing on: the clock goes on from there, one second later (or two, when
 # a slow screenshot may have missed one).
 mv "$after" "$SHOTS/ones-$seen.png"
-waited_from=$(NowMs)
+waited_from=$(now_ms)
 wait_for -t 5 "the seconds to count on after the stall" OnesChanged
 next=$((seen + drop + 1 - 10))
 if ! SameCell "$SHOTS/ones-now.png" "$SHOTS/ones-$next.png"; then
-    [ $(($(NowMs) - waited_from)) -gt 1500 ] &&
+    [ $(($(now_ms) - waited_from)) -gt 1500 ] &&
         SameCell "$SHOTS/ones-now.png" "$SHOTS/ones-$((next + 1)).png" ||
         fail "the second after the stall was not one less (shot $LAST_SHOT)"
     note "a second may have gone by unseen after the stall; the next one matches"

@@ -25,12 +25,12 @@ screenshot counted
 # the closing picture; this one takes a shot. The second level's clock runs
 # from after this Return until before the closing picture shows: timed here, it
 # bounds the seconds the level may lose however slow the machine is.
-second_level_began=$(date +%s%3N)
+second_level_began=$(now_ms)
 key_tap Return
 key_down space
 
 screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
-second_level_ms=$(($(date +%s%3N) - second_level_began))
+second_level_ms=$(($(now_ms) - second_level_began))
 key_up space
 [ "$(cat "$GAME_DATA/gamewon")" = "toggle " ] || fail "the marker is not written before the closing picture"
 wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
