@@ -104,6 +104,8 @@ TEST(ProgressFile, RefusesDamagedFilesNamingTheLine) {
          HEAD + "reached 1\n" + BEST1 + "infamy-demo 1\nlevels 0000abcd\nskipping no\n"
                                         "level 1 clock 100 phase 0\n30 X 0\nend won score 1\n",
          "progress:8: expected \"COUNT KEYS DRIFT"},
+        {"a demo of only a comment names its first line", HEAD + "reached 1\n" + BEST1 + "# soon\n",
+         "progress:4: empty, or not a demo of this game"},
         {"a demo of another level", HEAD + "reached 2\n" + BEST1 + DemoText(2),
          "progress:4: the best of level 1 must be a demo of one won attempt at that level"},
         {"a demo of a lost attempt",

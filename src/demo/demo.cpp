@@ -605,9 +605,10 @@ static bool NextLine(std::istream& in, std::string& text, bool& whole) {
     return !text.empty();
 }
 
-Demo Demo::Read(std::istream& in, const std::string& name) {
+Demo Demo::Read(std::istream& in, const std::string& name, int first_line) {
     DemoReader reader;
     reader.name = name;
+    reader.number = first_line - 1;
     std::string text;
     bool whole = false;
     long bytes = 0;
@@ -636,7 +637,7 @@ Demo Demo::Read(std::istream& in, const std::string& name) {
         }
     }
     if (reader.demo.error.empty() && !reader.header) {
-        reader.number = 1;
+        reader.number = first_line;
         reader.Fail("empty, or not a demo of this game");
     }
     if (reader.demo.error.empty() && (!reader.have_levels || !reader.have_skipping)) {

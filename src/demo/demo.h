@@ -137,7 +137,9 @@ class Demo {
     // file leaves it out.
     int SetUpClock() const;
 
-    static Demo Read(std::istream& in, const std::string& name);
+    // `in` read as the demo file `name`, whose lines are counted from
+    // `first_line`: a demo kept inside another file names that file's lines.
+    static Demo Read(std::istream& in, const std::string& name, int first_line = 1);
     static Demo Load(const std::string& path);
 };
 

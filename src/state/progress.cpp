@@ -104,20 +104,6 @@ class ProgressReader {
         return Fail(number, "expected \"reached N\" or \"best LEVEL ...\", not '" + words[0] + "'");
     }
 
-    // The demo reader's complaint "NAME:LINE: what" about the demo gathered,
-    // with the line counted in this file.
-    std::string InFile(const std::string& complaint) const {
-        const std::string start = name + ":";
-        std::size_t digits = start.size();
-        std::size_t colon = complaint.find(':', digits);
-        long line = 0;
-        if (complaint.compare(0, start.size(), start) != 0 || colon == std::string::npos ||
-            !ReadNumber(complaint.substr(digits, colon - digits), 1, INT_MAX, line)) {
-            return complaint;
-        }
-        return start + std::to_string(line + demo_first_line - 1) + complaint.substr(colon);
-    }
-
     // The demo gathered for the last best, read as a demo of one won attempt
     // at its level.
     bool EndDemo() {
@@ -131,9 +117,9 @@ class ProgressReader {
                                                  " has no demo after it");
         }
         std::istringstream in(demo_text);
-        Demo demo = Demo::Read(in, name);
+        Demo demo = Demo::Read(in, name, demo_first_line);
         if (!demo.error.empty()) {
-            error = InFile(demo.error);
+            error = demo.error;
             return false;
         }
         if (demo.attempts.size() != 1 || demo.attempts[0].level != best_level ||
