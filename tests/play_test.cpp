@@ -698,16 +698,7 @@ TEST_F(PlayFixture, TheSoundOfPlayIsHeardAgainInThePlaybackOfItsDemo) {
     DemoPlayer player(demo);
     player.SetUp(played);
     HeardRun heard_played;
-    PassSource from_demo;
-    from_demo.wait_for_tick = [&] { player.OwePass(); };
-    from_demo.before_attempt = [&](::Run& r) { player.BeforeAttempt(r); };
-    from_demo.controls = [&] { return player.Controls(); };
-    from_demo.start_clock = [&] { return player.StartClock(); };
-    from_demo.step_clock = [&] { return player.StepClock(); };
-    from_demo.end_clock = [&] { return player.EndClock(); };
-    from_demo.leave = [&] { return player.over; };
-    from_demo.show_ending = [&](const Settled& s) { player.CheckEnding(s); };
-    bool won = played.PlayLevels(nullptr, font, from_demo, heard_played.Listeners());
+    bool won = played.PlayLevels(nullptr, font, DemoSource(player), heard_played.Listeners());
 
     EXPECT_EQ(DemoPlayed::AS_RECORDED, player.Outcome(played, won)) << player.mismatch;
     EXPECT_EQ(heard_live.heard, heard_played.heard);

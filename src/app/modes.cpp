@@ -86,14 +86,6 @@ void ShowInWindow(PassSource& source, WindowKeys& keys) {
     };
 }
 
-// A demo's part of a mode, the same in the window and headless: the clocks
-// its attempts, steps and passes read.
-void ClocksFromDemo(PassSource& source, DemoPlayer& player) {
-    source.start_clock = [&player] { return player.StartClock(); };
-    source.step_clock = [&player] { return player.StepClock(); };
-    source.end_clock = [&player] { return player.EndClock(); };
-}
-
 // What watches play in the window, live and played back alike, in this order:
 // the sound, and the run's timer (logic steps played, so pauses and pictures
 // are not counted).
@@ -333,17 +325,13 @@ int PlayBackFast(const Demo& demo) {
     Run run;
     player.SetUp(run);
     int attempts = 0;
-    PassSource source;
-    source.wait_for_tick = [&player] { player.OwePass(); };
-    source.before_attempt = [&player](Run& r) { player.BeforeAttempt(r); };
-    ClocksFromDemo(source, player);
-    source.controls = [&player] { return player.Controls(); };
-    source.leave = [&player] { return player.over; };
-    source.show_ending = [&](const Settled& settled) {
-        player.CheckEnding(settled);
-        PrintAttempt(++attempts, settled, run.score);
+    PlayListener printing;
+    printing.settled = [&attempts](const Run& settled_run, const Settled& settled) {
+        PrintAttempt(++attempts, settled, settled_run.score);
     };
-    bool won = run.PlayLevels(nullptr, nullptr, source);
+    PlayListeners listeners;
+    listeners.Add(printing);
+    bool won = run.PlayLevels(nullptr, nullptr, DemoSource(player), listeners);
     std::vector<std::string> notice;
     return ReportPlayback(player, run, won, notice);
 }

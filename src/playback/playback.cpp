@@ -153,6 +153,23 @@ void DemoPlayer::CheckEnding(const Settled& settled) {
     ++attempt;
 }
 
+void ClocksFromDemo(PassSource& source, DemoPlayer& player) {
+    source.start_clock = [&player] { return player.StartClock(); };
+    source.step_clock = [&player] { return player.StepClock(); };
+    source.end_clock = [&player] { return player.EndClock(); };
+}
+
+PassSource DemoSource(DemoPlayer& player) {
+    PassSource source;
+    source.wait_for_tick = [&player] { player.OwePass(); };
+    source.before_attempt = [&player](Run& run) { player.BeforeAttempt(run); };
+    ClocksFromDemo(source, player);
+    source.controls = [&player] { return player.Controls(); };
+    source.leave = [&player] { return player.over; };
+    source.show_ending = [&player](const Settled& settled) { player.CheckEnding(settled); };
+    return source;
+}
+
 bool WaitUntil(std::chrono::steady_clock::time_point due, const std::function<bool()>& leave) {
     const auto LOOK = std::chrono::milliseconds(KEY_POLL_MS);
     for (;;) {

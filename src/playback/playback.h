@@ -89,6 +89,14 @@ class DemoPlayer {
     std::string Where() const;
 };
 
+// The clocks `player`'s demo gives a run's attempts, steps and passes, as the
+// source of a mode that plays it.
+void ClocksFromDemo(PassSource& source, DemoPlayer& player);
+// The demo alone as the source of a run played as fast as it goes: its passes,
+// attempts, clocks and controls, left where the demo is over, each ending
+// checked against the demo's. `player` must outlive the source's use.
+PassSource DemoSource(DemoPlayer& player);
+
 // Waits until `due`, looking at `leave` every KEY_POLL_MS meanwhile; false
 // when it said to leave.
 bool WaitUntil(std::chrono::steady_clock::time_point due, const std::function<bool()>& leave);
