@@ -223,7 +223,7 @@ StartRow() {
         wait_window
         local taps=0
         while game_running && [ "$taps" -lt 40 ] &&
-            ! region_has_colour 320x24+40+20 128,0,0 150; do
+            ! hud_shown; do
             TapReturnIfRunning
             taps=$((taps + 1))
         done

@@ -4,7 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 
 start_display
-HUD=128,0,0
 
 note "at the title"
 make_game_folder generated
@@ -18,14 +17,14 @@ note "in a level"
 start_game
 wait_window
 leave_title
-wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
+wait_hud "the head-up display" "$HUD_RIGHT"
 close_to_exit
 
 note "paused"
 start_game
 wait_window
 leave_title
-wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
+wait_hud "the head-up display" "$HUD_RIGHT"
 key_tap p
 wait_for "the paused frame" region_has_colour 800x80+0+250 255,255,255 100
 close_to_exit

@@ -16,7 +16,6 @@ make_map "$GAME_DATA/range.bmp" \
     "###############################"
 write_levels range.bmp 1 5 range.bmp 2 30
 DEMO=$WORK/run.demo
-HUD=128,0,0
 
 game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 # picture_up PICTURE [REGION]: the picture is on the screen (in REGION, above
@@ -30,7 +29,7 @@ start_game --record "$DEMO"
 wait_window
 leave_title
 # The first attempt: nothing pressed, the five seconds run out.
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "the level's head-up display"
 picture_up "$GAME_DATA/time.bmp"
 # The second: run and fire from the first step until the troll falls.
 key_down Right
@@ -99,7 +98,7 @@ expect_exit 3
 # Escape stops a playback, in a level as anywhere, with status 0.
 start_game --play "$DEMO"
 wait_window
-wait_for "the playback's first level" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "the playback's first level"
 escape_to_exit 0
 [ ! -e "$GAME_DATA/highscores" ] || fail "the stopped playback stored a table"
 

@@ -27,7 +27,6 @@ wait_file "$SETTINGS_FILE" '^fullscreen = no$'
 
 # Into a level, and fullscreen again from there: the head-up display scaled.
 key_tap Return
-HUD=128,0,0
 # plays_on HUD_REGION MIN: after a switch of the game's own the level plays on,
 # not paused: its picture changes (the clock counts down) and the head-up
 # display is not dimmed. The focus calls a switch brings may come late, so
@@ -43,7 +42,7 @@ plays_on() {
     }
     wait_for "the level to play on after the switch, not paused" PlaysOn
 }
-wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
+wait_hud "the head-up display" "$HUD_RIGHT"
 key_tap F11
 wait_fullscreen
 wait_for "the head-up display, scaled" region_has_colour 576x43+1032+36 "$HUD" 400
@@ -52,8 +51,8 @@ wait_file "$SETTINGS_FILE" '^fullscreen = yes$'
 # And back: a switch of the game's own is no lost focus, so the level plays on.
 key_tap F11
 wait_window
-wait_for "the head-up display in the window" region_has_colour 320x24+440+20 "$HUD" 150
-plays_on 320x24+440+20 150
+wait_hud "the head-up display in the window" "$HUD_RIGHT"
+plays_on "$HUD_RIGHT" 150
 key_tap F11
 wait_fullscreen
 wait_for "the head-up display, scaled" region_has_colour 576x43+1032+36 "$HUD" 400

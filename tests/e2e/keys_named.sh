@@ -13,15 +13,13 @@ make_floor_map "$GAME_DATA/one.bmp"
 write_levels one.bmp 99 600
 mkdir -p "$(dirname "$SETTINGS_FILE")"
 
-HUD=128,0,0
-HUD_BAND=320x24+440+20
 PAUSED_WORD=800x40+0+250
 PAUSED_HELP=800x40+0+305
 INITIALS_HEADING=800x30+0+30
 LETTERS=800x40+0+245
 INITIALS_HELP=800x90+0+445
-LevelPlaying() { region_has_colour "$HUD_BAND" "$HUD" 150; }
-Paused() { region_has_colour "$PAUSED_WORD" 255,255,255 100 && ! region_has_colour "$HUD_BAND" "$HUD" 1 "$LAST_SHOT"; }
+LevelPlaying() { hud_shown "$HUD_RIGHT"; }
+Paused() { region_has_colour "$PAUSED_WORD" 255,255,255 100 && ! region_has_colour "$HUD_RIGHT" "$HUD" 1 "$LAST_SHOT"; }
 
 # PlayThrough NAME PAUSE ACCEPT UP: one game with those X keys; leaves the
 # paused frame in $SHOTS/NAME-paused.png and the initials screen in

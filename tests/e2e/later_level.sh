@@ -9,17 +9,16 @@ start_game
 wait_window
 leave_title
 
-HUD=128,0,0
 # Each skip shows the win picture, left with Enter, then the next level.
 for level in 1 2 3 4 5 6; do
-    wait_for "level $level" region_has_colour 320x24+40+20 "$HUD" 150
+    wait_hud "level $level"
     key_down Tab
     screen_matches "$GAME_DATA/win.bmp" "$ABOVE_PROMPT"
     key_up Tab
     key_tap Return
 done
 
-wait_for "level 7" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "level 7"
 key_down Right
 key_down space
 wait_for -t 90 "shots or blood in level 7" region_has_colour 800x520+0+60 255,0,0 300

@@ -10,7 +10,6 @@ start_game
 wait_window
 leave_title
 
-HUD=128,0,0
 wait_for "level 1" region_has_colour 220x24+40+20 "$HUD" 150
 # The band of the screen where the ground runs under the player's feet.
 GROUND_BAND=800x28+0+452

@@ -951,14 +951,27 @@ open_options() {
     fail "the options screen did not open through $taps presses of O (last: $LAST_SHOT)"
 }
 
+# ---------------------------------------------------------- head-up display
+
+# The head-up display's colour, and its two halves in the 800 x 600 window:
+# the kill count and the level on the left, the score and the seconds left on
+# the right. A level is in play while they show.
+HUD=128,0,0
+HUD_LEFT=320x24+40+20
+HUD_RIGHT=320x24+440+20
+# hud_shown [REGION]: a fresh screenshot shows the head-up display in REGION
+# (HUD_LEFT by default). A predicate.
+hud_shown() { region_has_colour "${1:-$HUD_LEFT}" "$HUD" 150; }
+# wait_hud DESCRIPTION [REGION]: waits until hud_shown holds.
+wait_hud() { wait_for "$1" hud_shown "${2:-}"; }
+
 # ----------------------------------------------------------------- level 1
 
 # enter_level_one: leaves the title (see leave_title) and waits for the
-# head-up display of the generated level 1, drawn in HUD.
-HUD=128,0,0
+# head-up display of the generated level 1.
 enter_level_one() {
     leave_title
-    wait_for "the first level" region_has_colour 320x24+40+20 "$HUD" 150
+    wait_hud "the first level"
 }
 
 # fire_with KEY: in the first seconds of the generated level 1, holding KEY

@@ -12,12 +12,10 @@ start_game
 wait_window
 leave_title
 
-HUD=128,0,0
-HUD_BAND=320x24+440+20
 # The white text on the dimmed level (white itself no longer shows there).
 PAUSED_BAND=800x80+0+250
-LevelPlaying() { region_has_colour "$HUD_BAND" "$HUD" 150; }
-Paused() { region_has_colour "$PAUSED_BAND" 255,255,255 100 && ! region_has_colour "$HUD_BAND" "$HUD" 1 "$LAST_SHOT"; }
+LevelPlaying() { hud_shown "$HUD_RIGHT"; }
+Paused() { region_has_colour "$PAUSED_BAND" 255,255,255 100 && ! region_has_colour "$HUD_RIGHT" "$HUD" 1 "$LAST_SHOT"; }
 wait_for "the level" LevelPlaying
 
 key_tap p

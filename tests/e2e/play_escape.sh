@@ -11,7 +11,6 @@ start_game
 wait_window
 leave_title
 
-HUD=128,0,0
 RIM=255,240,220
 wait_for "the kill count at the top left" region_has_colour 220x24+40+20 "$HUD" 150
 wait_for "the level and score in the middle" region_has_colour 200x24+300+20 "$HUD" 150

@@ -35,10 +35,10 @@ grep -qE "the demo plays otherwise: $WHY" "$WORK/fast.out" || fail "--fast said:
 # An hour of passes of ten steps: Escape ends it, and so does the close button.
 start_game --play "$SLOW"
 wait_window
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+wait_hud "the level's head-up display"
 escape_to_exit 0
 start_game --play "$SLOW"
 wait_window
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+wait_hud "the level's head-up display"
 close_to_exit
 expect_no_xmessage

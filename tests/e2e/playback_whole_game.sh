@@ -18,7 +18,7 @@ SCORE=$(sed -nE 's/^finish score ([0-9]+) .*/\1/p' "$DEMO")
 
 start_game --play "$DEMO"
 wait_window
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+wait_hud "the level's head-up display"
 screen_matches "$GAME_DATA/wingame.bmp" 800x490+0+0
 wait_for "the playback's end" game_stdout_has "^score [0-9-]+[,;]"
 expect_exit 0

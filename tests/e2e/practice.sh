@@ -29,11 +29,10 @@ PROGRESS=$GAME_DATA/progress
 # best_seconds: level 1's best in the progress file.
 best_seconds() { sed -n 's/^best 1 seconds \([0-9]*\) .*/\1/p' "$PROGRESS"; }
 
-HUD=128,0,0
 start_game
 wait_window
 leave_title
-wait_for "level 1" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "level 1"
 # Three seconds crouched, then running and firing until the troll falls.
 key_hold Up 3000
 key_down Right
@@ -45,7 +44,7 @@ wait_file "$PROGRESS"
 # The seconds are counted first; keys pressed meanwhile are not taken.
 wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 key_tap Return
-wait_for "level 2" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "level 2"
 escape_to_exit 0
 grep -qx 'reached 2' "$PROGRESS" || fail "the progress holds no 'reached 2': $(head -3 "$PROGRESS")"
 RUN_BEST=$(best_seconds)
@@ -62,7 +61,7 @@ wait_for "level 1 chosen" region_has_colour 800x30+0+100 255,0,0 100
 region_has_colour 800x30+0+140 0,0,0 100 "$LAST_SHOT" || fail "no level 2 line ($LAST_SHOT)"
 save_screenshot practice.png
 key_tap Return
-wait_for "practice of level 1" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "practice of level 1"
 
 # Standing still: the best runs on to where it won, right of the player,
 # under the platform, where nothing else is: pale and see-through there, so
@@ -96,7 +95,7 @@ wait_for "the ghost shown again" GhostShown
 # Lost: the level plays again, with its ghost.
 screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
 key_tap Return
-wait_for "practice of level 1 again" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "practice of level 1 again"
 key_down Right
 key_down space
 screen_matches "$GAME_DATA/win.bmp" 800x490+0+0
@@ -108,7 +107,7 @@ note "practice's best of level 1: $(best_seconds) seconds left"
 grep -qx 'reached 2' "$PROGRESS" || fail "practice changed the levels reached"
 wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 key_tap Return
-wait_for "practice of level 1 after the win" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "practice of level 1 after the win"
 key_tap Escape
 wait_for "back on the practice screen" region_has_colour 800x30+0+100 255,0,0 100
 key_tap Escape

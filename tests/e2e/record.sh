@@ -56,7 +56,7 @@ chmod +x "$WORK/limited"
 start_game "$WORK/limited" --record "$OLD"
 wait_window
 leave_title
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+wait_hud "the level's head-up display"
 escape_to_exit 1
 expect_stderr "^infamy: $OLD: cannot write the demo: File too large$"
 old_kept "with no room for the demo"
@@ -65,7 +65,7 @@ old_kept "with no room for the demo"
 start_game --record "$OLD"
 wait_window
 leave_title
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+wait_hud "the level's head-up display"
 escape_to_exit 0
 head -1 "$OLD" | grep -qx 'infamy-demo 1' || fail "the new demo does not start as one: $(head -2 "$OLD")"
 tail -1 "$OLD" | grep -q '^finish score 0 ' || fail "the new demo has no end: $(tail -2 "$OLD")"
@@ -76,7 +76,7 @@ tail -1 "$OLD" | grep -q '^finish score 0 ' || fail "the new demo has no end: $(
 start_game --record here.demo
 wait_window
 leave_title
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 128,0,0 150
+wait_hud "the level's head-up display"
 escape_to_exit 0
 [ -s "$ELSEWHERE/here.demo" ] || fail "no demo where the game was started: $(ls "$ELSEWHERE")"
 [ ! -e "$GAME_DATA/here.demo" ] || fail "the demo went into the data folder"

@@ -18,8 +18,6 @@ make_map "$GAME_DATA/range.bmp" "$SKY" "${SKY:0:300}S..T${SKY:304}" "$SKY" "$FLO
 write_levels quiet.bmp 1 4 range.bmp 2 600
 printf 'toggle ' >"$GAME_DATA/gamewon"
 DEMO=$WORK/run.demo
-HUD=128,0,0
-HUD_BAND=320x24+40+20
 # The sky above the player is white in play; the paused frame is dimmed.
 SKY_BAND=800x60+0+100
 
@@ -35,11 +33,11 @@ start_game --record "$DEMO"
 wait_window
 leave_title
 # The first attempt: nothing pressed, the four seconds run out.
-wait_for "the first level's head-up display" region_has_colour "$HUD_BAND" "$HUD" 150
+wait_hud "the first level's head-up display"
 screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
 key_tap Return
 # The second: skipped with Tab.
-wait_for "the second attempt's head-up display" region_has_colour "$HUD_BAND" "$HUD" 150
+wait_hud "the second attempt's head-up display"
 key_tap Tab
 screen_matches "$GAME_DATA/win.bmp" 800x490+0+0
 # F11 on the picture, to fullscreen and back, before the next level.
@@ -49,7 +47,7 @@ key_tap F11
 wait_window
 key_tap Return
 # The second level: firing from its start, through a stall and a pause.
-wait_for "the second level's head-up display" region_has_colour "$HUD_BAND" "$HUD" 150
+wait_hud "the second level's head-up display"
 wait_for "the sky over the second level" playing
 key_down space
 GAME_PID=$(cat "$GAME_PID_FILE")
@@ -57,7 +55,7 @@ kill -STOP "$GAME_PID"
 sleep 1 # the stall itself, not a wait for anything
 kill -CONT "$GAME_PID"
 note "stalled for a second"
-wait_for "play after the stall" region_has_colour "$HUD_BAND" "$HUD" 150
+wait_hud "play after the stall"
 key_tap p
 wait_for "the pause" paused
 key_tap p

@@ -17,8 +17,7 @@ start_game
 wait_window
 leave_title
 
-HUD=128,0,0
-wait_for "the head-up display of the crowded level" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "the head-up display of the crowded level"
 # Frames keep coming: the seconds left count down.
 screenshot first
 FIRST=$LAST_SHOT

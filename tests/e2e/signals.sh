@@ -9,8 +9,7 @@ start_display
 make_game_folder generated
 quiet_level
 
-HUD=128,0,0
-InPlay() { region_has_colour 320x24+40+20 "$HUD" 150; }
+InPlay() { hud_shown; }
 # A press that lands while a slow start-up has not yet reached the title's
 # key loop is missed: Return again until the level shows.
 ReturnUntilPlay() {

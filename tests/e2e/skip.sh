@@ -21,7 +21,7 @@ wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 screen_matches "$GAME_DATA/win.bmp" "$ABOVE_PROMPT"
 key_tap Return
 
-wait_for "the second level" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "the second level"
 key_down Tab
 screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
 key_up Tab

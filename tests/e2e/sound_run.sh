@@ -40,9 +40,7 @@ at() { note "$1 at $(awk -v b="$(captured_bytes)" -v r=$((SOUND_RATE * SOUND_FRA
 
 start_display
 make_game_folder generated
-HUD=128,0,0
-HUD_BAND=320x24+440+20
-LevelPlaying() { region_has_colour "$HUD_BAND" "$HUD" 150; }
+LevelPlaying() { hud_shown "$HUD_RIGHT"; }
 
 # 1. The title, a level with its music, M twice, P twice, the clock's last
 #    seconds, time up, its picture; Escape.

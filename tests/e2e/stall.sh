@@ -11,8 +11,7 @@ start_game
 wait_window
 leave_title
 
-HUD=128,0,0
-wait_for "the head-up display" region_has_colour 320x24+440+20 "$HUD" 150
+wait_hud "the head-up display" "$HUD_RIGHT"
 GAME_PID=$(cat "$GAME_PID_FILE")
 
 # "NNN seconds remain" ends at x = 760 in a font of 12 x 20 cells: the last

@@ -13,8 +13,7 @@ start_game
 wait_window
 leave_title
 
-HUD=128,0,0
-wait_for "the level's head-up display" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "the level's head-up display"
 RIM=255,240,220
 pixel_is 20 30 0,0,0 "$LAST_SHOT" || fail "no black margin behind the kill count ($LAST_SHOT)"
 region_has_colour 220x26+39+19 "$RIM" 300 "$LAST_SHOT" ||
@@ -22,7 +21,7 @@ region_has_colour 220x26+39+19 "$RIM" 300 "$LAST_SHOT" ||
 screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
 wait_prompt "$GAME_DATA/time.bmp" 0,0,0
 key_tap Return
-wait_for "the level again" region_has_colour 320x24+40+20 "$HUD" 150
+wait_hud "the level again"
 screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
 escape_to_exit 0
 expect_no_xmessage
