@@ -36,7 +36,11 @@ class PauseFixture : public ::testing::Test {
             return looks < static_cast<int>(focus_script.size()) && focus_script[looks];
         };
         pause.leave = [this] { return leaving; };
-        pause.wait = [this] { Wait(); };
+        pause.hold = [this] {
+            while (!pause.Over()) {
+                Wait();
+            }
+        };
     }
     void TearDown() override {
         anim_time = 0;
@@ -146,9 +150,11 @@ TEST_F(PauseFixture, ALostFocusPausesUntilTheKeyIsPressed) {
 TEST_F(PauseFixture, LeavingWhilePausedEndsTheAttempt) {
     key_script = PressesAt({3}, 10);
     PassSource source = Source();
-    pause.wait = [this] {
-        Wait();
-        leaving = looks > 50;
+    pause.hold = [this] {
+        while (!pause.Over()) {
+            Wait();
+            leaving = looks > 50;
+        }
     };
     passes_left = 1000;
     EXPECT_EQ(NOT_YET, scene->run->PlayOn(nullptr, nullptr, source));

@@ -156,8 +156,6 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
         StoreSettings(SettingsPath(), options.saved, std::cerr);
     };
     PlayMusic(Music::TITLE);
-    SwitchDisplayWith([&input] { return input.Sample().Held(Action::FULLSCREEN); });
-    MuteWith([&input] { return input.Sample().Held(Action::MUTE); });
     return window;
 }
 

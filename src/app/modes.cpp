@@ -4,6 +4,7 @@
 #include "core/close.h"
 #include "game/play.h"
 #include "hearing/heard.h"
+#include "loop/screen_loop.h"
 #include "playback/playback.h"
 #include "practice/keeper.h"
 #include "practice/menu.h"
@@ -40,29 +41,29 @@ class WindowKeys {
 
     WindowKeys(Input& input, FONT* font) : input(input) {
         // P and the window's focus pause a level; the paused frame is the
-        // last one shown, dimmed, and the keys are looked at as often as the
-        // picture screens do.
+        // last one shown, dimmed, a screen of the screen loop, which looks
+        // at the keys for it.
         pause.pause_key = [this] { return last.Held(Action::PAUSE); };
         pause.focus_lost = [] { return window_focus_lost.exchange(false); };
         pause.leave = [this] { return Quit(); };
-        pause.show = [this, font] {
-            PauseMusic(true);
-            DrawPaused(ShownFrame(), font, this->input.bindings);
-            Present(ShownFrame());
-        };
-        pause.wait = [this] {
-            ServiceDisplay();
-            PollSoundKeys();
-            rest(KEY_POLL_MS);
-            Sample();
+        pause.hold = [this, font] {
+            Screen paused;
+            paused.enter = [] { PauseMusic(true); };
+            paused.draw = [this, font](BITMAP* frame) {
+                DrawPaused(frame, font, this->input.bindings);
+            };
+            paused.update = [this](Turn& turn) {
+                last = turn.held;
+                return pause.Over() ? Done() : Stay();
+            };
+            RunScreens(paused, this->input);
         };
     }
     WindowKeys(const WindowKeys&) = delete;
     WindowKeys& operator=(const WindowKeys&) = delete;
 
     Actions Sample() {
-        PollPad();
-        last = input.Sample();
+        last = PollKeys(input);
         return last;
     }
     // Escape (quit) at the last sample, or a close request.
@@ -73,11 +74,10 @@ class WindowKeys {
 // shown, as soon as it is drawn or after the library's vertical retrace,
 // and P and the focus pausing.
 void ShowInWindow(PassSource& source, WindowKeys& keys) {
-    source.present = [](BITMAP* buffer) {
+    source.present = [&keys](BITMAP* buffer) {
         AwaitChosenRetrace();
         PresentTaking(buffer);
-        ServiceDisplay();
-        PollSoundKeys();
+        ServeWindow(keys.last);
     };
     source.hold = [&keys](Run&) {
         if (keys.pause.HoldIfAsked()) {

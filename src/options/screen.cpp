@@ -1,10 +1,9 @@
 #include "options/screen.h"
 
 #include "core/bitmap.h"
-#include "core/clocks.h"
-#include "core/close.h"
 #include "core/datafiles.h"
 #include "core/frame.h"
+#include "loop/screen_loop.h"
 #include "options/menu.h"
 #include "options/presses.h"
 #include "present/present.h"
@@ -186,28 +185,22 @@ void ShowOptions(Settings& in_force, Settings& stored, const std::string& settin
     Carry(menu.in_force, input);
     BITMAP* backdrop = Bitmap(OPTIONS_PICTURE);
     Presses presses;
-    bool leave = false;
-    bool drawn = false;
-    while (!leave && !close_requested) {
-        PollPad();
-        bool changed = !drawn;
+    Screen screen;
+    screen.takes_display_keys = true;
+    screen.draw = [&](BITMAP* frame) { DrawMenu(frame, backdrop, f, menu); };
+    screen.update = [&](Turn& turn) {
         for (const MenuPress& press : presses.Look()) {
-            if (leave) {
-                break;
-            }
             OptionsMenu before = menu;
             MenuChange change = TakePress(menu, press);
             CarryChange(change, menu, before, settings_path, input);
-            leave = change == MenuChange::LEAVE;
-            changed = true;
+            if (change == MenuChange::LEAVE) {
+                return Done();
+            }
+            turn.redraw = true;
         }
-        if (changed && !leave) {
-            DrawMenu(ShownFrame(), backdrop, f, menu);
-            Present(ShownFrame());
-            drawn = true;
-        }
-        rest(KEY_POLL_MS);
-    }
+        return Stay();
+    };
+    RunScreens(screen, input);
     destroy_bitmap(backdrop);
     in_force = menu.in_force;
     stored = menu.stored;

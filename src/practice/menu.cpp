@@ -1,9 +1,7 @@
 #include "practice/menu.h"
 
-#include "core/clocks.h"
-#include "core/close.h"
 #include "core/frame.h"
-#include "present/present.h"
+#include "loop/screen_loop.h"
 #include "sound/sound.h"
 
 #include <algorithm>
@@ -73,44 +71,34 @@ void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu) {
 static const int BROWSE_PITCH = 800;
 
 int ChoosePracticeLevel(PracticeMenu& menu, FONT* f, Input& input) {
-    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
-    if (back == nullptr) {
-        return -1;
-    }
+    // What is held as the screen opens is no press.
     bool was_up = true, was_down = true;
     int chosen = -1;
-    bool drawn = false;
-    while (!close_requested) {
-        if (!drawn) {
-            DrawPracticeMenu(back, f, menu);
-            Present(back);
-            drawn = true;
-        }
-        PollPad();
-        Actions held = input.Sample();
+    Screen list;
+    list.draw = [&menu, f](BITMAP* frame) { DrawPracticeMenu(frame, f, menu); };
+    list.update = [&](Turn& turn) {
+        const Actions& held = turn.held;
         if (held.Held(Action::QUIT)) {
-            break;
+            return Done();
         }
         if (input.HeldApart(Action::ACCEPT, Action::QUIT) && menu.Chosen() >= 0) {
             chosen = menu.Chosen();
             PlayEffect(Effect::ACCEPT);
-            break;
+            return Done();
         }
         // A press moves once; holding it moves no further.
         bool up = held.Held(Action::LETTER_UP), down = held.Held(Action::LETTER_DOWN);
         if ((up && !was_up) || (down && !was_down)) {
             menu.Move(up ? -1 : 1);
             PlayEffect(Effect::LETTER, BROWSE_PITCH);
-            drawn = false;
+            turn.redraw = true;
         }
         was_up = up;
         was_down = down;
-        PollSoundKeys();
-        ServiceDisplay();
-        rest(KEY_POLL_MS);
-    }
+        return Stay();
+    };
+    RunScreens(list, input);
     input.Latch(Action::ACCEPT);
     input.Latch(Action::QUIT);
-    destroy_bitmap(back);
     return chosen;
 }

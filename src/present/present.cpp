@@ -327,7 +327,6 @@ class Display {
     // The colours of a 16-bit frame on a 32-bit screen; none for a screen of
     // the frame's own depth.
     DeepColours deep;
-    std::function<bool()> switch_held;
 };
 
 Display display;
@@ -562,8 +561,8 @@ void PresentTaking(BITMAP* frame) {
     DrawShown();
 }
 
-void ServiceDisplay() {
-    bool down = display.switch_held ? display.switch_held() : key[KEY_F11] != 0;
+void ServiceDisplay(bool switch_held) {
+    bool down = switch_held;
     bool pressed = down && !display.f11_held;
     display.f11_held = down;
     if (!pressed || screen == nullptr) {
@@ -599,10 +598,6 @@ bool ChangeDisplay(const DisplayChoice& choice) {
 
 void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler) {
     display.on_switch = std::move(handler);
-}
-
-void SwitchDisplayWith(std::function<bool()> held) {
-    display.switch_held = std::move(held);
 }
 
 static std::atomic<bool> retrace_wait(false);

@@ -94,13 +94,11 @@ void PresentTaking(BITMAP* frame);
 // and present it again; it is drawn again after the display changes.
 BITMAP* ShownFrame();
 
-// Looks at the display's keys: F11 switches between the window and
-// fullscreen, shows the frame again and tells the `on_switch` handler. Every
-// loop calls it as it polls its own keys.
-void ServiceDisplay();
-// What holds the switch key down, in place of F11 itself: the player's
-// binding of it.
-void SwitchDisplayWith(std::function<bool()> held);
+// Looks at the display's key (F11, unless the settings bind another), held
+// or not: a new press switches between the window and fullscreen, shows the
+// frame again and tells the `on_switch` handler. The screen loop calls it as
+// it polls the keys.
+void ServiceDisplay(bool switch_held);
 // Told of every switch made with F11, with the display's new choice.
 void OnDisplaySwitch(std::function<void(const DisplayChoice&)> handler);
 // The display as it is now.

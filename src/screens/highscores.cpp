@@ -5,12 +5,13 @@
 #include "core/datafiles.h"
 #include "core/frame.h"
 #include "paths/paths.h"
-#include "present/present.h"
+#include "loop/screen_loop.h"
 #include "screens/splash.h"
 #include "sound/sound.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 char StepLetter(char candidate, int step) {
     if (step > 0) {
@@ -94,129 +95,145 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool sa
     }
 }
 
-static void Show(BITMAP* back) {
-    Present(back);
-}
-
 // Moving through the letters blips lower than choosing one.
 static const int BROWSE_PITCH = 800;
+static const int INITIALS = 3;
+
+namespace {
 
 // Esc leaves the pictures and the table but has no effect on the initials:
 // a letter is taken by the accept keys that do not also quit.
-static bool AcceptsLetter(Input& input) {
-    PollPad();
+bool AcceptsLetter(Input& input) {
     return input.HeldApart(Action::ACCEPT, Action::QUIT);
 }
 
-static void WaitForAcceptUp(Input& input) {
-    while (AcceptsLetter(input) && !close_requested) {
-        PollSoundKeys();
-        ServiceDisplay();
-        rest(KEY_POLL_MS);
-    }
-}
-
+// The initials as they are entered: a letter is chosen once accept is up,
+// changed by the letter keys, and taken when accept goes down and up again.
 // Accept is seen only through the key state, after each key from the buffer;
 // the letter keys only through the buffer (the pad's through its state).
-// False when the game was asked to close before the letter was accepted.
-static bool EnterLetter(BITMAP* back, FONT* f, const std::string& accepted, Input& input,
-                        char& letter) {
+class Initials {
+  public:
+    std::string accepted;
     char candidate = 'A';
-    WaitForAcceptUp(input);
-    input.PadLetterStep();
-    while (!AcceptsLetter(input) && !close_requested) {
-        DrawInitials(back, f, accepted, candidate, input.bindings);
-        Show(back);
-        int pad_step = 0;
-        while (!keypressed() && pad_step == 0 && !input.Sample(Input::PAD).Held(Action::ACCEPT) &&
-               !close_requested) {
-            PollSoundKeys();
-            ServiceDisplay();
-            rest(KEY_POLL_MS);
-            PollPad();
-            pad_step = input.PadLetterStep();
+    enum Phase { ACCEPT_UP_BEFORE, CHOOSING, ACCEPT_UP_AFTER };
+    Phase phase = ACCEPT_UP_BEFORE;
+
+    bool Done() const { return accepted.size() == INITIALS; }
+
+    Next Update(Turn& turn) {
+        Input& input = turn.input;
+        bool accepting = AcceptsLetter(input);
+        switch (phase) {
+        case ACCEPT_UP_BEFORE:
+            if (!accepting) {
+                Choose(turn);
+            }
+            break;
+        case CHOOSING:
+            if (accepting) {
+                phase = ACCEPT_UP_AFTER;
+            } else {
+                Step(turn);
+            }
+            break;
+        case ACCEPT_UP_AFTER:
+            if (!accepting) {
+                accepted += candidate;
+                PlayEffect(Done() ? Effect::ACCEPT : Effect::LETTER);
+                if (Done()) {
+                    return ::Done();
+                }
+                Choose(turn);
+            }
+            break;
         }
-        if (close_requested) {
-            return false;
+        return Stay();
+    }
+
+  private:
+    void Choose(Turn& turn) {
+        candidate = 'A';
+        turn.input.PadLetterStep();
+        phase = CHOOSING;
+        turn.redraw = true;
+    }
+
+    void Step(Turn& turn) {
+        char next = candidate;
+        if (keypressed()) {
+            next = NextLetter(candidate, readkey() >> 8, turn.input.bindings);
+        } else {
+            next = StepLetter(candidate, turn.input.PadLetterStep());
         }
-        char next = keypressed() ? NextLetter(candidate, readkey() >> 8, input.bindings)
-                                 : StepLetter(candidate, pad_step);
         if (next != candidate) {
             PlayEffect(Effect::LETTER, BROWSE_PITCH);
+            candidate = next;
+            turn.redraw = true;
         }
-        candidate = next;
     }
-    WaitForAcceptUp(input);
-    letter = candidate;
-    return !close_requested;
+};
+
+// The table, shown once: nothing else draws on the screen while it waits for
+// accept, once the key that took the last letter is up (or quit is held).
+Screen TableScreen(const std::vector<TableRow>& rows, bool saved, FONT* f) {
+    auto released = std::make_shared<bool>(false);
+    Screen table;
+    table.draw = [rows, saved, f](BITMAP* frame) { DrawTable(frame, f, rows, saved); };
+    table.update = [released](Turn& turn) {
+        if (!*released && AcceptsLetter(turn.input) && !turn.held.Held(Action::QUIT)) {
+            return Stay();
+        }
+        *released = true;
+        if (turn.held.Held(Action::ACCEPT)) {
+            turn.input.Latch(Action::ACCEPT);
+            return Done();
+        }
+        return Stay();
+    };
+    return table;
 }
 
-// The table is shown once: nothing else draws on the screen while it waits.
-static void WaitForLeave(BITMAP* back, Input& input) {
-    Show(back);
-    while (AcceptsLetter(input) && !input.Sample().Held(Action::QUIT) && !close_requested) {
-        PollSoundKeys();
-        ServiceDisplay();
-        rest(KEY_POLL_MS);
-    }
-    while (!input.Sample().Held(Action::ACCEPT) && !close_requested) {
-        PollSoundKeys();
-        ServiceDisplay();
-        rest(KEY_POLL_MS);
-        PollPad();
-    }
-    input.Latch(Action::ACCEPT);
-}
+} // namespace
 
 std::string HighScores(int score, FONT* ourfont, Input& input) {
-    const int INITIALS = 3;
     std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
     if (!Qualifies(table, score) || close_requested) {
         return "";
     }
-    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
-    // Without room for the screens nobody can enter initials: the table stays as it was.
-    if (back == nullptr) {
+    auto entered = std::make_shared<Initials>();
+    Screen initials;
+    initials.update = [entered](Turn& turn) { return entered->Update(turn); };
+    initials.draw = [entered, ourfont, &input](BITMAP* frame) {
+        DrawInitials(frame, ourfont, entered->accepted, entered->candidate, input.bindings);
+    };
+    RunScreens(initials, input);
+    // Closed half-way, the entry stores nothing, as Escape from a level does.
+    if (!entered->Done()) {
         return "";
     }
-    std::string initials;
-    for (int i = 0; i < INITIALS; ++i) {
-        char letter;
-        // Closed half-way, the entry stores nothing, as Escape from a level does.
-        if (!EnterLetter(back, ourfont, initials, input, letter)) {
-            destroy_bitmap(back);
-            return "";
-        }
-        initials += letter;
-        PlayEffect(i + 1 < INITIALS ? Effect::LETTER : Effect::ACCEPT);
-    }
     // Stored before the wait, so leaving the game from the table keeps it.
-    StoredTable stored = StoreEntry(table, initials, score);
-    DrawTable(back, ourfont, stored.rows, stored.saved);
-    WaitForLeave(back, input);
-    destroy_bitmap(back);
-    return initials;
+    StoredTable stored = StoreEntry(table, entered->accepted, score);
+    RunScreens(TableScreen(stored.rows, stored.saved, ourfont), input);
+    return entered->accepted;
 }
 
 void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string& initials) {
     const int LETTER_MS = 600;
     const int TABLE_MS = 3000;
     std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
-    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
-    if (initials.empty() || !Qualifies(table, score) || back == nullptr) {
-        if (back != nullptr) {
-            destroy_bitmap(back);
-        }
+    if (initials.empty() || !Qualifies(table, score)) {
         return;
     }
     for (size_t i = 0; i < initials.size() && !close_requested; ++i) {
-        DrawInitials(back, ourfont, initials.substr(0, i), initials[i], input.bindings);
-        Show(back);
-        WaitAWhile(LETTER_MS, input);
+        RunScreens(Still(
+                       [&](BITMAP* frame) {
+                           DrawInitials(frame, ourfont, initials.substr(0, i), initials[i],
+                                        input.bindings);
+                       },
+                       LETTER_MS),
+                   input);
         PlayEffect(i + 1 < initials.size() ? Effect::LETTER : Effect::ACCEPT);
     }
-    DrawTable(back, ourfont, TableRows(table, initials, score));
-    Show(back);
-    WaitAWhile(TABLE_MS, input);
-    destroy_bitmap(back);
+    std::vector<TableRow> rows = TableRows(table, initials, score);
+    RunScreens(Still([&](BITMAP* frame) { DrawTable(frame, ourfont, rows); }, TABLE_MS), input);
 }

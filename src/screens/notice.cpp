@@ -1,9 +1,8 @@
 #include "screens/notice.h"
 
 #include "core/frame.h"
-#include "present/present.h"
+#include "loop/screen_loop.h"
 #include "screens/pause.h"
-#include "screens/splash.h"
 
 std::vector<std::string> FitLines(const std::string& text, FONT* font, int width) {
     std::vector<std::string> lines;
@@ -47,7 +46,5 @@ void DrawNotice(BITMAP* frame, FONT* font, const std::vector<std::string>& lines
 }
 
 void ShowNotice(const std::vector<std::string>& lines, FONT* font, Input& input, int ms) {
-    DrawNotice(ShownFrame(), font, lines);
-    Present(ShownFrame());
-    WaitAWhile(ms, input);
+    RunScreens(Still([&](BITMAP* frame) { DrawNotice(frame, font, lines); }, ms), input);
 }

@@ -13,6 +13,10 @@ bool Pause::Pressed() {
     return pressed;
 }
 
+bool Pause::Over() {
+    return Pressed() || (leave && leave());
+}
+
 bool Pause::HoldIfAsked() {
     bool pressed = Pressed();
     bool lost = focus_lost && focus_lost();
@@ -20,13 +24,8 @@ bool Pause::HoldIfAsked() {
         return false;
     }
     int paused_at = anim_time;
-    if (show) {
-        show();
-    }
-    while (!Pressed() && !(leave && leave())) {
-        if (wait) {
-            wait();
-        }
+    if (hold) {
+        hold();
     }
     // A focus lost again while paused is no reason to pause once more.
     if (focus_lost) {

@@ -10,8 +10,8 @@
 #include <string>
 
 // The pause, as the level loop meets it before every pass. What it reads and
-// does are hooks, so the game fills them from its keyboard and window and
-// tests from scripts.
+// how it holds are hooks, so the game fills them from its keyboard and window
+// and tests from scripts.
 class Pause {
   public:
     // Whether the pause key is held now.
@@ -21,10 +21,9 @@ class Pause {
     // Whether the player leaves (Esc, a close request): the pause ends and the
     // loop's own test ends the run.
     std::function<bool()> leave;
-    // Shows that the game is paused; called once a pause.
-    std::function<void()> show;
-    // Waits the time of one look at the keys.
-    std::function<void()> wait;
+    // Holds the game, paused, until Over (the window runs the paused screen
+    // in the screen loop).
+    std::function<void()> hold;
 
     // Whether the pause key was held at the last look, so that one press
     // pauses or goes on once, however long it is held.
@@ -37,6 +36,9 @@ class Pause {
     // bullets' and the blood's lives and the figures' frames go on from where
     // they were. True when it paused.
     bool HoldIfAsked();
+    // Whether the pause is over: the pause key pressed again, or the player
+    // leaving. Each call is a look at the keys.
+    bool Over();
 
   private:
     bool Pressed();

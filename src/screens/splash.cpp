@@ -5,11 +5,12 @@
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/frame.h"
-#include "present/present.h"
+#include "loop/screen_loop.h"
 #include "screens/controls.h"
 #include "sound/sound.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // The prompt shows from the 31st animation tick of the wait on.
@@ -18,121 +19,179 @@ static const int PROMPT_DELAY = 30;
 // that ends within COUNT_MOST_TICKS; a bigger bonus counts faster, so that no
 // count keeps the picture deaf to the keys for long.
 static const long long COUNT_MOST_TICKS = 10 * 60;
-
-static void CountScore(BITMAP* picture, FONT* f, int color, int oldscore, int diff) {
-    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
-    if (back == nullptr) {
-        return;
-    }
-    logic_pending = 0;
-    // Counted in whole halves: a float count stops growing at 2^24.
-    const long long end = 2LL * diff;
-    const long long per_tick = std::max(1LL, (end + COUNT_MOST_TICKS - 1) / COUNT_MOST_TICKS);
-    long long halves = 0;
-    bool first = true;
-    int shown = 0;
-    while (halves < end && !close_requested) {
-        while (logic_pending != 0) {
-            halves += per_tick;
-            logic_pending--;
-        }
-        // Only a pass that changed the number changes the picture; the others
-        // just wait. The line never shows more than the score it counts to.
-        int score = AddToScore(oldscore, static_cast<int>(std::min(halves, end) / 2));
-        if (first || score != shown) {
-            clear_bitmap(back);
-            draw_sprite(back, picture, 0, 0);
-            textprintf_centre_ex(back, f, FRAME_W / 2, FRAME_H - 100, color, -1, "Score: %d",
-                                 score);
-            Present(back);
-            if (!first) {
-                PlayEffect(Effect::COUNT_UP);
-            }
-            first = false;
-            shown = score;
-        }
-        PollSoundKeys();
-        ServiceDisplay();
-        rest(1);
-    }
-    destroy_bitmap(back);
-}
-
-// The first of `leaving` held, into `left`. The screen polls the pad as often
-// as the keys.
-static bool Left(Input& input, const std::vector<Action>& leaving, Action& left) {
-    PollPad();
-    Actions held = input.Sample();
-    for (Action action : leaving) {
-        if (held.Held(action)) {
-            left = action;
-            return true;
-        }
-    }
-    return false;
-}
+// The count looks at the clock far more often than the keys are looked at,
+// so that each number it reaches shows as the tick comes.
+static const int COUNT_PACE_MS = 1;
 
 // A picture between stretches of play is left by quit, which ends the run, or
 // accept; quit is looked at first, since the game's own keys give Escape to both.
 static const std::vector<Action> PICTURE_LEAVING = {Action::QUIT, Action::ACCEPT};
 
-void WaitAWhile(int ms, Input& input) {
-    for (int waited = 0; waited < ms && !close_requested; waited += KEY_POLL_MS) {
-        PollPad();
-        if (input.Sample().Held(Action::QUIT)) {
-            RequestClose();
-        }
-        PollSoundKeys();
-        ServiceDisplay();
-        rest(KEY_POLL_MS);
-    }
-}
+namespace {
 
-// Shows `picture` until one of `leaving` is held: the one that left it,
-// latched (accept when it leaves by itself, or the game is asked to close).
-static Action ShowPicture(BITMAP* picture, FONT* f, int color, int oldscore, int diff,
-                          Input& input, int leave_after_ms, const std::string& caption,
-                          const std::vector<Action>& leaving) {
-    // Over whatever was shown before, as the picture may leave parts of it.
-    draw_sprite(ShownFrame(), picture, 0, 0);
-    if (!caption.empty()) {
-        textout_centre_ex(ShownFrame(), f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color, -1);
-    }
-    Present(ShownFrame());
-    if (oldscore > -1) {
-        CountScore(picture, f, color, oldscore, diff);
-    }
-    Action left = Action::ACCEPT;
-    if (leave_after_ms >= 0) {
-        WaitAWhile(leave_after_ms, input);
-        return left;
-    }
-    int wait_start = anim_time;
-    while (keypressed()) {
-        readkey();
-    }
+// A picture on the screen: drawn over whatever was shown before (as it may
+// leave parts of it), its score counted up, then waited on for one of
+// `leaving`, or for a while.
+class Picture {
+  public:
+    BITMAP* picture = nullptr;
+    FONT* f = nullptr;
+    int color = 0;
+    int oldscore = -1;
+    int diff = 0;
+    int leave_after_ms = -1;
+    std::string caption;
+    std::vector<Action> leaving;
+
+    enum Phase { COUNTING, WAITING };
+    Phase phase = WAITING;
+    // What the next draw adds to the frame shown.
+    enum Due { PICTURE, SCORE, PROMPT };
+    Due due = PICTURE;
+    // The count, in whole halves: a float count stops growing at 2^24.
+    long long end = 0;
+    long long per_tick = 1;
+    long long halves = 0;
+    bool counted_first = false;
+    int shown = 0;
+    int wait_start = 0;
     bool prompted = false;
-    while (!Left(input, leaving, left) && !close_requested) {
+    // Accept when it leaves by itself, or the game is asked to close.
+    Action left = Action::ACCEPT;
+
+    void Enter() {
+        end = oldscore > -1 ? 2LL * diff : 0;
+        if (end > 0) {
+            phase = COUNTING;
+            logic_pending = 0;
+            per_tick = std::max(1LL, (end + COUNT_MOST_TICKS - 1) / COUNT_MOST_TICKS);
+        } else {
+            StartWaiting();
+        }
+    }
+
+    void StartWaiting() {
+        phase = WAITING;
+        wait_start = anim_time;
+        if (leave_after_ms < 0) {
+            while (keypressed()) {
+                readkey();
+            }
+        }
+    }
+
+    // Only a turn that changed the number changes the picture. The line never
+    // shows more than the score it counts to.
+    void Count(Turn& turn) {
+        while (logic_pending != 0) {
+            halves += per_tick;
+            logic_pending--;
+        }
+        int score = AddToScore(oldscore, static_cast<int>(std::min(halves, end) / 2));
+        if (!counted_first || score != shown) {
+            due = SCORE;
+            turn.redraw = true;
+            if (counted_first) {
+                PlayEffect(Effect::COUNT_UP);
+            }
+            counted_first = true;
+            shown = score;
+        }
+        if (halves >= end) {
+            StartWaiting();
+        }
+        turn.pace_ms = COUNT_PACE_MS;
+    }
+
+    Next Update(Turn& turn) {
+        if (phase == COUNTING) {
+            Count(turn);
+            return Stay();
+        }
+        for (Action action : leaving) {
+            if (turn.held.Held(action)) {
+                left = action;
+                return Done();
+            }
+        }
         // Drawn once: drawn again it would only land on itself.
         if (!prompted && anim_time - wait_start > PROMPT_DELAY) {
-            textout_centre_ex(ShownFrame(), f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50,
-                              color, -1);
-            Present(ShownFrame());
+            due = PROMPT;
+            turn.redraw = true;
             prompted = true;
         }
-        PollSoundKeys();
-        ServiceDisplay();
-        rest(KEY_POLL_MS);
+        return Stay();
     }
-    input.Latch(left);
-    return left;
+
+    void Draw(BITMAP* frame) {
+        switch (due) {
+        case PICTURE:
+            draw_sprite(frame, picture, 0, 0);
+            if (!caption.empty()) {
+                textout_centre_ex(frame, f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color,
+                                  -1);
+            }
+            break;
+        case SCORE:
+            clear_bitmap(frame);
+            draw_sprite(frame, picture, 0, 0);
+            textprintf_centre_ex(frame, f, FRAME_W / 2, FRAME_H - 100, color, -1, "Score: %d",
+                                 shown);
+            break;
+        case PROMPT:
+            textout_centre_ex(frame, f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50,
+                              color, -1);
+            break;
+        }
+    }
+};
+
+// Shows the picture until one of its `leaving` is held: the one that left it,
+// latched (accept when it leaves by itself, or the game is asked to close).
+// With `leave_after_ms` of 0 or more it leaves by itself, after its count,
+// that long after.
+Action ShowPicture(const std::shared_ptr<Picture>& shown, Input& input) {
+    Screen screen;
+    screen.enter = [shown] { shown->Enter(); };
+    screen.update = [shown](Turn& turn) {
+        if (shown->phase == Picture::WAITING && shown->leave_after_ms >= 0) {
+            return Swap(Still(nullptr, shown->leave_after_ms));
+        }
+        return shown->Update(turn);
+    };
+    screen.draw = [shown](BITMAP* frame) { shown->Draw(frame); };
+    RunScreens(screen, input);
+    if (shown->leave_after_ms < 0) {
+        input.Latch(shown->left);
+    }
+    return shown->left;
+}
+
+std::shared_ptr<Picture> PictureOf(BITMAP* picture, FONT* f, int color,
+                                   const std::vector<Action>& leaving) {
+    auto shown = std::make_shared<Picture>();
+    shown->picture = picture;
+    shown->f = f;
+    shown->color = color;
+    shown->leaving = leaving;
+    return shown;
+}
+
+} // namespace
+
+void WaitAWhile(int ms, Input& input) {
+    RunScreens(Still(nullptr, ms), input);
 }
 
 bool Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
             int leave_after_ms, const std::string& caption) {
     BITMAP* picture = Bitmap(file);
-    Action left = ShowPicture(picture, f, color, oldscore, diff, input, leave_after_ms, caption,
-                              PICTURE_LEAVING);
+    std::shared_ptr<Picture> shown = PictureOf(picture, f, color, PICTURE_LEAVING);
+    shown->oldscore = oldscore;
+    shown->diff = diff;
+    shown->leave_after_ms = leave_after_ms;
+    shown->caption = caption;
+    Action left = ShowPicture(shown, input);
     destroy_bitmap(picture);
     return left == Action::QUIT;
 }
@@ -144,8 +203,10 @@ Action Title(FONT* f, Input& input, int leave_after_ms) {
     if (ControlsRebound(input.bindings)) {
         DrawControlKeys(picture, f, input.bindings);
     }
-    Action left = ShowPicture(picture, f, 0, -1, 0, input, leave_after_ms, "",
-                              {Action::QUIT, Action::ACCEPT, Action::PRACTICE, Action::OPTIONS});
+    std::shared_ptr<Picture> shown = PictureOf(
+        picture, f, 0, {Action::QUIT, Action::ACCEPT, Action::PRACTICE, Action::OPTIONS});
+    shown->leave_after_ms = leave_after_ms;
+    Action left = ShowPicture(shown, input);
     destroy_bitmap(picture);
     return left;
 }

@@ -60,7 +60,6 @@ struct State {
     bool heard = false;
     SoundChoices choices;
     std::function<void(bool)> remember_mute;
-    std::function<bool()> mute_held;
     SAMPLE* effects[EFFECT_COUNT] = {};
     SAMPLE* music[MUSIC_COUNT] = {};
     Music playing = Music::NONE;
@@ -375,10 +374,6 @@ void SetSoundMuted(bool muted) {
     }
 }
 
-void MuteWith(std::function<bool()> held) {
-    state.mute_held = std::move(held);
-}
-
 void SetSoundVolumes(int effects_volume, int music_volume) {
     state.choices.effects_volume = effects_volume;
     state.choices.music_volume = music_volume;
@@ -388,9 +383,9 @@ void SetSoundVolumes(int effects_volume, int music_volume) {
     }
 }
 
-void PollSoundKeys() {
+void PollSoundKeys(bool mute_held) {
     Service();
-    bool down = state.mute_held && state.mute_held();
+    bool down = mute_held;
     if (down && !state.mute_key_down) {
         SetSoundMuted(!state.choices.muted);
         if (state.remember_mute) {

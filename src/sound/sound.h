@@ -60,13 +60,11 @@ void PlayMusic(Music music);
 // Holds the music where it is (faded out), or lets it go on (faded in).
 void PauseMusic(bool paused);
 
-// Looks at the mute key: a new press of it mutes or unmutes everything (fading
-// every sound out, or the music back in), and frees the voices that have faded
-// out. The loops of every screen call it as they poll their keys.
-void PollSoundKeys();
-// Where PollSoundKeys learns whether the mute key (M, unless the settings
-// bind another) is held; without it nothing mutes.
-void MuteWith(std::function<bool()> held);
+// Looks at the mute key (M, unless the settings bind another), held or not:
+// a new press of it mutes or unmutes everything (fading every sound out, or
+// the music back in); and frees the voices that have faded out. The screen
+// loop calls it as it polls the keys.
+void PollSoundKeys(bool mute_held);
 bool SoundMuted();
 // The volumes from now on (0 to 100); the music playing takes its new one at once.
 void SetSoundVolumes(int effects_volume, int music_volume);
