@@ -2,6 +2,8 @@
 
 #include "guard_alloc.h"
 
+#include "core/library.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -20,7 +22,7 @@ static void RemoveInput() {
 }
 
 std::string StartLoaderInput(const std::string& name) {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_NONE)) {
         std::abort();
     }
     set_color_depth(16);

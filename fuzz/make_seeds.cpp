@@ -2,6 +2,8 @@
 // own image files at every depth, hand-made run-length images that use every
 // code, small font datafiles, WAV files of every layout, and texts of the
 // readers, good and bad.
+#include "core/library.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -221,7 +223,7 @@ int main(int argc, char** argv) {
     }
     out = argv[1];
     mkdir(out.c_str(), 0755);
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_NONE)) {
         return 1;
     }
     SavedImages();

@@ -1,6 +1,7 @@
 #include "harness/headless.h"
 
 #include "core/datafiles.h"
+#include "core/library.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +12,7 @@
 #include <unistd.h>
 
 bool InstallHeadless() {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_NONE)) {
         return false;
     }
     set_color_depth(16);

@@ -391,6 +391,20 @@ TEST(ImageCheck, RefusesNamesThatAreNotUtf8) {
     }
 }
 
+// The library takes file names as ASCII where no UTF-8 locale is set unless
+// told otherwise; started the game's way it writes and loads the name itself.
+TEST(StartLibrary, FileNamesAreTheirUtf8Bytes) {
+    EXPECT_EQ(U_UTF8, get_filename_encoding());
+    TempDir dir;
+    const std::string name = dir / "caf\xc3\xa9-\xf0\x9f\x98\x80.bmp";
+    SaveSolid(name, 3, 2, 'g');
+    struct stat st;
+    ASSERT_EQ(0, stat(name.c_str(), &st)) << "the image was written under another name";
+    BITMAP* image = Bitmap(name);
+    EXPECT_EQ(3, image->w);
+    destroy_bitmap(image);
+}
+
 TEST(ImageCheckDeathTest, MalformedFileEndsInBitmapLoadFailed) {
     TempDir dir;
     std::string bad = dir.Write("bad.tga", Tga(0, 10, 4, 2, 24, Bytes({0x87, 0, 0, 255})));

@@ -3,6 +3,7 @@
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/fatal.h"
+#include "core/library.h"
 #include "core/files.h"
 #include "core/fontcheck.h"
 #include "core/frame.h"
@@ -99,7 +100,7 @@ static Demo LoadDemoOrExit(const std::string& path, const Places& places) {
 // --play FILE --fast: the library with no display, and the level sizes and
 // the view of the 800 x 600 window.
 static void StartHeadless(const Places& places) {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_NONE)) {
         Fatal("Couldn't set graphics mode!", 1, "the library did not start");
     }
     set_color_depth(16);
@@ -117,7 +118,7 @@ static void StartHeadless(const Places& places) {
 // The window, the keys, the sound and the clocks, up to the title's music.
 static Window StartWindow(Options& options, const Places& places, Input& input) {
     // Without a display Allegro cannot start, and nothing after it may run.
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_AUTODETECT)) {
         Fatal("Couldn't set graphics mode!", 1, "the graphics system did not start (no display?)");
     }
     install_timer();

@@ -3,6 +3,7 @@
 // folder (FONT is a font datafile to copy, DAT the library's datafile tool) and
 // then breaks it in one way, or in several at once.
 #include "core/datafiles.h"
+#include "core/library.h"
 #include "levels/legend.h"
 
 #include <allegro.h>
@@ -319,7 +320,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "\n");
         return 2;
     }
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_NONE)) {
         Fixture::Die("cannot initialise Allegro");
     }
     set_color_depth(24);

@@ -5,6 +5,7 @@
 // sound (warnings and notes allowed), 1 when it has errors, 2 for bad usage.
 #include "checks.h"
 
+#include "core/library.h"
 #include "paths/paths.h"
 
 #include <allegro.h>
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     }
     // No display is needed: memory bitmaps, image files and datafiles work without
     // one. Images convert to 16-bit colour as they load, as in the game's window.
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_NONE)) {
         std::fprintf(stderr, "infamy-check: cannot initialise Allegro\n");
         return 2;
     }

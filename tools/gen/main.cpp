@@ -11,6 +11,8 @@
 #include "gen.h"
 #include "synth.h"
 
+#include "core/library.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
                              "       infamy-gen --sound SOURCE.txt OUT.wav\n");
         return 2;
     }
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!StartLibrary(SYSTEM_NONE)) {
         std::fprintf(stderr, "infamy-gen: cannot initialise Allegro\n");
         return 1;
     }
