@@ -50,6 +50,30 @@ TEST(Present, AScaledWindowIsTheLargestThatFitsTheDesktop) {
     }
 }
 
+// A 1024 x 768 desktop with a panel and a title bar leaves a window less
+// than the whole screen: scale 2 is fitted to what is left.
+TEST(Present, TheRoomIsTheWorkAreaLessTheWindowsFrame) {
+    struct {
+        Placement work;
+        WindowFrame frame;
+        const char* room;
+        const char* window;
+    } cases[] = {
+        {{0, 0, 1024, 768}, {}, "1024x768+0+0", "1024x768+0+0"},
+        {{0, 0, 1024, 768}, {0, 0, 20, 0}, "1024x748+0+20", "997x748+0+0"},
+        {{0, 24, 1024, 720}, {}, "1024x720+0+24", "960x720+0+0"},
+        {{0, 24, 1024, 720}, {2, 2, 20, 2}, "1020x698+2+44", "930x698+0+0"},
+        {{64, 0, 1856, 1080}, {1, 1, 28, 1}, "1854x1051+65+28", "1401x1051+0+0"},
+        {{0, 0, 800, 600}, {0, 0, 20, 0}, "800x580+0+20", "800x600+0+0"},
+        {{0, 0, 10, 10}, {8, 8, 8, 8}, "0x0+8+8", "1600x1200+0+0"},
+    };
+    for (const auto& c : cases) {
+        Placement room = RoomInside(c.work, c.frame);
+        EXPECT_EQ(c.room, Describe(room)) << Describe(c.work);
+        EXPECT_EQ(c.window, Describe(WindowFor(2, room.w, room.h))) << Describe(c.work);
+    }
+}
+
 // A frame whose every pixel is told apart by its colour.
 static BITMAP* PatternFrame() {
     BITMAP* frame = create_bitmap(800, 600);

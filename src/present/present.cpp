@@ -5,9 +5,11 @@
 #include "core/frame.h"
 
 #include <allegro/internal/aintern.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,10 +40,10 @@ Placement FitFrame(int screen_w, int screen_h) {
     return p;
 }
 
-Placement WindowFor(int scale, int desktop_w, int desktop_h) {
+Placement WindowFor(int scale, int room_w, int room_h) {
     Placement p = {0, 0, FRAME_W * scale, FRAME_H * scale};
-    if (desktop_w > 0 && desktop_h > 0 && (p.w > desktop_w || p.h > desktop_h)) {
-        Placement fit = FitFrame(desktop_w, desktop_h);
+    if (room_w > 0 && room_h > 0 && (p.w > room_w || p.h > room_h)) {
+        Placement fit = FitFrame(room_w, room_h);
         p.w = fit.w;
         p.h = fit.h;
     }
@@ -51,6 +53,12 @@ Placement WindowFor(int scale, int desktop_w, int desktop_h) {
         p.h = FRAME_H;
     }
     return p;
+}
+
+Placement RoomInside(const Placement& work, const WindowFrame& frame) {
+    return {work.x + frame.left, work.y + frame.top,
+            std::max(0, work.w - frame.left - frame.right),
+            std::max(0, work.h - frame.top - frame.bottom)};
 }
 
 // Beyond this many screen columns to a frame column the rows are made by
@@ -320,6 +328,9 @@ class Display {
     DisplayChoice choice;
     int desktop_w = 0;
     int desktop_h = 0;
+    // The most a window's inside may take: what the window manager leaves.
+    int room_w = 0;
+    int room_h = 0;
     ScaleMap map;
     BITMAP* shown = nullptr;
     bool f11_held = false;
@@ -372,7 +383,7 @@ void FocusCame() {
 
 bool SetMode(const DisplayChoice& choice) {
     int card = GFX_AUTODETECT_WINDOWED;
-    Placement size = WindowFor(choice.scale, display.desktop_w, display.desktop_h);
+    Placement size = WindowFor(choice.scale, display.room_w, display.room_h);
     if (choice.fullscreen) {
         if (display.desktop_w <= 0 || display.desktop_h <= 0) {
             return false;
@@ -467,7 +478,7 @@ bool SetModeOrKeep(const DisplayChoice& next, const char* what) {
 // Why the window for `scale` cannot be had on this desktop ("" when it fits,
 // or when the desktop's size is not known).
 static std::string WindowMisfit(int scale) {
-    Placement size = WindowFor(scale, display.desktop_w, display.desktop_h);
+    Placement size = WindowFor(scale, display.room_w, display.room_h);
     if (display.desktop_w <= 0 || display.desktop_h <= 0 ||
         (size.w <= display.desktop_w && size.h <= display.desktop_h)) {
         return "";
@@ -491,11 +502,114 @@ static std::vector<int> FrameDepthsFor(int desktop_depth) {
     return {16, 15};
 }
 
+// The numbers of a window's property of 32-bit items (as many as `count` at
+// most); none when it is not set.
+static std::vector<long> CardinalsOf(::Display* x, Window window, const char* name, Atom type,
+                                     long count) {
+    std::vector<long> values;
+    Atom got_type = None;
+    int got_format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, count, False, type,
+                           &got_type, &got_format, &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (got_type == type && got_format == 32) {
+            // Items of format 32 come as longs, whatever a long's size.
+            const long* longs = reinterpret_cast<const long*>(data);
+            values.assign(longs, longs + items);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+// What the window manager puts around a window, asked as the window
+// manager standard has it: a window that is never shown asks, and the window
+// manager sets the answer on it. Nothing where it says it cannot answer (or
+// there is no window manager), and nothing when no answer comes in time.
+static WindowFrame FrameOfWindows(::Display* x, Window root) {
+    WindowFrame frame;
+    const Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const std::vector<long> supported = CardinalsOf(x, root, "_NET_SUPPORTED", XA_ATOM, 1024);
+    if (std::find(supported.begin(), supported.end(), static_cast<long>(request)) ==
+        supported.end()) {
+        return frame;
+    }
+    Window probe = XCreateSimpleWindow(x, root, 0, 0, FRAME_W, FRAME_H, 0, 0, 0);
+    XSelectInput(x, probe, PropertyChangeMask);
+    XEvent ask = {};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = probe;
+    ask.xclient.message_type = request;
+    ask.xclient.format = 32;
+    XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    XFlush(x);
+    const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    const int ANSWER_WAIT_MS = 500;
+    const int ANSWER_POLL_MS = 5;
+    for (int waited = 0; waited < ANSWER_WAIT_MS; waited += ANSWER_POLL_MS) {
+        XEvent event;
+        bool answered = false;
+        while (XCheckTypedWindowEvent(x, probe, PropertyNotify, &event)) {
+            answered = answered || event.xproperty.atom == extents;
+        }
+        if (answered) {
+            std::vector<long> sides = CardinalsOf(x, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+            if (sides.size() == 4) {
+                // No frame is wider than a screen; a wilder answer is no answer.
+                const long MOST = 4096;
+                auto side = [&](long v) { return static_cast<int>(std::clamp(v, 0L, MOST)); };
+                frame = {side(sides[0]), side(sides[1]), side(sides[2]), side(sides[3])};
+            }
+            break;
+        }
+        rest(ANSWER_POLL_MS);
+    }
+    XDestroyWindow(x, probe);
+    return frame;
+}
+
+// The room a window's inside has on the desktop now: the current desktop's
+// work area, less the window's frame. A scaled window as large as the whole
+// screen would go under the panels and the title bar and lose its bottom
+// rows. Without a work area (no window manager says one), the whole desktop.
+static Placement WindowRoom(int desktop_w, int desktop_h) {
+    Placement work = {0, 0, desktop_w, desktop_h};
+    ::Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr) {
+        return work;
+    }
+    const Window root = DefaultRootWindow(x);
+    const std::vector<long> current = CardinalsOf(x, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+    const long desktop = current.empty() ? 0 : current[0];
+    const std::vector<long> areas = CardinalsOf(x, root, "_NET_WORKAREA", XA_CARDINAL, 4 * 64);
+    // Four numbers a desktop: x, y, width and height.
+    std::size_t first = 0;
+    if (desktop > 0 && static_cast<std::size_t>(desktop) < areas.size() / 4) {
+        first = static_cast<std::size_t>(desktop) * 4;
+    }
+    auto fits = [](long v) { return v >= 0 && v <= INT_MAX / 2; };
+    if (areas.size() >= first + 4 && areas[first + 2] > 0 && areas[first + 3] > 0 &&
+        fits(areas[first]) && fits(areas[first + 1]) && fits(areas[first + 2]) &&
+        fits(areas[first + 3])) {
+        work = {static_cast<int>(areas[first]), static_cast<int>(areas[first + 1]),
+                static_cast<int>(areas[first + 2]), static_cast<int>(areas[first + 3])};
+    }
+    const Placement room = RoomInside(work, FrameOfWindows(x, root));
+    XCloseDisplay(x);
+    return room;
+}
+
 void OpenDisplay(const DisplayChoice& choice) {
     // Asked before any mode is set, as some systems change it for fullscreen.
     if (get_desktop_resolution(&display.desktop_w, &display.desktop_h) != 0) {
         display.desktop_w = display.desktop_h = 0;
     }
+    const Placement room = WindowRoom(display.desktop_w, display.desktop_h);
+    display.room_w = room.w;
+    display.room_h = room.h;
     const std::vector<int> depths = FrameDepthsFor(desktop_color_depth());
     DisplayChoice wanted = choice;
     const std::string misfit = WindowMisfit(choice.scale);

@@ -24,9 +24,21 @@ struct Placement {
 Placement FitFrame(int screen_w, int screen_h);
 
 // The window for `scale`: 800 x 600 times it, or the largest 4:3 size that
-// fits a desktop of `desktop_w` x `desktop_h` (0 when unknown) when that is
-// smaller; never smaller than 800 x 600.
-Placement WindowFor(int scale, int desktop_w, int desktop_h);
+// fits a room of `room_w` x `room_h` (0 when unknown) when that is smaller;
+// never smaller than 800 x 600.
+Placement WindowFor(int scale, int room_w, int room_h);
+
+// What a window manager puts around a window (its title bar and borders),
+// in pixels on each side.
+struct WindowFrame {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+// The room a window's inside has in the work area `work` (the part of the
+// desktop that the window manager's panels leave) with `frame` around it.
+Placement RoomInside(const Placement& work, const WindowFrame& frame);
 
 // How a placement samples the frame, nearest neighbour: the frame column of
 // each column of the placement and the frame row of each of its rows.
