@@ -23,7 +23,8 @@ static const float ABYSS_BOTTOM_MARGIN = 50;
 
 Assets::Assets(const std::string& level_list)
     : child(CHILD_ANIM), troll(TROLL_ANIM), old(OLD_ANIM), slow(SLOW_ANIM), fast(FAST_ANIM),
-      crouch(CROUCH_ANIM), shoot(SHOOT_ANIM), levels(level_list) {}
+      crouch(CROUCH_ANIM), shoot(SHOOT_ANIM), levels(level_list),
+      level_list(level_list) {}
 
 Run::Run(const std::string& level_list)
     : assets(std::make_shared<Assets>(level_list)),

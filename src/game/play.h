@@ -60,6 +60,8 @@ class Assets {
     Animation crouch;
     Animation shoot;
     Levels levels;
+    // The file the level set was read from: the data folder's list, or a pack's.
+    std::string level_list;
 
     explicit Assets(const std::string& level_list);
 };

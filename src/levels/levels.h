@@ -80,8 +80,11 @@ class Levels {
 
     // The list names the left, middle and right tiles, then a level count and,
     // for every level, its map image, its kill requirement and its time limit.
+    // The images are named from the list's own folder: a list in a pack's
+    // folder names the pack's images.
     explicit Levels(std::string file) {
         const std::string list_name = file;
+        const std::string folder = list_name.substr(0, list_name.find_last_of('/') + 1);
         // One byte more than a list may hold tells a list that is too long.
         std::string text;
         std::string why;
@@ -100,12 +103,12 @@ class Levels {
             Fatal("Bitmap load failed!", 1,
                   list_name + ": the level list " + (readable ? "is empty" : why));
         }
-        left = Bitmap(file);
+        left = Bitmap(folder + file);
         in >> file;
-        middle = Bitmap(file);
+        middle = Bitmap(folder + file);
         const std::string middle_name = file;
         in >> file;
-        right = Bitmap(file);
+        right = Bitmap(folder + file);
         // The ground probe steps by one pixel less than a tile.
         if (middle->w < 2) {
             Fatal("Tile images must be at least 2 pixels wide!", 1,
@@ -129,7 +132,7 @@ class Levels {
                       list_name + ": level record " + std::to_string(i + 1) + " of " +
                           std::to_string(count) + " is missing");
             }
-            level.content = Bitmap(file);
+            level.content = Bitmap(folder + file);
             long targets = CountTargets(level.content);
             if (targets > MAX_TARGETS) {
                 Fatal("Level list is malformed!", 1,

@@ -42,7 +42,7 @@ DemoEnd DemoEndOf(Ending ending) {
 }
 
 void DemoRecorder::Begin(const Run& run) {
-    writer.Begin(LevelSetChecksum(LEVEL_LIST), run.leveltoggle, run.me.last_bul_add);
+    writer.Begin(LevelSetChecksum(run.assets->level_list), run.leveltoggle, run.me.last_bul_add);
 }
 
 PlayListener DemoRecorder::Listener() {

@@ -22,8 +22,7 @@ class DemoRecorder {
   public:
     explicit DemoRecorder(std::ostream& out) : writer(out) {}
 
-    // The header, for `run`, set up and about to be played on the level list
-    // in the working directory.
+    // The header, for `run`, set up and about to be played on its level list.
     void Begin(const Run& run);
     // What writes the run down: each attempt from its set-up, each step's
     // keys and clock, where each pass's end tests fell and the clock they

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core/files.h"
+#include "core/namevalue.h"
 #include "paths/paths.h"
 
 #include <cerrno>
@@ -164,115 +165,10 @@ static const SettingName* FindName(const std::string& name) {
     return nullptr;
 }
 
-static std::string Trim(const std::string& text) {
-    const char* const SPACE = " \t\r\f\v";
-    std::string::size_type first = text.find_first_not_of(SPACE);
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
-}
-
-// One line of the file as it stands: its text and the line end after it
-// ("\n", "\r\n", "\r", or "" for a last line without one).
-struct FileLine {
-    std::string text;
-    std::string end;
-};
-
-// Editors on every system write the file: each of the three line ends ends a
-// line. A UTF-8 byte-order mark some of them put first is no part of a line.
-static const std::string BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-
-static std::vector<FileLine> SplitLines(const std::string& text) {
-    std::vector<FileLine> lines;
-    std::string::size_type at = text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0
-                                    ? BYTE_ORDER_MARK.size()
-                                    : 0;
-    while (at < text.size()) {
-        std::string::size_type stop = text.find_first_of("\r\n", at);
-        if (stop == std::string::npos) {
-            lines.push_back({text.substr(at), ""});
-            break;
-        }
-        std::string::size_type next = stop + 1;
-        if (text[stop] == '\r' && next < text.size() && text[next] == '\n') {
-            ++next;
-        }
-        lines.push_back({text.substr(at, stop - at), text.substr(stop, next - stop)});
-        at = next;
-    }
-    return lines;
-}
-
-// One line of the file taken apart; `kind` says what it holds. `comment` is
-// what follows the value from the blanks before its '#' on.
-struct SettingLine {
-    enum Kind { NOTHING, ENTRY, MALFORMED } kind;
-    std::string name;
-    std::string value;
-    std::string comment;
-};
-
-// A '#' at the start of a value or after a blank starts a comment: no key
-// name or value holds one, and "bind.fire = F  # my key" is the key F.
-static std::string::size_type CommentStart(const std::string& value) {
-    for (std::string::size_type at = value.find('#'); at != std::string::npos;
-         at = value.find('#', at + 1)) {
-        if (at == 0 || value[at - 1] == ' ' || value[at - 1] == '\t') {
-            return at;
-        }
-    }
-    return std::string::npos;
-}
-
-static SettingLine ParseLine(const std::string& line) {
-    std::string text = Trim(line);
-    if (text.empty() || text[0] == '#') {
-        return {SettingLine::NOTHING, "", "", ""};
-    }
-    std::string::size_type equals = text.find('=');
-    if (equals == std::string::npos || Trim(text.substr(0, equals)).empty()) {
-        return {SettingLine::MALFORMED, "", "", ""};
-    }
-    std::string value = text.substr(equals + 1);
-    std::string comment;
-    std::string::size_type hash = CommentStart(value);
-    if (hash != std::string::npos) {
-        std::string::size_type before = hash == 0 ? std::string::npos
-                                                  : value.find_last_not_of(" \t", hash - 1);
-        comment = value.substr(before == std::string::npos ? 0 : before + 1);
-        value = value.substr(0, hash);
-    }
-    return {SettingLine::ENTRY, Trim(text.substr(0, equals)), Trim(value), comment};
-}
-
-// Bytes that would move the terminal's cursor, clear its line or end the
-// text early are shown as escapes, so a complaint reads as the file holds it.
-static std::string Printable(const std::string& text) {
-    std::string shown;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            shown += "\\\\";
-        } else if (byte == '\t') {
-            shown += "\\t";
-        } else if (byte == '\r') {
-            shown += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            const char* const HEX = "0123456789abcdef";
-            shown += std::string("\\x") + HEX[byte >> 4] + HEX[byte & 0xf];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 // One line of the file as the reader met it: whether its setting was taken.
 struct ReadLine {
     FileLine line;
-    SettingLine parsed;
+    NameValueLine parsed;
     bool taken;
 };
 
@@ -284,11 +180,11 @@ static std::vector<ReadLine> TakeLines(const std::string& text, const std::strin
     int number = 0;
     for (FileLine& line : SplitLines(text)) {
         ++number;
-        SettingLine parsed = ParseLine(line.text);
+        NameValueLine parsed = ParseNameValue(line.text);
         std::string why;
-        if (parsed.kind == SettingLine::MALFORMED) {
+        if (parsed.kind == NameValueLine::MALFORMED) {
             why = "expected 'name = value', found '" + Trim(line.text) + "'";
-        } else if (parsed.kind == SettingLine::ENTRY) {
+        } else if (parsed.kind == NameValueLine::ENTRY) {
             const SettingName* entry = FindName(parsed.name);
             if (entry == nullptr) {
                 why = "unknown setting '" + parsed.name + "'";
@@ -310,7 +206,7 @@ static std::vector<ReadLine> TakeLines(const std::string& text, const std::strin
             complaints << Printable("infamy: " + file + ":" + std::to_string(number) + ": " + why)
                        << "\n";
         }
-        bool taken = parsed.kind == SettingLine::ENTRY && why.empty();
+        bool taken = parsed.kind == NameValueLine::ENTRY && why.empty();
         read.push_back({std::move(line), std::move(parsed), taken});
     }
     return read;

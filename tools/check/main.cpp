@@ -1,9 +1,11 @@
-// infamy-check [DATA_DIR]: reads a data folder as the game does and reports
-// every problem in it, one line each as FILE:LINE: severity: text, then a
-// summary. Without DATA_DIR it checks the data folder beside the checker's real
-// location, the one the game beside it plays. Exit status: 0 when the folder is
-// sound (warnings and notes allowed), 1 when it has errors, 2 for bad usage.
-#include "checks.h"
+// infamy-check [DIR]: reads a data folder, or a level pack, as the game does
+// and reports every problem in it, one line each as FILE:LINE: severity:
+// text, then a summary. Without DIR it checks the data folder beside the
+// checker's real location, the one the game beside it plays; a pack (a folder
+// with a pack.txt) is checked with that data folder, its levels' proofs played
+// again on it. Exit status: 0 when the folder is sound (warnings and notes
+// allowed), 1 when it has errors, 2 for bad usage.
+#include "check/checks.h"
 
 #include "core/library.h"
 #include "paths/paths.h"
@@ -13,13 +15,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const char* const USAGE =
-    "usage: infamy-check [DATA_DIR]\n"
-    "Checks the game's data folder (default: data/ beside the checker)\n"
-    "and reports every problem as FILE:LINE: severity: message.\n"
+    "usage: infamy-check [DATA_DIR|PACK_DIR]\n"
+    "Checks the game's data folder (default: data/ beside the checker),\n"
+    "or a level pack with it, and reports every problem as\n"
+    "FILE:LINE: severity: message.\n"
     "Exit status: 0 sound, 1 problems found, 2 bad usage.\n";
 
 int main(int argc, char** argv) {
@@ -38,15 +44,29 @@ int main(int argc, char** argv) {
             std::fputs(USAGE, stderr);
             return 2;
         }
-    } else {
-        // The folder the game beside the checker plays, found the same way.
-        dir = ChooseDataFolder("", nullptr, BuiltInDataFolder(), ExecutablePath());
+    }
+    // The folder the game beside the checker plays, found the same way.
+    std::string data = ChooseDataFolder("", nullptr, BuiltInDataFolder(), ExecutablePath());
+    if (dir.empty()) {
+        dir = data;
     }
     while (dir.size() > 1 && dir.back() == '/') {
         dir.pop_back();
     }
-    if (chdir(dir.c_str()) != 0) {
-        std::fprintf(stderr, "infamy-check: cannot enter the data folder '%s'\n", dir.c_str());
+    struct stat st;
+    Pack pack;
+    const bool is_pack = stat((dir + "/" + PACK_INFO_FILE).c_str(), &st) == 0;
+    if (is_pack) {
+        std::ostringstream ignored; // the pack's check says it all, by line
+        if (!LoadPack(dir, pack, ignored)) {
+            std::fprintf(stderr, "infamy-check: cannot read the pack '%s'\n", dir.c_str());
+            return 2;
+        }
+    }
+    // A pack's levels are played with the data folder's figures.
+    const std::string& work = is_pack ? data : dir;
+    if (chdir(work.c_str()) != 0) {
+        std::fprintf(stderr, "infamy-check: cannot enter the data folder '%s'\n", work.c_str());
         return 2;
     }
     // No display is needed: memory bitmaps, image files and datafiles work without
@@ -56,20 +76,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     set_color_depth(16);
+    // The targets' trace of a proof played again is no finding.
+    std::cout.rdbuf(nullptr);
 
     Report report;
     report.dir = dir;
     Images images;
-    CheckFont(report);
-    CheckPictures(report, images);
-    CheckSounds(report);
-    for (const char* anim : ANIMATIONS) {
-        CheckAnimation(anim, report, images);
+    if (is_pack) {
+        CheckPack(report, images, pack);
+    } else {
+        CheckDataFolder(report, images);
     }
-    CheckLevels(report, images);
-    CheckHighScores(report);
-    CheckGameWon(report);
-    CheckProgress(report);
     report.Summary();
     return report.errors > 0 ? 1 : 0;
 }

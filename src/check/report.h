@@ -9,6 +9,9 @@
 class Report {
   public:
     std::string dir; // the data folder as named to the user; files are shown inside it
+    // Where the lines go, and who says the closing one.
+    FILE* out = stdout;
+    std::string program = "infamy-check";
     int errors = 0;
     int warnings = 0;
     int notes = 0;
@@ -40,12 +43,12 @@ class Report {
             extra = " (" + extra + ")";
         }
         if (errors == 0) {
-            std::printf("infamy-check: %s is sound%s\n", dir.c_str(), extra.c_str());
+            std::fprintf(out, "%s: %s is sound%s\n", program.c_str(), dir.c_str(), extra.c_str());
         } else {
-            std::printf("infamy-check: %s has %s%s\n", dir.c_str(),
+            std::fprintf(out, "%s: %s has %s%s\n", program.c_str(), dir.c_str(),
                         Count(errors, "problem").c_str(), extra.c_str());
         }
-        std::fflush(stdout);
+        std::fflush(out);
     }
 
   private:
@@ -54,7 +57,7 @@ class Report {
         if (line > 0) {
             where += ":" + std::to_string(line);
         }
-        std::printf("%s: %s: %s\n", where.c_str(), severity, text.c_str());
+        std::fprintf(out, "%s: %s: %s\n", where.c_str(), severity, text.c_str());
     }
 
     static std::string Count(int n, const std::string& what) {

@@ -1,6 +1,6 @@
 // The font, the picture screens, the sounds and the two state files the game
 // writes itself.
-#include "checks.h"
+#include "check/checks.h"
 
 #include "core/fileread.h"
 #include "core/fontcheck.h"

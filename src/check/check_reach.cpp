@@ -1,7 +1,7 @@
 // Targets in plain view that no shot can reach: which floors the player can
 // get onto from the start, which targets each floor shows, and at what
 // heights a shot fired from it crosses each target's figure.
-#include "checks.h"
+#include "check/checks.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,9 @@
 // The level list and the maps it names: tiles, the level records, and what each
 // map's colours make of a level (start, targets and the floors under them).
-#include "checks.h"
+#include "check/checks.h"
 
 #include "levels/levels.h"
+#include "packs/pack.h"
 #include "player/player.h"
 
 #include <set>
@@ -138,12 +139,31 @@ class ListChecker {
   public:
     Report& report;
     Images& images;
-    TokenFile in{LIST_FILE};
+    // The pack whose list this is, or null for the data folder's.
+    const Pack* pack;
+    TokenFile in;
     int tile_width = 0; // 0 while the middle tile is unknown
     int tile_height = 0;
     std::map<std::string, MapFacts> maps;
 
-    ListChecker(Report& r, Images& i) : report(r), images(i) {}
+    ListChecker(Report& r, Images& i, const Pack* p)
+        : report(r), images(i), pack(p), in(Path(p, LIST_FILE)) {}
+
+    // Where the list's file `name` is: a pack's in its folder, the data
+    // folder's in the working directory.
+    static std::string Path(const Pack* pack, const std::string& name) {
+        return pack != nullptr ? pack->File(name) : name;
+    }
+
+    // Why a pack's list may not name `name`; empty for the data folder's.
+    std::string Refused(const std::string& name) const {
+        if (pack == nullptr) {
+            return "";
+        }
+        std::string problem = PackFileProblem(*pack, name);
+        // A missing file is told as the game's own list tells it.
+        return problem == "is missing" ? "" : problem;
+    }
 
     // False when the list ends before the tiles are all named.
     bool Tiles() {
@@ -158,8 +178,13 @@ class ListChecker {
                 return false;
             }
             const Token& name = in.Take();
-            const ImageResult& tile = images.Check(name.text);
             std::string what = std::string(role) + " tile " + Quoted(name.text);
+            std::string refused = Refused(name.text);
+            if (!refused.empty()) {
+                report.Error(LIST_FILE, name.line, what + " " + refused);
+                continue;
+            }
+            const ImageResult& tile = images.Check(Path(pack, name.text));
             if (!tile.ok) {
                 report.Error(LIST_FILE, name.line, what + " " + tile.problem);
                 continue;
@@ -213,8 +238,15 @@ class ListChecker {
             }
             return found->second;
         }
-        std::string problem;
-        BITMAP* map = Images::Load(name, problem);
+        std::string problem = Refused(name);
+        BITMAP* map = problem.empty() ? Images::Load(Path(pack, name), problem) : nullptr;
+        if (map != nullptr && pack != nullptr) {
+            problem = PackMapProblem(map->w, map->h);
+            if (!problem.empty()) {
+                destroy_bitmap(map);
+                map = nullptr;
+            }
+        }
         MapFacts facts;
         if (map == nullptr) {
             report.Error(LIST_FILE, line, level + ": map " + Quoted(name) + " " + problem);
@@ -328,12 +360,17 @@ class ListChecker {
 
 } // namespace
 
-void CheckLevels(Report& report, Images& images) {
-    if (!IsFile(LIST_FILE)) {
+void CheckLevels(Report& report, Images& images, const Pack* pack) {
+    std::string refused = pack != nullptr ? PackFileProblem(*pack, LIST_FILE) : "";
+    if (!refused.empty() && refused != "is missing") {
+        report.Error(LIST_FILE, 0, refused);
+        return;
+    }
+    if (!IsFile(ListChecker::Path(pack, LIST_FILE))) {
         report.Error(LIST_FILE, 0, "is missing: the game reads its levels from it");
         return;
     }
-    ListChecker checker(report, images);
+    ListChecker checker(report, images, pack);
     if (!checker.in.refused.empty()) {
         report.Error(LIST_FILE, 0, checker.in.refused);
         return;

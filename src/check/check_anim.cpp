@@ -1,6 +1,6 @@
 // Animation files: a frame count, then an image name and a duration in
 // animation ticks for every frame.
-#include "checks.h"
+#include "check/checks.h"
 
 #include "anim/anim.h"
 

@@ -3,11 +3,12 @@
 // is the data folder, as in the game.
 #pragma once
 
+#include "check/images.h"
+#include "check/report.h"
+#include "core/tokens.h"
 #include "core/datafiles.h"
-#include "images.h"
 #include "levels/legend.h"
-#include "report.h"
-#include "tokens.h"
+#include "packs/pack.h"
 
 #include <strings.h>
 
@@ -16,11 +17,23 @@ void CheckPictures(Report& report, Images& images);
 // Every sound file the game loads at start-up, through its WAV check.
 void CheckSounds(Report& report);
 void CheckAnimation(const std::string& file, Report& report, Images& images);
-void CheckLevels(Report& report, Images& images);
+// The level list and the maps it names: the data folder's in the working
+// directory, or with `pack` the pack's, whose names must stay in its folder
+// and whose maps are bounded.
+void CheckLevels(Report& report, Images& images, const Pack* pack = nullptr);
 // Warns of every target of the map that the player can see from a floor it
 // can reach, but can shoot from none of them.
 void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, int tile_height,
                          Report& report);
+// The pack `pack`: its pack.txt, every file of its folder (inside it, within
+// a pack's bounds), its levels, and each level's proof played again, a level
+// without one being a warning. The data folder is the working directory.
+void CheckPack(Report& report, Images& images, const Pack& pack);
+// Why `proof` does not win level `level` (zero-based) of the list
+// `level_list`, played from a fresh run's start; empty when it does.
+std::string ProofProblem(const std::string& level_list, int level, const Demo& proof);
+// Every check of the data folder in the working directory.
+void CheckDataFolder(Report& report, Images& images);
 void CheckHighScores(Report& report);
 void CheckGameWon(Report& report);
 void CheckProgress(Report& report);

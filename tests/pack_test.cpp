@@ -1,0 +1,354 @@
+#include "check/checks.h"
+#include "core/datafiles.h"
+#include "game/play.h"
+#include "packs/pack.h"
+#include "playback/playback.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What the checker reported on `pack`, its lines and summary, with the
+// data folder in the working directory.
+std::string CheckedPack(const Pack& pack) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    Report report;
+    report.out = out;
+    report.dir = "PACK";
+    Images images;
+    CheckPack(report, images, pack);
+    report.Summary();
+    std::fclose(out);
+    std::string lines(text, size);
+    std::free(text);
+    return lines;
+}
+
+Pack Loaded(const std::string& folder) {
+    Pack pack;
+    std::ostringstream complaints;
+    EXPECT_TRUE(LoadPack(folder, pack, complaints)) << complaints.str();
+    return pack;
+}
+
+const std::vector<std::string> TWO_OLD_MEN = {
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..............................",
+    "..............................", "..S....OO.....................",
+    "##############################", "..............................",
+};
+
+// The game's figures as tiny one-frame animations in `data` (tall old men
+// that stand where the player's shot reaches them), and a pack in `data`'s
+// folder "pack" whose one level has TWO_OLD_MEN.
+class PackFixture : public ::testing::Test {
+  protected:
+    TempDir data;
+    FakeScreen screen;
+    std::string folder;
+
+    void SetUp() override {
+        SaveSolid(data / "player.bmp", 10, 20, '#');
+        SaveSolid(data / "tall.bmp", 20, 300, 'x');
+        SaveSolid(data / "small.bmp", 10, 10, 'b');
+        const char* anims[][2] = {
+            {CHILD_ANIM, "small.bmp"},  {TROLL_ANIM, "small.bmp"},  {OLD_ANIM, "tall.bmp"},
+            {SLOW_ANIM, "player.bmp"},  {FAST_ANIM, "player.bmp"},  {CROUCH_ANIM, "player.bmp"},
+            {SHOOT_ANIM, "player.bmp"}};
+        for (auto& a : anims) {
+            data.Write(a[0], std::string("1 ") + a[1] + " 1\n");
+        }
+        folder = data / "pack";
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        for (const char* tile : {"left.bmp", "middle.bmp", "right.bmp"}) {
+            SaveSolid(folder + "/" + tile, 32, 32, '#');
+        }
+        SaveGrid(folder + "/map.bmp", TWO_OLD_MEN);
+        WriteList("map.bmp 2 90\n");
+        Write(PACK_INFO_FILE, "name = Two old men\nauthor = A. Tester\n");
+    }
+
+    void TearDown() override { ReleaseKeysAndPad(); }
+
+    void Write(const std::string& name, const std::string& text) const {
+        FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    void WriteList(const std::string& records, int count = 1) const {
+        Write(LEVEL_LIST, "left.bmp middle.bmp right.bmp " + std::to_string(count) + "\n" +
+                              records);
+    }
+
+    // The level won by firing from the start, recorded as a demo from a fresh run.
+    Demo RecordedWin() const {
+        SteppedClock clock;
+        std::ostringstream out;
+        DemoRecorder recorder(out);
+        ::Run run(folder + "/" + LEVEL_LIST);
+        recorder.Begin(run);
+        PlayListeners listeners;
+        listeners.Add(recorder.Listener());
+        Input input;
+        key[KEY_SPACE] = 1;
+        Settled settled = run.PlayAndSettle(nullptr, nullptr,
+                                            clock.Source([&input] { return input.Sample(); }),
+                                            listeners);
+        key[KEY_SPACE] = 0;
+        EXPECT_EQ(WIN, settled.ending);
+        recorder.Finish(run.score, "", clock.ticks);
+        std::istringstream in(out.str());
+        return Demo::Read(in, "recorded");
+    }
+};
+
+} // namespace
+
+TEST(PackNames, OnlyPlainNamesOfTheFolderItselfAreTaken) {
+    struct {
+        std::string name;
+        std::string problem;
+    } cases[] = {
+        {"castle.bmp", ""},
+        {"ch\xc3\xa2teau.bmp", ""},
+        {"with space.bmp", ""},
+        {"", "is empty"},
+        {"maps/castle.bmp", "holds a '/': a pack names only files of its own folder"},
+        {"/etc/passwd", "holds a '/': a pack names only files of its own folder"},
+        {"../levels", "holds a '/': a pack names only files of its own folder"},
+        {"..", "is no file's name"},
+        {".", "is no file's name"},
+        {"-rf", "starts with '-'"},
+        {"bell\a.bmp", "holds control characters"},
+        {"line\nbreak", "holds control characters"},
+        {"\xff\xfe.bmp", "is not valid UTF-8"},
+        {std::string(MAX_PACK_NAME_BYTES + 1, 'a'), "is longer than 200 bytes"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.problem, PlainNameProblem(c.name)) << c.name;
+    }
+}
+
+TEST(PackInfo, FieldsAreReadAndEveryBadLineIsNamed) {
+    struct {
+        std::string text;
+        std::string name;
+        std::string description;
+        std::vector<std::pair<int, std::string>> problems;
+    } cases[] = {
+        {"name = Castle\ndescription = Ten levels  # of pain\n", "Castle", "Ten levels", {}},
+        {"\xEF\xBB\xBFname=Castle\r\nauthor = me\r\n", "Castle", "", {}},
+        {"# a comment\n\nname = A\nname = B\n", "B", "", {}},
+        {"name Castle\n", "", "", {{1, "expected 'name = value', found 'name Castle'"}}},
+        {"\nsize = 9\n",
+         "",
+         "",
+         {{2, "unknown name 'size' (a pack has name, author, licence, version and description)"}}},
+        {"name = \xff\n", "", "", {{1, "the name is not valid UTF-8"}}},
+        {"description = " + std::string(MAX_PACK_VALUE_BYTES + 1, 'x') + "\nname = ok\n",
+         "ok",
+         "",
+         {{1, "the description is longer than 1000 bytes"}}},
+        {"name = a\x01z\n", "", "", {{1, "the name holds control characters"}}},
+        {"= x\n", "", "", {{1, "expected 'name = value', found '= x'"}}},
+    };
+    for (const auto& c : cases) {
+        Pack pack;
+        std::vector<LineProblem> problems;
+        EXPECT_EQ(c.problems.empty(), ReadPackInfo(c.text, pack, problems)) << c.text;
+        EXPECT_EQ(c.name, pack.name) << c.text;
+        EXPECT_EQ(c.description, pack.description) << c.text;
+        ASSERT_EQ(c.problems.size(), problems.size()) << c.text;
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            EXPECT_EQ(c.problems[i].first, problems[i].line);
+            EXPECT_EQ(c.problems[i].second, problems[i].text);
+        }
+    }
+}
+
+TEST(PackInfo, WrittenTextReadsBackAndKeepsWhatTheAuthorWrote) {
+    Pack pack;
+    pack.name = "Castle # 2";
+    pack.author = "Me";
+    pack.description = "two\nlines";
+    std::string old_text = "# my pack\r\nauthor = Someone  # was\r\nwebsite = x\r\n";
+    std::string text = PackInfoText(old_text, pack);
+    EXPECT_EQ("# my pack\r\nauthor = Me  # was\r\nwebsite = x\r\nname = Castle# 2\r\n"
+              "licence = \r\nversion = \r\ndescription = two lines\r\n",
+              text);
+    Pack read;
+    std::vector<LineProblem> problems;
+    ReadPackInfo(text, read, problems);
+    EXPECT_EQ("Castle# 2", read.name);
+    EXPECT_EQ("Me", read.author);
+    EXPECT_EQ("two lines", read.description);
+    ASSERT_EQ(1u, problems.size()); // website is the author's own line, kept as it was
+    EXPECT_EQ(3, problems[0].line);
+    EXPECT_EQ(PackInfoText(text, read), text);
+}
+
+TEST_F(PackFixture, FilesOutsideTheFolderOrUnboundedAreRefused) {
+    Pack pack = Loaded(folder);
+    ASSERT_EQ(0, symlink("map.bmp", (folder + "/inside.bmp").c_str()));
+    ASSERT_EQ(0, symlink((data / "player.bmp").c_str(), (folder + "/outside.bmp").c_str()));
+    ASSERT_EQ(0, symlink("../pack/map.bmp", (folder + "/round.bmp").c_str()));
+    ASSERT_EQ(0, symlink("nothing.bmp", (folder + "/dangling.bmp").c_str()));
+    ASSERT_EQ(0, mkfifo((folder + "/fifo.bmp").c_str(), 0600));
+    ASSERT_EQ(0, mkdir((folder + "/sub").c_str(), 0700));
+    int big = open((folder + "/big.bmp").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_EQ(0, ftruncate(big, MAX_PACK_FILE_BYTES + 1));
+    close(big);
+    struct {
+        const char* name;
+        std::string problem;
+    } cases[] = {
+        {"map.bmp", ""},
+        {"inside.bmp", ""},
+        {"round.bmp", ""},
+        {"outside.bmp", "is a link that leads out of the pack's folder"},
+        {"dangling.bmp", "is a link that leads nowhere"},
+        {"fifo.bmp", "is not a regular file"},
+        {"sub", "is not a regular file"},
+        {"big.bmp", "is larger than the 16777216 bytes a pack's file may be"},
+        {"none.bmp", "is missing"},
+        {"../player.bmp", "its name holds a '/': a pack names only files of its own folder"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.problem, PackFileProblem(pack, c.name)) << c.name;
+    }
+}
+
+TEST(PackMaps, SizesAreBounded) {
+    EXPECT_EQ("", PackMapProblem(4096, 256));
+    EXPECT_EQ("is 4097 x 1 cells, more than 4096 on a side", PackMapProblem(4097, 1));
+    EXPECT_EQ("is 2048 x 1024 cells, more than the 1048576 a pack's map may have",
+              PackMapProblem(2048, 1024));
+}
+
+TEST_F(PackFixture, CreatedAndSavedPacksAreFoundByNameBeforeTheSystemsOnes) {
+    TempDir user;
+    TempDir system;
+    Pack made;
+    made.name = "Zebra";
+    std::string why;
+    ASSERT_TRUE(CreatePack(user / "zebra", made, why)) << why;
+    EXPECT_FALSE(CreatePack(user / "zebra", made, why));
+    EXPECT_FALSE(CreatePack(user / "..", made, why));
+    made.name = "Aardvark";
+    ASSERT_TRUE(CreatePack(system / "aardvark", made, why)) << why;
+    made.name = "Shadowed";
+    ASSERT_TRUE(CreatePack(system / "zebra", made, why)) << why;
+    ASSERT_EQ(0, mkdir((user / "not-a-pack").c_str(), 0700));
+
+    std::ostringstream complaints;
+    std::vector<Pack> packs = FindPacks({user.path, system.path}, complaints);
+    ASSERT_EQ(2u, packs.size()) << complaints.str();
+    EXPECT_EQ("Aardvark", packs[0].Title());
+    EXPECT_EQ("Zebra", packs[1].Title());
+    EXPECT_EQ(user / "zebra", packs[1].folder);
+    EXPECT_NE(std::string::npos, complaints.str().find("not-a-pack/pack.txt: is missing"));
+
+    Pack found;
+    ASSERT_TRUE(FindPack("zebra", {user.path, system.path}, found, complaints));
+    EXPECT_EQ(user / "zebra", found.folder);
+    found.version = "2";
+    ASSERT_TRUE(SavePack(found, why)) << why;
+    EXPECT_EQ("2", Loaded(user / "zebra").version);
+    EXPECT_FALSE(FindPack("nothing", {user.path}, found, complaints));
+    EXPECT_TRUE(FindPack(system / "aardvark/", {}, found, complaints));
+    EXPECT_EQ("aardvark", found.Id());
+    EXPECT_EQ("/state/pack-state/aardvark", PackStateFolder("/state/", found));
+    EXPECT_EQ("", PackStateFolder("", found));
+}
+
+TEST_F(PackFixture, PackTxtLeadingOutOfTheFolderIsNoPack) {
+    TempDir elsewhere;
+    std::string info = elsewhere.Write("pack.txt", "name = Stolen\n");
+    ASSERT_EQ(0, unlink((folder + "/" + PACK_INFO_FILE).c_str()));
+    ASSERT_EQ(0, symlink(info.c_str(), (folder + "/" + PACK_INFO_FILE).c_str()));
+    Pack pack;
+    std::ostringstream complaints;
+    EXPECT_FALSE(LoadPack(folder, pack, complaints));
+    EXPECT_EQ("infamy: " + folder + "/pack.txt: is a link that leads out of the pack's folder\n",
+              complaints.str());
+}
+
+TEST_F(PackFixture, HostileListsAreRefusedLineByLineAndNothingOutsideIsRead) {
+    WorkIn in(data.path);
+    ASSERT_EQ(0, symlink((data / "player.bmp").c_str(), (folder + "/linked.bmp").c_str()));
+    SaveSolid(folder + "/huge.bmp", 4097, 1, '#');
+    WriteList("../pack/map.bmp 2 90\n"
+              "linked.bmp 2 90\n"
+              "/etc/passwd 1 1\n"
+              "huge.bmp 1 90\n"
+              "map.bmp 2 90\n",
+              5);
+    std::string report = CheckedPack(Loaded(folder));
+    EXPECT_NE(std::string::npos,
+              report.find("PACK/levels:2: error: level 1: map '../pack/map.bmp' its name holds a "
+                          "'/': a pack names only files of its own folder"))
+        << report;
+    EXPECT_NE(std::string::npos,
+              report.find("PACK/levels:3: error: level 2: map 'linked.bmp' is a link that leads "
+                          "out of the pack's folder"))
+        << report;
+    EXPECT_NE(std::string::npos, report.find("PACK/levels:4: error: level 3: map '/etc/passwd'"))
+        << report;
+    EXPECT_NE(std::string::npos,
+              report.find("PACK/levels:5: error: level 4: map 'huge.bmp' is 4097 x 1 cells, more "
+                          "than 4096 on a side"))
+        << report;
+    EXPECT_NE(std::string::npos, report.find("PACK/linked.bmp: error: is a link that leads out"))
+        << report;
+}
+
+TEST_F(PackFixture, ALevelIsProvenByItsStoredWinAndOnlyByAWin) {
+    WorkIn in(data.path);
+    Pack pack = Loaded(folder);
+    // Standing and firing, the recoil pushes the player back off the floor in
+    // time: the level's one warning besides its proof's.
+    const std::string RECOIL = "PACK/levels:2: warning: level 1: firing from a standstill";
+    std::string report = CheckedPack(pack);
+    EXPECT_EQ(0u, report.find(RECOIL)) << report;
+    EXPECT_NE(std::string::npos,
+              report.find("\nPACK/levels:2: warning: level 1 has no proof that it can be won: "
+                          "no 'map.bmp.demo' holds a winning run of it\n"
+                          "infamy-check: PACK is sound (2 warnings)\n"))
+        << report;
+
+    Demo win = RecordedWin();
+    ASSERT_EQ("", win.error);
+    std::string why;
+    ASSERT_TRUE(StoreProof(pack, "map.bmp", win, why)) << why;
+    report = CheckedPack(pack);
+    EXPECT_EQ(0u, report.find(RECOIL)) << report;
+    EXPECT_NE(std::string::npos, report.find("\ninfamy-check: PACK is sound (1 warning)\n"))
+        << report;
+
+    // The same run does not win the level moved down the list with more to kill.
+    SaveGrid(folder + "/first.bmp", TWO_OLD_MEN);
+    WriteList("first.bmp 1 90\nmap.bmp 3 90\n", 2);
+    EXPECT_EQ("", ProofProblem(folder + "/" + LEVEL_LIST, 0, win));
+    std::string problem = ProofProblem(folder + "/" + LEVEL_LIST, 1, win);
+    EXPECT_EQ(0u, problem.find("played again, it does not win the level")) << problem;
+
+    Demo skipping = win;
+    skipping.skipping = true;
+    EXPECT_EQ("it was played with level skipping unlocked, which proves nothing",
+              ProofProblem(folder + "/" + LEVEL_LIST, 0, skipping));
+    Demo empty;
+    EXPECT_EQ("it holds no attempt", ProofProblem(folder + "/" + LEVEL_LIST, 0, empty));
+}
