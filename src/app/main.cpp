@@ -1,5 +1,6 @@
 // The game's entry point: start-up, the choice of a mode, and the mode.
 #include "app/modes.h"
+#include "check/checks.h"
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/fatal.h"
@@ -9,6 +10,7 @@
 #include "core/frame.h"
 #include "demo/demo_file.h"
 #include "options/screen.h"
+#include "packs/pack.h"
 #include "paths/paths.h"
 #include "playback/playback.h"
 #include "present/present.h"
@@ -80,21 +82,57 @@ static const int TITLE_PLAYBACK_MS = 1000;
 // before any window.
 static const int EXIT_BAD_DEMO = 2;
 
-static Demo LoadDemoOrExit(const std::string& path, const Places& places) {
+// The level list of a run: the pack's, or the data folder's.
+static std::string LevelListOf(const Pack* pack, const Places& places) {
+    if (pack != nullptr) {
+        return pack->File(LEVEL_LIST);
+    }
+    return places.data + (places.data.back() == '/' ? "" : "/") + LEVEL_LIST;
+}
+
+static Demo LoadDemoOrExit(const std::string& path, const Places& places, const Pack* pack) {
     Demo demo = Demo::Load(path);
     if (!demo.error.empty()) {
         std::fprintf(stderr, "infamy: %s\n", demo.error.c_str());
         std::exit(EXIT_BAD_DEMO);
     }
-    std::string levels = places.data + (places.data.back() == '/' ? "" : "/") + LEVEL_LIST;
-    if (LevelSetChecksum(levels) != demo.levels) {
+    if (LevelSetChecksum(LevelListOf(pack, places)) != demo.levels) {
         std::fprintf(stderr,
                      "infamy: %s was recorded on another level set than the one in %s; it "
                      "plays back only on the levels it was played on\n",
-                     path.c_str(), places.data.c_str());
+                     path.c_str(), pack != nullptr ? pack->folder.c_str() : places.data.c_str());
         std::exit(EXIT_BAD_DEMO);
     }
     return demo;
+}
+
+// A pack named on the command line that is not there, like a bad command
+// line, is refused before any window.
+static const int EXIT_BAD_PACK = 2;
+
+static Pack FindPackOrExit(const std::string& named, const Places& places) {
+    Pack pack;
+    if (!FindPack(named, PackFolders(places.data), pack, std::cerr)) {
+        std::exit(EXIT_BAD_PACK);
+    }
+    return pack;
+}
+
+// A pack is played only when the game would read all of it: its files stay in
+// its folder and its levels load. Every problem is said on standard error by
+// file and line before the game's message.
+static void RefuseUnsoundPack(const Pack& pack) {
+    Report report;
+    report.out = stderr;
+    report.dir = pack.folder;
+    report.errors_only = true;
+    Images images;
+    CheckPackToPlay(report, images, pack);
+    if (report.errors > 0) {
+        Fatal("Level pack cannot be played!", 1,
+              pack.folder + ": " + std::to_string(report.errors) +
+                  (report.errors == 1 ? " problem" : " problems") + ", told above");
+    }
 }
 
 // --play FILE --fast: the library with no display, and the level sizes and
@@ -182,12 +220,23 @@ int main(int argc, char** argv) {
     Options options = ReadOptions(argc, argv);
     Places places = FindPlaces(options.data_dir);
     ExitOnBadDataFolderFlag(options.data_dir, places);
+    Pack pack;
+    const bool packed = !options.pack.empty();
+    if (packed) {
+        pack = FindPackOrExit(options.pack, places);
+        // The pack's own table, marker and progress; the main game's stay.
+        places.state = PackStateFolder(places.state, pack);
+    }
+    const std::string level_list = packed ? pack.File(LEVEL_LIST) : std::string(LEVEL_LIST);
     Demo demo;
     if (!options.play.empty()) {
-        demo = LoadDemoOrExit(options.play, places);
+        demo = LoadDemoOrExit(options.play, places, packed ? &pack : nullptr);
         if (options.fast) {
             StartHeadless(places);
-            return PlayBackFast(demo);
+            if (packed) {
+                RefuseUnsoundPack(pack);
+            }
+            return PlayBackFast(demo, level_list);
         }
     }
     const bool recording = !options.record.empty();
@@ -202,6 +251,10 @@ int main(int argc, char** argv) {
     DemoFile record_file(AbsolutePath(options.record));
     Input input(options.settings.bindings);
     Window window = StartWindow(options, places, input);
+    window.level_list = level_list;
+    if (packed) {
+        RefuseUnsoundPack(pack);
+    }
     if (!options.play.empty()) {
         Action left = Title(window.font, input, TITLE_PLAYBACK_MS);
         return left == Action::QUIT || close_requested ? 0 : PlayBack(window, demo);

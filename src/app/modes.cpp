@@ -176,7 +176,7 @@ int PlayLive(const Window& window, DemoFile* record) {
     StepListener heard;
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(heard, run_ticks);
-    Run run;
+    Run run(window.level_list);
     std::ostringstream no_demo;
     DemoRecorder recorder(record != nullptr ? static_cast<std::ostream&>(record->out) : no_demo);
     if (record != nullptr) {
@@ -187,7 +187,7 @@ int PlayLive(const Window& window, DemoFile* record) {
         listeners.Add(recorder.Listener());
     }
     // The levels the run reaches, and its wins that beat a level's best.
-    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(LEVEL_LIST));
+    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list));
     listeners.Add(keeper.Listener(true));
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
@@ -218,9 +218,9 @@ void Practise(const Window& window) {
     StepListener heard;
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(heard, run_ticks);
-    Run run;
+    Run run(window.level_list);
     // Practice reaches no level; a win that beats the best is the new best.
-    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(LEVEL_LIST));
+    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list));
     listeners.Add(keeper.Listener(false));
     GhostRace race;
     race.shown = window.ghost;
@@ -289,7 +289,7 @@ int PlayBack(const Window& window, const Demo& demo) {
     };
     source.leave = [&] { return stopped() || player.over; };
     ShowInWindow(source, keys);
-    Run run;
+    Run run(window.level_list);
     int attempts = 0;
     source.show_ending = [&](const Settled& settled) {
         player.CheckEnding(settled);
@@ -320,9 +320,9 @@ int PlayBack(const Window& window, const Demo& demo) {
     return status;
 }
 
-int PlayBackFast(const Demo& demo) {
+int PlayBackFast(const Demo& demo, const std::string& level_list) {
     DemoPlayer player(demo);
-    Run run;
+    Run run(level_list);
     player.SetUp(run);
     int attempts = 0;
     PlayListener printing;

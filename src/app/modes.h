@@ -3,6 +3,7 @@
 // its play. Live play and window playback share everything but the first.
 #pragma once
 
+#include "core/datafiles.h"
 #include "demo/demo.h"
 #include "demo/demo_file.h"
 #include "input/input.h"
@@ -23,6 +24,8 @@ class Window {
     // Practice's ghost is shown, and what keeps G's choice for later runs.
     bool ghost = true;
     std::function<void(bool shown)> ghost_toggled;
+    // The level list the modes play: the data folder's, or a pack's.
+    std::string level_list = LEVEL_LIST;
 };
 
 // How a playback ends the program: as recorded, otherwise, cut short.
@@ -48,6 +51,6 @@ void Practise(const Window& window);
 // Escape or a close request stops it (status 0).
 int PlayBack(const Window& window, const Demo& demo);
 
-// `demo` played back headless, as fast as it runs, one line for every
-// attempt. The data folder is the working directory.
-int PlayBackFast(const Demo& demo);
+// `demo` played back headless on `level_list`, as fast as it runs, one line
+// for every attempt. The data folder is the working directory.
+int PlayBackFast(const Demo& demo, const std::string& level_list = LEVEL_LIST);

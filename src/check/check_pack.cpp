@@ -149,11 +149,15 @@ void CheckProofs(Report& report, const Pack& pack) {
     }
 }
 
+void CheckPackToPlay(Report& report, Images& images, const Pack& pack) {
+    CheckPackFiles(report, pack);
+    CheckLevels(report, images, &pack);
+}
+
 void CheckPack(Report& report, Images& images, const Pack& pack) {
     CheckPackInfo(report, pack);
-    CheckPackFiles(report, pack);
     int before = report.errors;
-    CheckLevels(report, images, &pack);
+    CheckPackToPlay(report, images, pack);
     // Proofs are played on levels that load.
     if (report.errors == before) {
         CheckProofs(report, pack);

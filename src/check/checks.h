@@ -29,6 +29,8 @@ void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, i
 // a pack's bounds), its levels, and each level's proof played again, a level
 // without one being a warning. The data folder is the working directory.
 void CheckPack(Report& report, Images& images, const Pack& pack);
+// What the game looks at before it plays `pack`: its files and its levels.
+void CheckPackToPlay(Report& report, Images& images, const Pack& pack);
 // Why `proof` does not win level `level` (zero-based) of the list
 // `level_list`, played from a fresh run's start; empty when it does.
 std::string ProofProblem(const std::string& level_list, int level, const Demo& proof);

@@ -12,6 +12,8 @@ class Report {
     // Where the lines go, and who says the closing one.
     FILE* out = stdout;
     std::string program = "infamy-check";
+    // Only the errors are told (the warnings and notes are still counted).
+    bool errors_only = false;
     int errors = 0;
     int warnings = 0;
     int notes = 0;
@@ -22,11 +24,15 @@ class Report {
         ++errors;
     }
     void Warning(const std::string& file, int line, const std::string& text) {
-        Print(file, line, "warning", text);
+        if (!errors_only) {
+            Print(file, line, "warning", text);
+        }
         ++warnings;
     }
     void Note(const std::string& file, int line, const std::string& text) {
-        Print(file, line, "note", text);
+        if (!errors_only) {
+            Print(file, line, "note", text);
+        }
         ++notes;
     }
 

@@ -1,5 +1,7 @@
 #include "settings/options.h"
 
+#include "packs/pack.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -50,6 +52,21 @@ const std::vector<Flag>& Flags() {
          }},
         {"--fast", nullptr, "with --play: no window, as fast as it runs; print each attempt",
          [](Options& o, const std::string&) { return o.fast = true; }},
+        {"--pack", "NAME|DIR", "play the level pack NAME (or the one in folder DIR)",
+         [](Options& o, const std::string& v) {
+             o.pack = v;
+             return !v.empty();
+         }},
+        {"--install-pack", "FILE", "install the pack archive FILE (.zip) and exit",
+         [](Options& o, const std::string& v) {
+             o.install_pack = v;
+             return !v.empty();
+         }},
+        {"--write-pack", "FILE", "with --pack: write the pack to FILE (.zip) to share, and exit",
+         [](Options& o, const std::string& v) {
+             o.write_pack = v;
+             return !v.empty();
+         }},
         {"--timer", nullptr, "show the run's time on the closing picture",
          [](Options& o, const std::string&) { return o.settings.timer = true; }},
     };
@@ -117,6 +134,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options,
         error = "--fast goes with --play";
         return false;
     }
+    if (!options.write_pack.empty() && options.pack.empty()) {
+        error = "--write-pack goes with --pack";
+        return false;
+    }
+    if (!options.install_pack.empty() && !options.pack.empty()) {
+        error = "--install-pack and --pack cannot go together";
+        return false;
+    }
     if (!options.play.empty() && !options.record.empty()) {
         error = "--play and --record cannot go together";
         return false;
@@ -161,6 +186,13 @@ std::string Usage(const std::string& settings_path, const Places& places) {
             "holds the high-score table (highscores), the unlock of level\n" +
             std::string(WIDTH + 2, ' ') + "skipping (gamewon) and the levels reached with the\n" +
             std::string(WIDTH + 2, ' ') + "best of each for practice (progress)\n";
+    std::vector<std::string> packs = PackFolders(places.data);
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        text += Column(i == 0 ? "packs" : "", WIDTH) + packs[i] + "\n";
+    }
+    text += std::string(WIDTH + 2, ' ') + "the level packs --pack NAME finds (each keeps its own\n" +
+            std::string(WIDTH + 2, ' ') + "table and progress in " + PACK_STATE_SUBFOLDER +
+            "/NAME beside the scores)\n";
     return text;
 }
 
