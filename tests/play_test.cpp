@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -369,10 +370,10 @@ struct Heard {
     int shots = 0, troll = 0, child = 0, old = 0, jumps = 0, landings = 0, ticks = 0;
     std::vector<int> shot_steps;
 };
-void Listen(Run& run, StepListener& listener, int steps, Heard& heard, int first_step = 0) {
+void Listen(Run& run, int steps, Heard& heard, int first_step = 0) {
     for (int i = 0; i < steps; ++i) {
         game_clock.Steps(run, 1);
-        StepSounds s = listener.Heard(run);
+        StepSounds s = SoundsOf(run.events);
         if (s.shot) {
             heard.shots++;
             heard.shot_steps.push_back(first_step + i);
@@ -394,13 +395,11 @@ TEST_F(PlayFixture, EveryShotAndEveryBurstIsHeardOnce) {
     anim_time = 1000;
     ::Run run;
     run.StartAttempt();
-    StepListener listener;
-    listener.Start(run);
     key[KEY_SPACE] = 1;
     Heard heard;
     std::set<int> fired; // the bullets' firing times, one per shot
     for (int i = 0; i < 600 && run.killcount < 2; ++i) {
-        Listen(run, listener, 1, heard);
+        Listen(run, 1, heard);
         for (const Bullet& b : run.bullets) {
             fired.insert(b.time);
         }
@@ -416,20 +415,106 @@ TEST_F(PlayFixture, EveryShotAndEveryBurstIsHeardOnce) {
 TEST_F(PlayFixture, BurstsAreHeardByTheKindOfTarget) {
     WorkIn in(dir.path);
     WriteLevels({{"..S..T.C.O.T..", "##############"}}, 5, 90);
+    anim_time = 0;
     ::Run run;
     run.StartAttempt();
-    StepListener listener;
-    listener.Start(run);
-    // Two trolls and the child go in one step, as a volley can take them.
-    auto t = run.targets.begin();
-    while (t != run.targets.end()) {
-        t = t->walk != &run.assets->old ? run.targets.erase(t) : std::next(t);
+    for (int i = 0; i < 30; ++i) {
+        run.LogicStep(); // the figures settle onto the floor
     }
-    StepSounds s = listener.Heard(run);
+    // Two trolls and the child go in one step, as a volley can take them: a
+    // bullet stands in each, at a pixel of its figure with opaque ones all
+    // round, so that the step's small moves keep it inside.
+    for (Target& t : run.targets) {
+        if (t.walk == &run.assets->old) {
+            continue;
+        }
+        t.vel = Vec2f(0, 0);
+        const Image* image = t.walk->GetImage(anim_time);
+        Vec2f corner =
+            t.pos - Vec2f(static_cast<float>(image->w / 2), static_cast<float>(image->h));
+        bool placed = false;
+        for (int y = 2; y + 2 < image->h && !placed; ++y) {
+            for (int x = 2; x + 2 < image->w && !placed; ++x) {
+                bool solid = true;
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        solid = solid && image->Opaque(x + dx, y + dy);
+                    }
+                }
+                if (solid) {
+                    Bullet b;
+                    b.pos = corner + Vec2f(x + 0.5f, y + 0.5f);
+                    b.vel = Vec2f(0, 0);
+                    b.time = anim_time;
+                    run.bullets.push_back(b);
+                    placed = true;
+                }
+            }
+        }
+        ASSERT_TRUE(placed) << "no solid part in a figure";
+    }
+    run.LogicStep();
+    ASSERT_EQ(3u, run.events.killed.size());
+    StepSounds s = SoundsOf(run.events);
     EXPECT_EQ(2, s.troll_bursts);
     EXPECT_EQ(1, s.child_bursts);
     EXPECT_EQ(0, s.old_bursts);
-    EXPECT_EQ(0, listener.Heard(run).troll_bursts) << "a burst is heard once";
+    run.LogicStep();
+    EXPECT_EQ(0, SoundsOf(run.events).troll_bursts) << "a burst is heard once";
+}
+
+TEST(StepSounds, AreWhatTheStepsEventsSoundLike) {
+    auto events = [](std::function<void(StepEvents&)> fill) {
+        StepEvents e;
+        fill(e);
+        return e;
+    };
+    struct {
+        const char* what;
+        StepEvents events;
+        const char* heard;
+    } cases[] = {
+        {"nothing", StepEvents(), ""},
+        {"a shot", events([](StepEvents& e) { e.shot = true; }), "shot"},
+        {"kills by kind", events([](StepEvents& e) { e.killed = {OLD_MAN, TROLL, OLD_MAN}; }),
+         "troll old"},
+        {"a jump", events([](StepEvents& e) { e.jumped = true; }), "jump"},
+        {"a landing three rows down is soft", events([](StepEvents& e) {
+             e.landed = true;
+             e.fall_rows = LANDING_ROWS;
+         }),
+         ""},
+        {"four rows down is heard", events([](StepEvents& e) {
+             e.landed = true;
+             e.fall_rows = LANDING_ROWS + 1;
+         }),
+         "landing"},
+        {"a second gone with ten left", events([](StepEvents& e) {
+             e.second_gone = true;
+             e.seconds_left = TICKING_SECONDS + 1;
+         }),
+         ""},
+        {"nine left", events([](StepEvents& e) {
+             e.second_gone = true;
+             e.seconds_left = TICKING_SECONDS;
+         }),
+         "tick"},
+        {"none left", events([](StepEvents& e) { e.second_gone = true; }), "tick"},
+        {"the time up", events([](StepEvents& e) {
+             e.second_gone = true;
+             e.seconds_left = -1;
+         }),
+         ""},
+        {"nine left, no second gone", events([](StepEvents& e) { e.seconds_left = 9; }), ""},
+    };
+    for (const auto& c : cases) {
+        StepSounds s = SoundsOf(c.events);
+        std::string heard = std::string(s.shot ? " shot" : "") + (s.troll_bursts ? " troll" : "") +
+                            (s.child_bursts ? " child" : "") + (s.old_bursts ? " old" : "") +
+                            (s.jump ? " jump" : "") + (s.landing ? " landing" : "") +
+                            (s.tick ? " tick" : "");
+        EXPECT_EQ(c.heard, heard.empty() ? heard : heard.substr(1)) << c.what;
+    }
 }
 
 TEST_F(PlayFixture, LettingGoOfTheCrouchOnAFloorIsHeardAsAJump) {
@@ -437,21 +522,19 @@ TEST_F(PlayFixture, LettingGoOfTheCrouchOnAFloorIsHeardAsAJump) {
     WriteLevels({TWO_OLD_MEN}, 2, 90);
     ::Run run;
     run.StartAttempt();
-    StepListener listener;
-    listener.Start(run);
     Heard heard;
-    Listen(run, listener, 30, heard); // settle onto the floor
+    Listen(run, 30, heard); // settle onto the floor
     key[KEY_DOWN] = 1;
-    Listen(run, listener, 20, heard);
+    Listen(run, 20, heard);
     EXPECT_EQ(0, heard.jumps) << "crouching is no jump";
     key[KEY_DOWN] = 0;
-    StepSounds release = listener.Heard(run);
+    StepSounds release = SoundsOf(run.events);
     EXPECT_FALSE(release.jump) << "nothing has stepped yet";
     game_clock.Steps(run, 1);
-    release = listener.Heard(run);
+    release = SoundsOf(run.events);
     EXPECT_TRUE(release.jump);
     EXPECT_LT(run.me.vel.my, 0) << "the player does leave the floor";
-    Listen(run, listener, 120, heard);
+    Listen(run, 120, heard);
     EXPECT_EQ(0, heard.jumps) << "one jump, heard once";
     EXPECT_EQ(0, heard.landings) << "coming down on the same floor is no fall";
 }
@@ -467,17 +550,15 @@ TEST_F(PlayFixture, ALandingIsHeardAfterAFallOfMoreThanThreeRows) {
         WriteLevels({LEDGE_OVER_DROP(c.rows)}, 1, 90);
         ::Run run;
         run.StartAttempt();
-        StepListener listener;
-        listener.Start(run);
         Heard heard;
-        Listen(run, listener, 30, heard);
+        Listen(run, 30, heard);
         EXPECT_EQ(0, heard.landings) << "settling at the start";
         key[KEY_RIGHT] = 1;
         for (int i = 0; i < 300 && run.me.pos.mx < 7 * 32; ++i) {
-            Listen(run, listener, 1, heard);
+            Listen(run, 1, heard);
         }
         key[KEY_RIGHT] = 0;
-        Listen(run, listener, 60, heard);
+        Listen(run, 60, heard);
         ASSERT_TRUE(run.me.jumpable) << "the player ends on the lower floor";
         EXPECT_EQ(c.landings, heard.landings);
     }
@@ -489,13 +570,11 @@ TEST_F(PlayFixture, TheClockTicksInEachOfTheLastTenSeconds) {
     anim_time = 0;
     ::Run run;
     run.StartAttempt();
-    StepListener listener;
-    listener.Start(run);
     Heard heard;
-    Listen(run, listener, 4 * 60, heard);
+    Listen(run, 4 * 60, heard);
     EXPECT_EQ(0, heard.ticks) << "ten seconds and more are left";
     while (run.EndTest() == NOT_YET) {
-        Listen(run, listener, 1, heard);
+        Listen(run, 1, heard);
     }
     EXPECT_EQ(TIME_UP, run.EndTest());
     EXPECT_EQ(10, heard.ticks);
@@ -513,10 +592,9 @@ TEST_F(PlayFixture, PlayIsHeardFromEachAttemptsOwnStart) {
     CountingSource counting;
     counting.passes_left = 400;
     PassSource source = counting.Source();
-    StepListener listener;
     Heard heard;
     PlayListeners listeners;
-    listeners.Add(HearPlay(listener, [&heard](const StepSounds& s) {
+    listeners.Add(HearPlay([&heard](const StepSounds& s) {
         heard.old += s.old_bursts;
         heard.landings += s.landing;
     }));
@@ -625,13 +703,12 @@ std::string HeardText(const StepSounds& s) {
 
 class HeardRun {
   public:
-    StepListener listener;
     std::vector<std::string> heard;
     long steps = 0;
 
     PlayListeners Listeners() {
         PlayListeners listeners;
-        listeners.Add(HearPlay(listener, [this](const StepSounds& s) {
+        listeners.Add(HearPlay([this](const StepSounds& s) {
             std::string text = HeardText(s);
             if (!text.empty()) {
                 heard.push_back("step " + std::to_string(steps) + " at " +

@@ -89,9 +89,9 @@ void ShowInWindow(PassSource& source, WindowKeys& keys) {
 // What watches play in the window, live and played back alike, in this order:
 // the sound, and the run's timer (logic steps played, so pauses and pictures
 // are not counted).
-PlayListeners WindowListeners(StepListener& heard, long& run_ticks) {
+PlayListeners WindowListeners(long& run_ticks) {
     PlayListeners listeners;
-    listeners.Add(HearPlay(heard));
+    listeners.Add(HearPlay());
     PlayListener timer;
     timer.step_done = [&run_ticks](const Run&) { ++run_ticks; };
     listeners.Add(timer);
@@ -173,9 +173,8 @@ int PlayLive(const Window& window, DemoFile* record) {
         quit_at_picture = ShowEnding(settled, window.font, *window.input);
     };
 
-    StepListener heard;
     long run_ticks = 0;
-    PlayListeners listeners = WindowListeners(heard, run_ticks);
+    PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
     std::ostringstream no_demo;
     DemoRecorder recorder(record != nullptr ? static_cast<std::ostream&>(record->out) : no_demo);
@@ -215,9 +214,8 @@ void Practise(const Window& window) {
         quit_at_picture = ShowEnding(shown, window.font, *window.input);
     };
 
-    StepListener heard;
     long run_ticks = 0;
-    PlayListeners listeners = WindowListeners(heard, run_ticks);
+    PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
     // Practice reaches no level; a win that beats the best is the new best.
     ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list));
@@ -298,9 +296,8 @@ int PlayBack(const Window& window, const Demo& demo) {
         ShowEnding(settled, window.font, *window.input, PLAYBACK_PICTURE_MS);
     };
 
-    StepListener heard;
     long run_ticks = 0;
-    PlayListeners listeners = WindowListeners(heard, run_ticks);
+    PlayListeners listeners = WindowListeners(run_ticks);
     player.SetUp(run);
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);

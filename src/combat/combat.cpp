@@ -42,7 +42,7 @@ void Burst(const Target& t, const Image* image, Vec2f corner, std::list<Blood>& 
 } // namespace
 
 int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood,
-         Random& random) {
+         Random& random, std::vector<const Animation*>* killed) {
     int killcount = 0;
     for (auto t = targets.begin(); t != targets.end();) {
         // The stored, unmirrored frame at the bare clock: the drawing's animoff
@@ -61,6 +61,9 @@ int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood
         }
         Burst(*t, image, corner, blood, random);
         ++killcount;
+        if (killed != nullptr) {
+            killed->push_back(t->walk);
+        }
         bullets.erase(b);
         t = targets.erase(t);
     }

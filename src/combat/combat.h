@@ -189,9 +189,10 @@ class Blood {
 
 // Tests every bullet against the visible pixels of every target; each hit removes
 // the bullet and the target and bursts the target into blood, drawing on
-// `random`. Returns the kills.
+// `random`. Returns the kills; the walk of each target killed, in the order
+// they were hit, goes into `killed` when it is given.
 int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood,
-         Random& random);
+         Random& random, std::vector<const Animation*>* killed = nullptr);
 
 // One logic tick of every drop: it sinks, and expires once old enough, by
 // draws from `random`.

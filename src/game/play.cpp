@@ -26,6 +26,16 @@ Assets::Assets(const std::string& level_list)
       crouch(CROUCH_ANIM), shoot(SHOOT_ANIM), levels(level_list),
       level_list(level_list) {}
 
+CellKind Assets::KindOf(const Animation* walk) const {
+    if (walk == &troll) {
+        return TROLL;
+    }
+    if (walk == &child) {
+        return CHILD;
+    }
+    return walk == &old ? OLD_MAN : EMPTY;
+}
+
 Run::Run(const std::string& level_list)
     : assets(std::make_shared<Assets>(level_list)),
       me(&assets->slow, &assets->fast, &assets->crouch, &assets->shoot),
@@ -197,21 +207,52 @@ void Run::StartAttempt() {
     me.vel = Vec2f(0, 0);
     logic_pending = 0;
     level_skipped = false;
+    events = StepEvents();
+    floor_y = takeoff_y = me.pos.my;
+    seconds_left = RemainingTime();
 }
 
-void StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
+Acted StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
                 const Actions& held, int now) {
     me.controls = ControlsOf(held);
-    me.Control(bullets, levels, level, now);
+    Acted acted = me.Control(bullets, levels, level, now);
     me.Collide(levels, level);
+    return acted;
 }
 
 void Run::LogicStep() {
     step_clock = anim_time;
-    StepPlayer(me, bullets, assets->levels, level, held, step_clock);
+    events = StepEvents();
+    const bool was_on_floor = me.jumpable;
+    Acted acted = StepPlayer(me, bullets, assets->levels, level, held, step_clock);
+    events.shot = acted.fired;
+    events.jumped = acted.jumped;
+    TakeFooting(was_on_floor);
     assets->levels.MoveTargets(targets, level);
-    killcount += Kill(bullets, targets, blood, random);
+    std::vector<const Animation*> killed;
+    killcount += Kill(bullets, targets, blood, random, &killed);
+    for (const Animation* walk : killed) {
+        events.killed.push_back(assets->KindOf(walk));
+    }
     BloodStep(blood, random);
+    const int left = RemainingTime();
+    events.second_gone = left != seconds_left;
+    events.seconds_left = seconds_left = left;
+}
+
+void Run::TakeFooting(bool was_on_floor) {
+    if (was_on_floor && !me.jumpable) {
+        takeoff_y = floor_y;
+    }
+    if (!was_on_floor && me.jumpable) {
+        // Counted in whole rows of tiles: the feet rest a fraction below a row's top.
+        const int th = assets->levels.TileHeight();
+        events.landed = true;
+        events.fall_rows = static_cast<int>(me.pos.my) / th - static_cast<int>(takeoff_y) / th;
+    }
+    if (me.jumpable) {
+        floor_y = me.pos.my;
+    }
 }
 
 void Run::DrawFrame(BITMAP* buffer, FONT* font) {

@@ -64,6 +64,31 @@ class Assets {
     std::string level_list;
 
     explicit Assets(const std::string& level_list);
+
+    // The kind of target that walks as `walk`: TROLL, CHILD or OLD_MAN (EMPTY
+    // for none of theirs). A target is told by its walk alone.
+    CellKind KindOf(const Animation* walk) const;
+};
+
+// What one logic step did, as plain values, each told where the rule that
+// decides it lives: the shot and the jump by the player's control, each kill
+// and the kind of its target where the kill is resolved, a landing where the
+// feet come onto a floor, a second of the time limit where the step reads the
+// clock. What watches play reads them in `Run::events` once the step is done.
+class StepEvents {
+  public:
+    bool shot = false;
+    // The kind of each target killed, in the order they were hit.
+    std::vector<CellKind> killed;
+    bool jumped = false;
+    // The feet came onto a floor after being off one, this many rows of tiles
+    // below the floor they left (counted from the rows the feet stood in).
+    bool landed = false;
+    int fall_rows = 0;
+    // The whole seconds left changed with this step (a second of the limit
+    // went); what is left now, negative once the time is up.
+    bool second_gone = false;
+    int seconds_left = 0;
 };
 
 // The most logic steps the game runs between two frames: a sixth of a second.
@@ -198,6 +223,13 @@ class Run {
     Actions held;
     // The animation clock the last logic step moved the player at.
     int step_clock = 0;
+    // What the last logic step did (StartAttempt empties it).
+    StepEvents events;
+    // Where the feet last stood on a floor, and where they left it for the
+    // air, for the height of a landing; the seconds left at the last step.
+    float floor_y = 0;
+    float takeoff_y = 0;
+    int seconds_left = 0;
     // What DrawHud drew last, drawn again as it was while the lines stay the same.
     mutable HudPicture hud;
     // What a mode shows behind the player (practice's ghost): drawn after the
@@ -253,6 +285,11 @@ class Run {
     // caller adds them to the score.
     int Bonus() const;
     bool LastLevel() const { return level + 1 == assets->levels.count; }
+
+  private:
+    // The feet's floor after the player's part of a step: a landing into
+    // `events`, where the feet left a floor or stand on one.
+    void TakeFooting(bool was_on_floor);
 };
 
 // The player's three controls among the actions held.
@@ -260,6 +297,7 @@ Controls ControlsOf(const Actions& actions);
 
 // The player's part of a logic step: its controls from the actions `held`,
 // its motion and shots at the animation clock `now`, its floor. The run and
-// practice's ghost step the player through it alike.
-void StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
+// practice's ghost step the player through it alike. Returns whether it
+// fired and jumped.
+Acted StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
                 const Actions& held, int now);

@@ -1,7 +1,7 @@
-// What the player hears of a level: what each logic step did (a shot, a
-// burst, a jump, a hard landing, the clock's last seconds), read by comparing
-// the run with how it stood after the step before; the levels' music and the
-// sound of how an attempt ended.
+// What the player hears of a level: the sounds of what each logic step did
+// (a shot, a burst, a jump, a hard landing, the clock's last seconds), taken
+// from the step's events; the levels' music and the sound of how an attempt
+// ended.
 #pragma once
 
 #include "game/play.h"
@@ -27,36 +27,13 @@ struct StepSounds {
     bool tick = false;
 };
 
-class StepListener {
-  public:
-    // Takes the run as an attempt starts.
-    void Start(const Run& run);
-    // What the step just taken did, since the last call (or Start).
-    StepSounds Heard(const Run& run);
-
-  private:
-    struct Counts {
-        int troll = 0;
-        int child = 0;
-        int old = 0;
-    };
-    static Counts CountTargets(const Run& run);
-
-    int last_shot = 0;
-    Counts targets;
-    State state = STAND;
-    bool on_floor = false;
-    // Where the feet last stood on a floor, and where they left it.
-    float floor_y = 0;
-    float takeoff = 0;
-    int seconds_left = 0;
-};
+// What the events of one step sound like.
+StepSounds SoundsOf(const StepEvents& events);
 
 // Plays what a step did.
 void PlayStepSounds(const StepSounds& heard);
 
 // The sound of play, as a listener: the levels' music from each attempt's
-// start, what each step did, and how each attempt ended. `listener` must
-// outlive the listener's use; `play` is what is done with each step's sounds.
-PlayListener HearPlay(StepListener& listener,
-                      std::function<void(const StepSounds&)> play = PlayStepSounds);
+// start, what each step did, and how each attempt ended. `play` is what is
+// done with each step's sounds.
+PlayListener HearPlay(std::function<void(const StepSounds&)> play = PlayStepSounds);

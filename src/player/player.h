@@ -15,6 +15,13 @@
 
 enum State { STAND, CROUCH, SHOOT };
 
+// What the player did in a logic tick that its rules decided: a shot, a jump.
+class Acted {
+  public:
+    bool fired = false;
+    bool jumped = false;
+};
+
 // What the player is told to do in a logic tick; the game fills it in from
 // whatever the person plays with.
 class Controls {
@@ -46,12 +53,13 @@ class Player {
 
     // One logic tick, at the animation clock `now`. Nothing but recoil slows the
     // player down: there is no friction. A ghost replays a tick at the clock it
-    // was first played at.
-    void Control(std::list<Bullet>& bullets, Levels& levels, int level, int now = anim_time) {
+    // was first played at. Returns whether it fired and jumped.
+    Acted Control(std::list<Bullet>& bullets, Levels& levels, int level, int now = anim_time) {
         const double ACCELERATION = 0.2;
         const double GRAVITY = 0.3;
         const float FALL_LIMIT = 15, RIGHT_LIMIT = 10;
 
+        Acted acted;
         if (controls.run) {
             vel.mx += ACCELERATION;
         }
@@ -62,10 +70,11 @@ class Player {
             // A jump is letting go of the crouch while on a floor.
             if (state == CROUCH && jumpable) {
                 vel.my = -0.5 * std::fabs(vel.mx) - 5;
+                acted.jumped = true;
             }
             if (controls.fire) {
                 state = SHOOT;
-                Fire(bullets, now);
+                acted.fired = Fire(bullets, now);
                 if (vel.mx < LEFT_LIMIT) {
                     vel.mx = LEFT_LIMIT;
                 }
@@ -82,6 +91,7 @@ class Player {
         }
         pos += vel;
         MoveBullets(bullets, levels, level, now);
+        return acted;
     }
 
     // The ground under the feet: a line 100 pixels wide, sampled left to right at
@@ -126,11 +136,11 @@ class Player {
   private:
     // The bullet starts at the muzzle, from the position before this tick's motion,
     // with the speed after the recoil and the vertical speed before gravity.
-    void Fire(std::list<Bullet>& bullets, int now) {
+    bool Fire(std::list<Bullet>& bullets, int now) {
         const int SHOT_INTERVAL = 9;
         const float RECOIL = 1;
         if (now - last_bul_add <= SHOT_INTERVAL) {
-            return;
+            return false;
         }
         vel.mx -= RECOIL;
         Bullet bullet;
@@ -139,6 +149,7 @@ class Player {
         bullet.time = now;
         bullets.push_back(bullet);
         last_bul_add = now;
+        return true;
     }
 
     // Bullets pass through walls; they only age out or leave the level.
