@@ -150,7 +150,20 @@ TEST(DemoFile, RefusedWhereADemoCannotGo) {
     mkdir((dir / "folder.demo").c_str(), 0700);
     dir.Write("data/levels", "the game's own\n");
     symlink("data", (dir / "link").c_str());
+    mkdir((dir / "state").c_str(), 0700);
+    dir.Write("state/highscores", "a table\n");
+    // A demo named by a link is written where the link leads.
+    symlink((dir / "data/levels").c_str(), (dir / "levels.demo").c_str());
+    symlink("levels.demo", (dir / "chain.demo").c_str());
+    symlink((dir / "data/new").c_str(), (dir / "dangling.demo").c_str());
+    symlink((dir / "state/highscores").c_str(), (dir / "table.demo").c_str());
+    symlink((dir / "state/progress").c_str(), (dir / "progress.demo").c_str());
+    symlink("state", (dir / "state-link").c_str());
+    link((dir / "state/highscores").c_str(), (dir / "hard.demo").c_str());
+    const std::vector<std::string> OWN = {dir / "state/highscores", dir / "state/progress",
+                                          dir / "settings.cfg"};
     const std::string INSIDE = "inside the data folder '" + dir / "data" + "', among the game's own files";
+    auto own = [](const std::string& file) { return "it is the game's own file '" + file + "'"; };
     struct {
         std::string path;
         std::string problem;
@@ -165,13 +178,25 @@ TEST(DemoFile, RefusedWhereADemoCannotGo) {
         {dir / "data/sub/run.demo", INSIDE},
         {dir / "link/levels", INSIDE},
         {dir / "data2/../data/levels", INSIDE},
+        {dir / "levels.demo", INSIDE},
+        {dir / "chain.demo", INSIDE},
+        {dir / "dangling.demo", INSIDE},
+        {dir / "state/highscores", own(dir / "state/highscores")},
+        {dir / "state-link/highscores", own(dir / "state/highscores")},
+        {dir / "table.demo", own(dir / "state/highscores")},
+        {dir / "hard.demo", own(dir / "state/highscores")},
+        {dir / "state/progress", own(dir / "state/progress")},
+        {dir / "progress.demo", own(dir / "state/progress")},
+        {dir / "settings.cfg", own(dir / "settings.cfg")},
+        {dir / "state/run.demo", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.problem, DemoFileProblem(c.path, dir / "data")) << c.path;
+        EXPECT_EQ(c.problem, DemoFileProblem(c.path, dir / "data", OWN)) << c.path;
     }
     EXPECT_EQ("the game's own\n", FileText(dir / "data/levels"));
+    EXPECT_EQ("a table\n", FileText(dir / "state/highscores"));
     std::vector<std::string> names = FolderEntries(dir.path);
-    EXPECT_EQ(4u, names.size()) << "nothing made while checking";
+    EXPECT_EQ(12u, names.size()) << "nothing made while checking";
 }
 
 } // namespace

@@ -222,3 +222,34 @@ TEST(LevelsDeathTest, ImageFailuresStopTheGame) {
     EXPECT_FATAL(Levels set(dir / "fifo"), 1,
                  "fifo: the level list is not a regular file(.|\n)*Bitmap load failed!");
 }
+
+// Headless (the tools, the fast playback), the frame's size comes from a
+// stand-in driver with no graphics mode behind it: an image failure said
+// there once crashed leaving a mode that was never set.
+TEST(LevelsDeathTest, ImageFailuresAreSaidHeadless) {
+    TempDir dir;
+    WorkIn in(dir.path);
+    WriteLevelSet(dir, {{"S.", "##"}});
+    dir.Write("anim", "1 absent.bmp 1\n");
+    ASSERT_EQ(0, mkfifo((dir / "fifo").c_str(), 0600));
+    struct {
+        std::function<void()> load;
+        const char* message;
+    } cases[] = {
+        {[] { Levels set("absent-list"); }, "absent-list(.|\n)*Bitmap load failed!"},
+        {[&] { Levels set(dir / "fifo"); }, "fifo: the level list is not a regular file"},
+        {[&] { Levels set(dir.Write("list", "left.bmp middle.bmp right.bmp 1 absent.bmp 1 1")); },
+         "absent.bmp(.|\n)*Bitmap load failed!"},
+        {[] { Animation anim("anim"); }, "absent.bmp(.|\n)*Bitmap load failed!"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                FakeScreen screen;
+                dup2(2, 1);
+                c.load();
+            },
+            ::testing::ExitedWithCode(1), c.message)
+            << c.message;
+    }
+}

@@ -99,9 +99,7 @@ class Animation {
             if (name.empty() && !(in >> name)) {
                 // The loader's own failure, but naming this file: an empty
                 // name would not tell the player where it came from.
-                set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-                Fatal("Bitmap load failed!", 1,
-                      file + ": frame " + std::to_string(i + 1) + " has no image name");
+                BitmapLoadFailed(file + ": frame " + std::to_string(i + 1) + " has no image name");
             }
             BITMAP* bitmap = Bitmap(name);
             images.push_back(std::make_unique<Image>(name, bitmap));

@@ -4,6 +4,7 @@
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/fatal.h"
+#include "core/fileread.h"
 #include "core/library.h"
 #include "core/files.h"
 #include "core/fontcheck.h"
@@ -29,6 +30,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // The game works inside its data folder, so every data file is opened by its
 // plain name; the player's own files are kept in the state folder.
@@ -96,7 +98,16 @@ static Demo LoadDemoOrExit(const std::string& path, const Places& places, const 
         std::fprintf(stderr, "infamy: %s\n", demo.error.c_str());
         std::exit(EXIT_BAD_DEMO);
     }
-    if (LevelSetChecksum(LevelListOf(pack, places)) != demo.levels) {
+    std::string levels = LevelListOf(pack, places);
+    // A list that cannot be read has no level set to match, whatever the
+    // demo's header says.
+    std::string bytes, why;
+    if (!ReadFileStart(levels, 1, bytes, why)) {
+        std::fprintf(stderr, "infamy: %s: the level list %s; %s cannot be played back\n",
+                     levels.c_str(), why.c_str(), path.c_str());
+        std::exit(EXIT_BAD_DEMO);
+    }
+    if (LevelSetChecksum(levels) != demo.levels) {
         std::fprintf(stderr,
                      "infamy: %s was recorded on another level set than the one in %s; it "
                      "plays back only on the levels it was played on\n",
@@ -133,6 +144,17 @@ static void RefuseUnsoundPack(const Pack& pack) {
               pack.folder + ": " + std::to_string(report.errors) +
                   (report.errors == 1 ? " problem" : " problems") + ", told above");
     }
+}
+
+// The files the game writes for the player, which a demo must never replace.
+static std::vector<std::string> OwnFiles(const Places& places) {
+    std::vector<std::string> files = {SettingsPath()};
+    if (!places.state.empty()) {
+        for (const char* name : STATE_FILES) {
+            files.push_back(places.state + (places.state.back() == '/' ? "" : "/") + name);
+        }
+    }
+    return files;
 }
 
 // --play FILE --fast: the library with no display, and the level sizes and
@@ -241,7 +263,7 @@ int main(int argc, char** argv) {
     }
     const bool recording = !options.record.empty();
     if (recording) {
-        std::string problem = DemoFileProblem(options.record, places.data);
+        std::string problem = DemoFileProblem(options.record, places.data, OwnFiles(places));
         if (!problem.empty()) {
             std::fprintf(stderr, "infamy: %s: cannot record a demo there: %s\n",
                          options.record.c_str(), problem.c_str());

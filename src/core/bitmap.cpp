@@ -9,9 +9,14 @@ BITMAP* Bitmap(std::string file) {
     std::string why;
     BITMAP* image = ImageFileIsSound(file, why) ? load_bitmap(file.c_str(), nullptr) : nullptr;
     if (image == nullptr) {
-        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        Fatal("Bitmap load failed!", 1,
-              "cannot load image '" + file + "'" + (why.empty() ? "" : ": " + why));
+        BitmapLoadFailed("cannot load image '" + file + "'" + (why.empty() ? "" : ": " + why));
     }
     return image;
+}
+
+void BitmapLoadFailed(const std::string& detail) {
+    if (screen != nullptr) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    }
+    Fatal("Bitmap load failed!", 1, detail);
 }

@@ -9,3 +9,9 @@
 // Loads an image relative to the working directory; never returns null: a file
 // that does not load ends the game with "Bitmap load failed!".
 BITMAP* Bitmap(std::string file);
+
+// Ends the game with "Bitmap load failed!" and `detail` on standard error, as
+// an image that does not load does: back in text mode first when a graphics
+// mode is set. With none (headless, the frame's size lent by a stand-in
+// driver that has no mode to leave) the mode is left alone.
+[[noreturn]] void BitmapLoadFailed(const std::string& detail);

@@ -18,9 +18,7 @@ static std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// Where a chain of symbolic links from `path` ends: the file to replace, so
-// that the links are kept. A chain that loops gives `path` itself.
-static std::string FinalTarget(const std::string& path) {
+std::string FinalTarget(const std::string& path) {
     const int MOST_LINKS = 40;
     std::string p = path;
     for (int hops = 0; hops < MOST_LINKS; ++hops) {

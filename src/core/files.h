@@ -14,6 +14,11 @@
 bool ReplaceFile(const std::string& path, const std::string& text, std::string& why);
 bool ReplaceFile(const std::string& path, const std::string& text);
 
+// Where a chain of symbolic links from `path` ends: the file a write to
+// `path` replaces, so that the links are kept. A chain that loops gives
+// `path` itself.
+std::string FinalTarget(const std::string& path);
+
 // For a file written bit by bit that replaces `path` once it is under way:
 // where it is written first (beside the file `path`'s links lead to, named
 // as ReplaceFile names its own), and putting it in that file's place. False,

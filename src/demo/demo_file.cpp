@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 // The real path of `path`'s folder, with a separator at its end; empty when
 // it cannot be resolved.
@@ -21,15 +22,41 @@ static std::string RealFolderOf(const std::string& path) {
     return resolved.back() == '/' ? resolved : resolved + "/";
 }
 
-std::string DemoFileProblem(const std::string& path, const std::string& data_folder) {
+// The real path of the file a write to `path` replaces: where its links
+// lead, in its folder's real path; empty when that folder cannot be resolved.
+static std::string RealFileOf(const std::string& path) {
+    std::string target = FinalTarget(path);
+    std::string folder = RealFolderOf(target);
+    return folder.empty() ? "" : folder + target.substr(target.find_last_of('/') + 1);
+}
+
+// Whether two paths name one file: the same real path, or (a hard link) the
+// same file on the same device.
+static bool SameFile(const std::string& a, const std::string& b) {
+    std::string real_a = RealFileOf(a);
+    if (!real_a.empty() && real_a == RealFileOf(b)) {
+        return true;
+    }
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string DemoFileProblem(const std::string& path, const std::string& data_folder,
+                            const std::vector<std::string>& own_files) {
     std::string problem = NewFileProblem(path);
     if (!problem.empty()) {
         return problem;
     }
-    std::string folder = RealFolderOf(path);
+    std::string folder = RealFolderOf(FinalTarget(path));
     std::string data = RealFolderOf(data_folder + "/");
     if (!data.empty() && folder.compare(0, data.size(), data) == 0) {
         return "inside the data folder '" + data_folder + "', among the game's own files";
+    }
+    for (const std::string& own : own_files) {
+        if (!own.empty() && SameFile(path, own)) {
+            return "it is the game's own file '" + own + "'";
+        }
     }
     return "";
 }

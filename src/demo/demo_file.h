@@ -7,12 +7,15 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 // What keeps a demo from being recorded at `path`, found before any window:
-// a device, FIFO or folder in its place, a folder that takes no new file, or
-// a place inside the data folder `data_folder`, whose files are the game's.
-// Empty when nothing does.
-std::string DemoFileProblem(const std::string& path, const std::string& data_folder);
+// a device, FIFO or folder in its place, a folder that takes no new file, a
+// place inside the data folder `data_folder`, whose files are the game's, or
+// one of `own_files` (the state files, the settings), each judged where its
+// links lead, as the write would follow them. Empty when nothing does.
+std::string DemoFileProblem(const std::string& path, const std::string& data_folder,
+                            const std::vector<std::string>& own_files);
 
 class DemoFile {
   public:

@@ -99,9 +99,7 @@ class Levels {
         // previous name there. A missing or empty list would hand the loader the
         // list's own name, which is no image; it fails the same way, but says why.
         if (!(in >> file)) {
-            set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-            Fatal("Bitmap load failed!", 1,
-                  list_name + ": the level list " + (readable ? "is empty" : why));
+            BitmapLoadFailed(list_name + ": the level list " + (readable ? "is empty" : why));
         }
         left = Bitmap(folder + file);
         in >> file;

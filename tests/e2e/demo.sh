@@ -117,3 +117,33 @@ status=0
 [ "$status" = 2 ] || fail "a demo of other levels ended with status $status, not 2"
 grep -q "recorded on another level set" "$WORK/other.err" || fail "no reason given: $(cat "$WORK/other.err")"
 expect_no_xmessage
+
+# A level list that cannot be read (a folder, a FIFO, none at all) has no
+# level set to match: a demo whose header says "levels 00000000", as the
+# checksum of no list once read, is refused before any window, status 2,
+# where it used to crash (status 139).
+sed '2s/.*/levels 00000000/' "$DEMO" >"$WORK/zero.demo"
+cp -r "$GAME_DATA" "$WORK/unreadable"
+rm "$WORK/unreadable/levels"
+for kind in folder fifo missing; do
+    rm -rf "$WORK/unreadable/levels"
+    case $kind in
+    folder) mkdir "$WORK/unreadable/levels" && said="is not a regular file" ;;
+    fifo) mkfifo "$WORK/unreadable/levels" && said="is not a regular file" ;;
+    missing) said="cannot be opened: No such file or directory" ;;
+    esac
+    for how in flag variable; do
+        status=0
+        if [ "$how" = flag ] && [ "$kind" != missing ]; then
+            timeout 60 "$GAME_DIR/infamy" --play "$WORK/zero.demo" --fast --data-dir "$WORK/unreadable" \
+                >"$WORK/zero.out" 2>"$WORK/zero.err" || status=$?
+        else
+            INFAMY_DATA_DIR=$WORK/unreadable timeout 60 "$GAME_DIR/infamy" --play "$WORK/zero.demo" \
+                --fast >"$WORK/zero.out" 2>"$WORK/zero.err" || status=$?
+        fi
+        [ "$status" = 2 ] || fail "levels $kind ($how): status $status, not 2: $(cat "$WORK/zero.err")"
+        [ "$(cat "$WORK/zero.err")" = "infamy: $WORK/unreadable/levels: the level list $said; $WORK/zero.demo cannot be played back" ] ||
+            fail "levels $kind ($how) said '$(cat "$WORK/zero.err")'"
+    done
+done
+expect_no_xmessage

@@ -1,7 +1,8 @@
 # Recording never destroys an old demo before the run it records has begun:
 # without a display, or with a data folder that is refused, the old demo
 # stays byte for byte. A place a demo cannot go (a device such as /dev/full,
-# a missing folder, the data folder) is refused before any window, status 2.
+# a missing folder, the data folder, the game's own state and settings files,
+# also through a link) is refused before any window, status 2.
 # A write that fails during the run (a file-size limit, as on a full disk) is
 # said on stderr, and the game ends with status 1. Played, the run's demo
 # takes the old one's place; a relative one stays where the game was started.
@@ -45,6 +46,42 @@ $GAME_DATA/run.demo||inside the data folder '$GAME_DATA/', among the game's own 
 CASES
 cmp -s "$WORK/levels.copy" "$GAME_DATA/levels" || fail "the level list changed"
 [ ! -e "$GAME_DATA/run.demo" ] || fail "a demo was made in the data folder"
+
+# A demo named by a link is judged where the link leads, as the write
+# follows it: a link to the level list, to the table in the data folder or
+# to the settings file is refused before any window, status 2. (The check
+# once looked at the link's own folder: Enter and Esc then left the demo in
+# the level list, and the next start failed.)
+mkdir -p "$(dirname "$SETTINGS_FILE")"
+printf 'timer = on  # mine\n' >"$SETTINGS_FILE"
+cp "$SETTINGS_FILE" "$WORK/settings.copy"
+printf 'AAA 10\n' >"$GAME_DATA/highscores"
+EndedOrWindow() { ! game_running || WindowVisible; }
+while IFS='|' read -r link to said; do
+    ln -sfn "$to" "$link"
+    start_game --data-dir "$GAME_DATA" --record "$link"
+    wait_for "the game to refuse the demo or open its window" EndedOrWindow
+    if game_running; then
+        wait_window
+        leave_title
+        wait_hud "the level's head-up display"
+        escape_to_exit 0
+        fail "--record $link ($to) was taken"
+    else
+        expect_exit 2
+        [ "$(cat "$GAME_ERR")" = "infamy: $link: cannot record a demo there: $said" ] ||
+            fail "--record $link said '$(cat "$GAME_ERR")'"
+    fi
+done <<CASES
+$WORK/my.demo|$GAME_DATA/levels|inside the data folder '$GAME_DATA', among the game's own files
+$WORK/table.demo|$GAME_DATA/highscores|inside the data folder '$GAME_DATA', among the game's own files
+$WORK/settings.demo|$SETTINGS_FILE|it is the game's own file '$SETTINGS_FILE'
+$WORK/linked.demo|$WORK/settings.demo|it is the game's own file '$SETTINGS_FILE'
+CASES
+cmp -s "$WORK/levels.copy" "$GAME_DATA/levels" || fail "the level list changed"
+[ "$(cat "$GAME_DATA/highscores")" = "AAA 10" ] || fail "the table changed"
+cmp -s "$WORK/settings.copy" "$SETTINGS_FILE" || fail "the settings file changed"
+rm "$GAME_DATA/highscores" "$SETTINGS_FILE"
 
 # Under a file-size limit of 0 the demo's first line cannot be written; the
 # game's stderr goes through a pipe, which the limit does not touch.
