@@ -1,14 +1,13 @@
 #include "harness/headless.h"
 
-#include "core/datafiles.h"
 #include "core/library.h"
+#include "paths/paths.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <ftw.h>
+#include <climits>
 #include <unistd.h>
 
 bool InstallHeadless() {
@@ -30,26 +29,6 @@ FakeScreen::~FakeScreen() {
     gfx_driver = saved;
 }
 
-std::string LinkDataFiles(const std::string& data, const std::string& into) {
-    DIR* dir = opendir(data.c_str());
-    if (dir == nullptr) {
-        return data + ": cannot read the data folder";
-    }
-    std::string error;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == ".." || IsStateFile(name)) {
-            continue;
-        }
-        if (symlink((data + "/" + name).c_str(), (into + "/" + name).c_str()) != 0) {
-            error = into + "/" + name + ": cannot make the link";
-            break;
-        }
-    }
-    closedir(dir);
-    return error;
-}
-
 static void EnterOrExit(const std::string& path) {
     if (chdir(path.c_str()) != 0) {
         std::fprintf(stderr, "cannot enter '%s': %s\n", path.c_str(), std::strerror(errno));
@@ -67,27 +46,23 @@ WorkIn::~WorkIn() {
     EnterOrExit(previous);
 }
 
-DataMirror::DataMirror(const std::string& data) {
-    char absolute[PATH_MAX];
-    if (realpath(data.c_str(), absolute) == nullptr) {
-        error = data + ": no such data folder";
+InDataFolder::InDataFolder(const std::string& data) : state(StateFolderInUse()) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) {
+        error = "cannot tell the working directory: " + std::string(std::strerror(errno));
         return;
     }
-    char folder[] = "/tmp/infamy-data-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        error = "cannot make a temporary folder";
+    if (chdir(data.c_str()) != 0) {
+        error = data + ": cannot enter the data folder: " + std::strerror(errno);
         return;
     }
-    path = folder;
-    error = LinkDataFiles(absolute, path);
+    previous = cwd;
+    UseStateFolder("");
 }
 
-static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) {
-    return remove(p);
-}
-
-DataMirror::~DataMirror() {
-    if (!path.empty()) {
-        nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+InDataFolder::~InDataFolder() {
+    if (!previous.empty()) {
+        UseStateFolder(state);
+        EnterOrExit(previous);
     }
 }

@@ -1,7 +1,7 @@
 // The headless harness: the game's code run without a window, for the tests,
 // the benchmarks, the replay tool and the fuzz targets. This part starts the
-// library with no display, fakes the 800 x 600 screen, mirrors a data folder,
-// mutes the spawn trace and steps the clocks by hand.
+// library with no display, fakes the 800 x 600 screen, plays in a data folder
+// without its state, mutes the spawn trace and steps the clocks by hand.
 #pragma once
 
 #include "game/play.h"
@@ -32,23 +32,24 @@ class FakeScreen {
     GFX_DRIVER* saved;
 };
 
-// Fills the empty folder `into` with symbolic links to every file of the data
-// folder `data` but the game's own state files, so that play there neither
-// reads nor writes them. Returns an error message, or "" when done.
-std::string LinkDataFiles(const std::string& data, const std::string& into);
-
-// A fresh folder under /tmp linked to a data folder as LinkDataFiles does,
-// removed with everything in it when the object goes. `error` says what went
-// wrong, or is empty.
-class DataMirror {
+// Plays in the data folder `data` for the lifetime of the object: it is the
+// working directory, as it is the game's, and the run keeps no state (the
+// table, the marker of a won game, the progress are neither read nor
+// written), so that play there is the data's alone, whatever a player has
+// left in the folder. Nothing is made for it: a tool killed or crashed
+// there leaves nothing behind. `error` says what went wrong, or is empty.
+class InDataFolder {
   public:
-    std::string path;
     std::string error;
 
-    explicit DataMirror(const std::string& data);
-    ~DataMirror();
-    DataMirror(const DataMirror&) = delete;
-    DataMirror& operator=(const DataMirror&) = delete;
+    explicit InDataFolder(const std::string& data);
+    ~InDataFolder();
+    InDataFolder(const InDataFolder&) = delete;
+    InDataFolder& operator=(const InDataFolder&) = delete;
+
+  private:
+    std::string previous;
+    std::string state;
 };
 
 // Makes `path` the working directory for the lifetime of the object, as the

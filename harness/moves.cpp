@@ -1,5 +1,7 @@
 #include "harness/moves.h"
 
+#include "core/fileread.h"
+
 #include <allegro.h>
 
 #include <fstream>
@@ -41,6 +43,7 @@ void HoldKeys(const std::string& keys, const Bindings& bindings) {
 Moves Moves::Read(std::istream& in, const std::string& name) {
     Moves moves;
     std::string line;
+    long total = 0;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = line.substr(0, line.find('#'));
         if (text.find_first_not_of(" \t\r") == std::string::npos) {
@@ -51,6 +54,12 @@ Moves Moves::Read(std::istream& in, const std::string& name) {
         std::string rest;
         if (!(fields >> hold.ticks) || hold.ticks <= 0) {
             return moves.Fail(name, number, "expected a positive tick count");
+        }
+        total += hold.ticks;
+        if (total > MOST_SCRIPT_TICKS) {
+            return moves.Fail(name, number,
+                              "the script is longer than " + std::to_string(MOST_SCRIPT_TICKS) +
+                                  " ticks (an hour)");
         }
         if (!(fields >> hold.keys) || fields >> rest) {
             return moves.Fail(name, number, "expected one set of keys after the tick count");
@@ -72,13 +81,28 @@ Moves Moves::Read(std::istream& in, const std::string& name) {
     return moves;
 }
 
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+    std::string why;
+    // One byte more than a script may hold tells one that is too long.
+    if (!ReadFileStart(path, MAX_TEXT_FILE_BYTES + 1, text, why)) {
+        error = path + ": the script " + why;
+        return false;
+    }
+    if (text.size() > MAX_TEXT_FILE_BYTES) {
+        error = path + ": the script is larger than " +
+                std::to_string(MAX_TEXT_FILE_BYTES) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 Moves Moves::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Moves moves;
-        moves.error = path + ": cannot read the script";
+    std::string text;
+    Moves moves;
+    if (!ReadScriptFile(path, text, moves.error)) {
         return moves;
     }
+    std::istringstream in(text);
     return Read(in, path);
 }
 

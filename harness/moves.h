@@ -28,6 +28,16 @@ int KeyOfLetter(char letter, const Bindings& bindings = Bindings());
 // Holds exactly the keys named by `keys` and lets go of the other script keys.
 void HoldKeys(const std::string& keys, const Bindings& bindings = Bindings());
 
+// The longest script the harness plays: an hour of ticks. No level's play
+// needs more, and every figure made from a script stays far from overflowing.
+const int MOST_SCRIPT_TICKS = 60 * 60 * 60;
+
+// Reads the script file `path` whole into `text` through the game's bounded
+// reader: a FIFO, a device or a file larger than the game's text files is
+// refused at once, never waited on or read without end. False, with `error`
+// naming the file and why, when it cannot be read.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
 class Moves {
   public:
     std::vector<Hold> holds;
@@ -36,6 +46,8 @@ class Moves {
 
     // Lines are "TICKS KEYS", optionally followed by a comment; blank lines and
     // lines starting with '#' are comments. `name` names the script in errors.
+    // A script of more than MOST_SCRIPT_TICKS is refused at the line that
+    // passes it.
     static Moves Read(std::istream& in, const std::string& name);
     static Moves Load(const std::string& path);
 

@@ -203,12 +203,11 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     // The spawning trace would only clutter the output.
     MutedTrace muted;
     {
-        DataMirror folder(data);
-        if (!folder.error.empty()) {
-            std::cerr << folder.error << "\n";
+        InDataFolder inside(data);
+        if (!inside.error.empty()) {
+            std::cerr << inside.error << "\n";
             std::exit(2);
         }
-        WorkIn inside(folder.path);
         scene->run.reset(new Run);
     }
     Run& run = *scene->run;

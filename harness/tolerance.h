@@ -25,6 +25,10 @@ class Tolerance {
     static constexpr int FIRST_LEVEL_SHIFT = 12;
     static constexpr int PERCENT_NEEDED = 90;
     static constexpr int TRIALS = 400;
+    // The most trials and the widest shift a tool asks for: ten thousand
+    // trials take minutes, a shift of ten seconds is no person's timing.
+    static constexpr int MOST_TRIALS = 10000;
+    static constexpr int MOST_SHIFT = 600;
 
     static int ShiftFor(int level) { return level == 0 ? FIRST_LEVEL_SHIFT : SHIFT; }
 
@@ -265,8 +269,10 @@ class Tolerance {
     // Ticks from the end of the script until the level's time is up, and a
     // second more.
     static int TicksLeft(const Outcome& start, const Moves& moves) {
-        const int TICKS_PER_SECOND = 60;
-        return std::max(0, (start.time_limit + 1) * TICKS_PER_SECOND - moves.Ticks());
+        const long long TICKS_PER_SECOND = 60;
+        long long left = (start.time_limit + 1LL) * TICKS_PER_SECOND - moves.Ticks();
+        // A level may last longer than any script is played.
+        return static_cast<int>(std::clamp<long long>(left, 0, MOST_SCRIPT_TICKS));
     }
 
     // Each key's presses as [press, release) tick ranges of the script.

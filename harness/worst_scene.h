@@ -75,13 +75,12 @@ inline std::unique_ptr<Scene> BuildWorstScene(const std::string& data, const std
     };
     std::unique_ptr<Moment> best;
     MutedTrace muted;
-    DataMirror folder(data);
-    if (!folder.error.empty()) {
-        std::cerr << folder.error << "\n";
-        std::exit(2);
-    }
     {
-        WorkIn inside(folder.path);
+        InDataFolder inside(data);
+        if (!inside.error.empty()) {
+            std::cerr << inside.error << "\n";
+            std::exit(2);
+        }
         std::vector<std::string> maps = LevelMapNames();
         for (size_t level = 0; level < maps.size(); ++level) {
             Moves moves = Moves::Load(ScriptOfMap(source + "/assets/levels", maps[level]));

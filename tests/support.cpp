@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "core/datafiles.h"
 #include "levels/legend.h"
 
 #include <cerrno>
@@ -208,4 +209,28 @@ Bindings BoundBy(const std::vector<std::pair<std::string, std::string>>& lines) 
         EXPECT_EQ("", bindings.Set(name, value)) << name << " = " << value;
     }
     return bindings;
+}
+
+std::string LinkDataFiles(const std::string& data, const std::string& into) {
+    DIR* dir = opendir(data.c_str());
+    if (dir == nullptr) {
+        return data + ": cannot read the data folder";
+    }
+    std::string error;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        bool state = false;
+        for (const char* file : STATE_FILES) {
+            state = state || name == file;
+        }
+        if (name == "." || name == ".." || state) {
+            continue;
+        }
+        if (symlink((data + "/" + name).c_str(), (into + "/" + name).c_str()) != 0) {
+            error = into + "/" + name + ": cannot make the link";
+            break;
+        }
+    }
+    closedir(dir);
+    return error;
 }

@@ -52,6 +52,11 @@ std::vector<std::string> FolderEntries(const std::string& folder);
 // of which must be taken.
 Bindings BoundBy(const std::vector<std::pair<std::string, std::string>>& lines);
 
+// Fills the empty folder `into` with symbolic links to every file of the data
+// folder `data` but the game's own state files, so that a test may write
+// state there without touching the data. Returns an error message, or "".
+std::string LinkDataFiles(const std::string& data, const std::string& into);
+
 // A test on the generated data folder, linked into a temporary folder
 // without the state files, with the 800 x 600 screen faked.
 class ShippedDataTest : public ::testing::Test {

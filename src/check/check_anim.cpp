@@ -6,7 +6,7 @@
 
 void CheckAnimation(const std::string& file, Report& report, Images& images) {
     if (!IsFile(file)) {
-        report.Error(file, 0, "is missing: the game loads this animation at the start of a run");
+        report.Error(file, 0, NotAFile(file, "the game loads this animation at the start of a run"));
         return;
     }
     TokenFile in(file);

@@ -14,7 +14,7 @@
 
 void CheckFont(Report& report) {
     if (!IsFile(FONT_FILE)) {
-        report.Error(FONT_FILE, 0, "is missing: the game draws all its text with this font");
+        report.Error(FONT_FILE, 0, NotAFile(FONT_FILE, "the game draws all its text with this font"));
         return;
     }
     // The game's own check: a file it refuses, the checker refuses with its reason.
@@ -47,7 +47,7 @@ void CheckSounds(Report& report) {
     files.insert(files.end(), std::begin(MUSIC_FILES), std::end(MUSIC_FILES));
     for (const char* file : files) {
         if (!IsFile(file)) {
-            report.Error(file, 0, "is missing: the game loads every sound at start-up");
+            report.Error(file, 0, NotAFile(file, "the game loads every sound at start-up"));
             continue;
         }
         // The game's own check, then the library's reader, as the game loads it.

@@ -366,8 +366,9 @@ void CheckLevels(Report& report, Images& images, const Pack* pack) {
         report.Error(LIST_FILE, 0, refused);
         return;
     }
-    if (!IsFile(ListChecker::Path(pack, LIST_FILE))) {
-        report.Error(LIST_FILE, 0, "is missing: the game reads its levels from it");
+    std::string list = ListChecker::Path(pack, LIST_FILE);
+    if (!IsFile(list)) {
+        report.Error(LIST_FILE, 0, NotAFile(list, "the game reads its levels from it"));
         return;
     }
     ListChecker checker(report, images, pack);

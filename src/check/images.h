@@ -16,6 +16,21 @@ inline bool IsFile(const std::string& name) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// What the report says of `name`, which IsFile refused: missing (and then
+// `needed`, why the game needs it, when given), or in the folder as
+// something the game never reads as a file.
+inline std::string NotAFile(const std::string& name, const std::string& needed = "") {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) {
+        return "is missing" + (needed.empty() ? "" : ": " + needed);
+    }
+    const char* what = S_ISDIR(st.st_mode)                            ? "a folder"
+                       : S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                      : "a socket";
+    return std::string("is ") + what + ", not a regular file: the game refuses it";
+}
+
 class ImageResult {
   public:
     bool ok = false;
@@ -47,7 +62,7 @@ class Images {
     // it does not load. The caller destroys it.
     static BITMAP* Load(const std::string& name, std::string& problem) {
         if (!IsFile(name)) {
-            problem = "is missing";
+            problem = NotAFile(name);
             return nullptr;
         }
         std::string why;

@@ -63,7 +63,4 @@ const char* const TABLE_FILE = "highscores";
 const int KEPT_ROWS = 7;
 const char* const MARKER_FILE = "gamewon";
 const char* const PROGRESS_FILE = "progress";
-
-inline bool IsStateFile(const std::string& name) {
-    return name == TABLE_FILE || name == MARKER_FILE || name == PROGRESS_FILE;
-}
+const char* const STATE_FILES[] = {TABLE_FILE, MARKER_FILE, PROGRESS_FILE};

@@ -148,6 +148,10 @@ void UseStateFolder(const std::string& folder) {
     state_folder = folder;
 }
 
+std::string StateFolderInUse() {
+    return state_folder;
+}
+
 std::string StateFile(const char* name) {
     if (state_folder.empty()) {
         return "";

@@ -59,6 +59,8 @@ Places FindPlaces(const std::string& data_dir_flag);
 // The state folder this run uses; the working directory until start-up sets
 // another. Set once, before anything reads or writes a state file.
 void UseStateFolder(const std::string& folder);
+// The state folder set last (empty: none is kept).
+std::string StateFolderInUse();
 // The path of the state file `name`; empty when the run keeps no state.
 std::string StateFile(const char* name);
 // Makes the state folder, and folders above it that are missing, with mode

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 class Fixture {
@@ -34,6 +35,22 @@ class Fixture {
     }
 
     void Remove(const std::string& name) const { std::remove(Path(name).c_str()); }
+
+    void Link(const std::string& to, const std::string& name) const {
+        if (symlink(to.c_str(), Path(name).c_str()) != 0) {
+            Die("cannot link " + Path(name));
+        }
+    }
+    void Fifo(const std::string& name) const {
+        if (mkfifo(Path(name).c_str(), 0600) != 0) {
+            Die("cannot make the FIFO " + Path(name));
+        }
+    }
+    void Folder(const std::string& name) const {
+        if (mkdir(Path(name).c_str(), 0700) != 0) {
+            Die("cannot make the folder " + Path(name));
+        }
+    }
 
     // One pixel per character: '#' black, 'S' red, 'T' green, 'C' cyan,
     // 'O' yellow, '.' white, the near colours that the 16-bit format cannot
@@ -299,6 +316,22 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
              list += "crowd.bmp 1 60\n";
          }
          f.Write("levels", list);
+     }},
+    // Names the game loads that are no regular files: never read, nor
+    // taken for missing.
+    {"not-files",
+     [](const Fixture& f) {
+         f.Remove("levels");
+         f.Link("/dev/zero", "levels");
+         f.Remove("child.anim");
+         f.Fifo("child.anim");
+         f.Remove("win.bmp");
+         f.Folder("win.bmp");
+     }},
+    {"levels-fifo",
+     [](const Fixture& f) {
+         f.Remove("levels");
+         f.Fifo("levels");
      }},
     {"many",
      [](const Fixture& f) {

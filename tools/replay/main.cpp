@@ -28,20 +28,22 @@
 #include "whole_game.h"
 
 #include "core/datafiles.h"
+#include "core/fileread.h"
+#include "core/files.h"
 #include "harness/headless.h"
 #include "harness/replayer.h"
 #include "harness/tolerance.h"
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cmath>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
-#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -58,60 +60,29 @@ void Headless() {
     window = std::make_unique<FakeScreen>();
 }
 
-// The replay works in a folder of links to the data files, without the
-// game's state files; it goes when the tool ends, however it ends.
-std::unique_ptr<DataMirror> mirror;
+// The replay works in the data folder, keeping no state there: nothing is
+// made for it, so a replay stopped or crashed leaves nothing behind.
+std::unique_ptr<InDataFolder> data_folder;
 
-void RemoveMirror() {
-    mirror.reset();
-}
-
-// A stop by a signal (Ctrl-C in a long search) skips atexit: the handler
-// removes the mirror's entries and then the folder, with calls that are safe
-// in a handler on paths listed before it was installed, and ends as the
-// signal would have.
-std::vector<std::string> mirror_paths; // the folder last
-
-void RemoveMirrorAndStop(int signal) {
-    for (const std::string& path : mirror_paths) {
-        if (unlink(path.c_str()) != 0) {
-            rmdir(path.c_str());
-        }
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void RemoveMirrorOnSignals() {
-    DIR* dir = opendir(mirror->path.c_str());
-    while (dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            mirror_paths.push_back(mirror->path + "/" + name);
-        }
-    }
-    if (dir != nullptr) {
-        closedir(dir);
-    }
-    mirror_paths.push_back(mirror->path);
-    // A signal ignored when the tool started (nohup's hangup) stays ignored.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        if (std::signal(signal, RemoveMirrorAndStop) == SIG_IGN) {
-            std::signal(signal, SIG_IGN);
-        }
-    }
-}
-
-void WorkInMirror(const std::string& data) {
-    mirror = std::make_unique<DataMirror>(data);
-    std::atexit(RemoveMirror);
-    if (!mirror->error.empty() || chdir(mirror->path.c_str()) != 0) {
-        std::fprintf(stderr, "infamy-replay: %s\n",
-                     mirror->error.empty() ? "cannot enter the data mirror"
-                                           : mirror->error.c_str());
+void WorkInDataFolder(const std::string& data) {
+    data_folder = std::make_unique<InDataFolder>(data);
+    if (!data_folder->error.empty()) {
+        std::fprintf(stderr, "infamy-replay: %s\n", data_folder->error.c_str());
         std::exit(2);
     }
-    RemoveMirrorOnSignals();
+}
+
+// Writes `text` to `path` all at once, as the game writes its own files; a
+// place that is not a plain file (a device) is left alone. Exit status 0, or
+// 1 with a line saying why.
+int WriteOut(const std::string& path, const std::string& text, const char* what) {
+    std::string why = NewFileProblem(path);
+    if (why.empty() && ReplaceFile(path, text, why)) {
+        return 0;
+    }
+    std::fprintf(stderr, "infamy-replay: %s: cannot write the %s: %s\n", path.c_str(), what,
+                 why.c_str());
+    return 1;
 }
 
 void TraceLine(Replayer& r) {
@@ -205,12 +176,10 @@ Moves Harden(int level, const Moves& moves, const SearchSettings& settings) {
 
 int WriteScript(int level, const std::string& path, const Moves& moves, const std::string& how,
                 unsigned seed) {
-    std::ofstream out(path);
+    std::ostringstream out;
     Write(out, level, moves, how, seed);
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "infamy-replay: %s: cannot write the script\n", path.c_str());
-        return 2;
+    if (WriteOut(path, out.str(), "script") != 0) {
+        return 1;
     }
     return Replay(level, path, false, seed);
 }
@@ -240,10 +209,11 @@ int Polish(int level, const std::string& path, const SearchSettings& settings) {
         return 2;
     }
     std::string how = "found by hand";
-    std::ifstream in(path);
-    std::string first;
+    std::string text, error;
+    ReadScriptFile(path, text, error);
+    std::string first = text.substr(0, text.find('\n'));
     const std::string opening = "# Level " + std::to_string(level + 1) + ", ";
-    if (std::getline(in, first) && first.rfind(opening, 0) == 0 && first.back() == '.') {
+    if (first.rfind(opening, 0) == 0 && first.back() == '.') {
         how = first.substr(opening.size(), first.size() - opening.size() - 1);
     }
     moves = Harden(level, moves, settings);
@@ -308,13 +278,13 @@ int Table(const std::string& scripts, JitterSettings jitter) {
 }
 
 int WholeGame(const std::string& scripts, const std::string& path) {
-    std::ofstream out(path);
-    std::string error = out ? RecordWholeGame(scripts, out) : path + ": cannot write the demo";
+    std::ostringstream out;
+    std::string error = RecordWholeGame(scripts, out);
     if (!error.empty()) {
         std::fprintf(stderr, "infamy-replay: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    return WriteOut(path, out.str(), "demo");
 }
 
 int Usage() {
@@ -335,19 +305,74 @@ int Usage() {
     return 2;
 }
 
+// A whole number given to `option`, within [low, high]; anything else (a
+// word that only starts with a number, one too large) is a usage error.
+bool NumberOption(const std::string& option, const char* text, long low, long high, int& out) {
+    long value = 0;
+    if (!ReadNumber(text, low, high, value)) {
+        std::fprintf(stderr, "infamy-replay: %s '%s': not a whole number from %ld to %ld\n",
+                     option.c_str(), text, low, high);
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool FractionOption(const std::string& option, const char* text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value)) {
+        std::fprintf(stderr, "infamy-replay: %s '%s': not a number\n", option.c_str(), text);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit fails and is said, as on a full disk.
+    IgnoreFileSizeLimitSignal();
     std::vector<std::string> args;
     SearchSettings settings;
     JitterSettings jitter;
     const char* seed_text = nullptr;
     bool search = false, trace = false, tolerance = false, table = false, demo = false,
          polish = false;
+    // The most any option asks for: beyond these a run would only take the
+    // machine for hours or its memory.
+    const long MOST_BEAM = 100000;
+    const long MOST_BUCKETS = 10000;
+    const long MOST_TICKS = 600;
+    // Each option that takes a whole number, where it goes, and its range.
+    struct Whole {
+        const char* name;
+        int* value;
+        long low, high;
+    };
+    const Whole wholes[] = {
+        {"--beam", &settings.beam, 1, MOST_BEAM},
+        {"--buckets", &settings.buckets, 1, MOST_BUCKETS},
+        {"--segment", &settings.segment, Search::FIRST_TICKS + 1, MOST_TICKS},
+        {"--lag", &settings.lag, 0, MOST_TICKS},
+        {"--harden", &settings.harden, 1, Tolerance::MOST_TRIALS},
+        {"--trials", &jitter.trials, 1, Tolerance::MOST_TRIALS},
+        {"--shift", &jitter.shift, 0, Tolerance::MOST_SHIFT},
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool has_value = i + 1 < argc;
-        if (arg == "--search") {
+        const Whole* whole = nullptr;
+        for (const Whole& w : wholes) {
+            whole = arg == w.name ? &w : whole;
+        }
+        if (whole != nullptr && has_value) {
+            if (!NumberOption(arg, argv[++i], whole->low, whole->high, *whole->value)) {
+                return Usage();
+            }
+        } else if (arg == "--search") {
             search = true;
         } else if (arg == "--polish") {
             polish = true;
@@ -361,32 +386,22 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--verbose") {
             settings.verbose = true;
-        } else if (arg == "--beam" && has_value) {
-            settings.beam = std::atoi(argv[++i]);
         } else if (arg == "--kill-worth" && has_value) {
-            settings.kill_worth = std::atof(argv[++i]);
+            if (!FractionOption(arg, argv[++i], settings.kill_worth)) {
+                return Usage();
+            }
+        } else if (arg == "--pass-cost" && has_value) {
+            if (!FractionOption(arg, argv[++i], settings.pass_cost)) {
+                return Usage();
+            }
         } else if (arg == "--seed" && has_value) {
             seed_text = argv[++i];
-        } else if (arg == "--trials" && has_value) {
-            jitter.trials = std::atoi(argv[++i]);
-        } else if (arg == "--shift" && has_value) {
-            jitter.shift = std::atoi(argv[++i]);
-        } else if (arg == "--lag" && has_value) {
-            settings.lag = std::atoi(argv[++i]);
         } else if (arg == "--keep-firing") {
             settings.keep_firing = true;
         } else if (arg == "--keep-running") {
             settings.keep_running = true;
-        } else if (arg == "--harden" && has_value) {
-            settings.harden = std::atoi(argv[++i]);
         } else if (arg == "--centre") {
             settings.centre = true;
-        } else if (arg == "--segment" && has_value) {
-            settings.segment = std::atoi(argv[++i]);
-        } else if (arg == "--buckets" && has_value) {
-            settings.buckets = std::atoi(argv[++i]);
-        } else if (arg == "--pass-cost" && has_value) {
-            settings.pass_cost = std::atof(argv[++i]);
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else {
@@ -404,9 +419,6 @@ int main(int argc, char** argv) {
         jitter.seeded = true;
         settings.seed = static_cast<unsigned>(value);
     }
-    if (jitter.trials < 1) {
-        return Usage();
-    }
     if (demo) {
         if (args.size() != 3 || search || trace || tolerance || table) {
             return Usage();
@@ -414,7 +426,7 @@ int main(int argc, char** argv) {
         std::string scripts = FromStart(args[1]);
         std::string out = FromStart(args[2]);
         Headless();
-        WorkInMirror(args[0]);
+        WorkInDataFolder(args[0]);
         return WholeGame(scripts, out);
     }
     if (table) {
@@ -423,18 +435,18 @@ int main(int argc, char** argv) {
         }
         std::string scripts = FromStart(args[1]);
         Headless();
-        WorkInMirror(args[0]);
+        WorkInDataFolder(args[0]);
         return Table(scripts, jitter);
     }
-    int level = args.size() == 3 ? std::atoi(args[1].c_str()) - 1 : -1;
-    if (level < 0 || settings.beam < 1 || settings.buckets < 1 ||
-        settings.segment < Search::FIRST_TICKS + 1 || settings.lag < 0 ||
+    int level = 0;
+    if (args.size() != 3 || !NumberOption("LEVEL", args[1].c_str(), 1, MAX_LEVELS, level) ||
         search + trace + tolerance + polish > 1 || (polish && settings.harden < 1)) {
         return Usage();
     }
+    --level;
     std::string script = FromStart(args[2]);
     Headless();
-    WorkInMirror(args[0]);
+    WorkInDataFolder(args[0]);
     int count = Levels(LEVEL_LIST).count;
     if (level >= count) {
         std::fprintf(stderr, "infamy-replay: there are only %d levels\n", count);
