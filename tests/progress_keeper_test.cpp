@@ -55,9 +55,9 @@ TEST_F(KeeperOnShippedLevels, KeepsTheLevelsReachedAndTheBetterBests) {
     Moves lost;
     lost.Add(60 * 60, "-");
 
-    ProgressKeeper keeper(path, LEVELS);
-    EXPECT_EQ("", keeper.refused);
     Replayer replayer(0);
+    ProgressKeeper keeper(path, LEVELS, replayer.run->assets->levels);
+    EXPECT_EQ("", keeper.refused);
     struct {
         const char* what;
         const Moves& moves;
@@ -127,15 +127,57 @@ TEST_F(KeeperOnShippedLevels, ADamagedFileIsLeftForThePlayerToMend) {
     const std::string DAMAGED = "infamy-progress 1\nreached one\n";
     std::string path = state.Write("progress", DAMAGED);
     Moves script = Moves::Load(std::string(SOURCE_DIR) + "/assets/levels/level01.moves");
+    Replayer replayer(0);
     testing::internal::CaptureStderr();
-    ProgressKeeper keeper(path, LEVELS);
+    ProgressKeeper keeper(path, LEVELS, replayer.run->assets->levels);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(path + ":2: expected \"reached N\" once, before the bests", keeper.refused);
     EXPECT_NE(std::string::npos, said.find(keeper.refused)) << said;
-    Replayer replayer(0);
     // This run's progress counts in play, but the file stays as it was.
     EXPECT_TRUE(PlayKept(replayer, keeper, script, true));
     EXPECT_EQ(1, keeper.progress.reached);
     EXPECT_NE(nullptr, keeper.progress.BestOn(0, LEVELS));
     EXPECT_EQ(DAMAGED, FileText(path));
+}
+
+// A best that no play of the shipped first level can have made (it has 20
+// seconds): it would stand for good, never beaten. The file is refused as a
+// damaged one is, naming the line, and left for the player.
+TEST_F(KeeperOnShippedLevels, ABestBeyondItsLevelsTimeIsRefused) {
+    WorkIn in(dir.path);
+    const uint32_t LEVELS = LevelSetChecksum(LEVEL_LIST);
+    char levels[16];
+    std::snprintf(levels, sizeof levels, "%08x", LEVELS);
+    const std::string HOSTILE = std::string("infamy-progress 1\nreached 1\n") +
+                                "best 1 seconds 2147483647 stance stand floor no shot 0\n" +
+                                "infamy-demo 1\nlevels " + levels +
+                                "\nskipping no\nlevel 1 clock 100 phase 0\n30 R 0\n" +
+                                "end won score 2147483647\n";
+    std::string path = state.Write("progress", HOSTILE);
+    Replayer replayer(0);
+    testing::internal::CaptureStderr();
+    ProgressKeeper keeper(path, LEVELS, replayer.run->assets->levels);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(path + ":3: the best of level 1 has 2147483647 seconds left, more than its time "
+                     "limit of 20",
+              keeper.refused);
+    EXPECT_NE(std::string::npos, said.find(keeper.refused)) << said;
+    EXPECT_EQ(nullptr, keeper.progress.BestOn(0, LEVELS));
+    EXPECT_EQ(HOSTILE, FileText(path));
+}
+
+// Progress that cannot be stored is said once, with the system's reason.
+TEST_F(KeeperOnShippedLevels, AProgressThatCannotBeStoredSaysWhy) {
+    WorkIn in(dir.path);
+    const uint32_t LEVELS = LevelSetChecksum(LEVEL_LIST);
+    state.Write("file", "not a folder\n");
+    std::string path = state / "file/progress";
+    Moves script = Moves::Load(std::string(SOURCE_DIR) + "/assets/levels/level01.moves");
+    Replayer replayer(0);
+    ProgressKeeper keeper(path, LEVELS, replayer.run->assets->levels);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(PlayKept(replayer, keeper, script, true));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("infamy: " + path + ": its folder cannot be made: File exists; the progress is not kept\n",
+              said);
 }

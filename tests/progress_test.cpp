@@ -7,11 +7,13 @@
 #include <sstream>
 #include <sys/stat.h>
 
-// A demo of one won attempt at `level` (one-based) on the level set `levels`.
-static std::string DemoText(int level, const char* levels = "0000abcd", int score = 17) {
+// A demo of one won attempt at `level` (one-based) on the level set `levels`,
+// starting at `clock`.
+static std::string DemoText(int level, const char* levels = "0000abcd", int score = 17,
+                            int clock = 100) {
     return std::string("infamy-demo 1\nlevels ") + levels + "\nskipping no\nlevel " +
-           std::to_string(level) + " clock 100 phase 0\n30 R 0\n12 RF 1 /3\nend won score " +
-           std::to_string(score) + "\n";
+           std::to_string(level) + " clock " + std::to_string(clock) +
+           " phase 0\n30 R 0\n12 RF 1 /3\nend won score " + std::to_string(score) + "\n";
 }
 
 static const uint32_t LEVELS = 0xabcd;
@@ -115,6 +117,18 @@ TEST(ProgressFile, RefusesDamagedFilesNamingTheLine) {
         {"a demo of two attempts", HEAD + "reached 1\n" + BEST1 + DemoText(1) +
                                        "level 1 clock 900 phase 0\n3 R 0\nend won score 3\n",
          "progress:4: the best of level 1 must be a demo of one won attempt"},
+        // The ghost takes up the clock of the last shot, start clock less
+        // shot: these once overflowed there.
+        {"a last shot after any clock",
+         HEAD + "reached 1\nbest 1 seconds 17 stance stand floor no shot -2147483647\n" +
+             DemoText(1, "0000abcd", 17, 1073741800),
+         "progress:3: the best of level 1 last fired at clock 3221225447 (shot -2147483647 "
+         "before its start at clock 1073741800), which is no clock of the game's (0 to "
+         "1073741824)"},
+        {"a last shot before the clock began",
+         HEAD + "reached 1\nbest 1 seconds 17 stance stand floor no shot 2147483647\n" +
+             DemoText(1),
+         "progress:3: the best of level 1 last fired at clock -2147483547"},
         {"a demo cut off in its attempt",
          HEAD + "reached 1\n" + BEST1 + "infamy-demo 1\nlevels 0000abcd\nskipping no\n"
                                         "level 1 clock 100 phase 0\n30 R 0\n",
@@ -159,7 +173,10 @@ TEST(ProgressFile, WritesWhatItReads) {
     // A level list's time limit may be the largest int.
     Progress longest = OneBest(2, INT_MAX);
     p.bests[2] = longest.bests[2];
-    p.bests[2].start.since_shot = -INT_MAX;
+    // The last shot as late as the clock goes (the attempt starts at 300),
+    // and at its very start.
+    p.bests[2].start.since_shot = 300 - MAX_DEMO_CLOCK;
+    p.bests[6].start.since_shot = 300;
     p.reached = 8;
     ProgressRead read = ReadText(ProgressText(p));
     ASSERT_EQ("", read.error);
@@ -238,4 +255,39 @@ TEST(ProgressFile, LoadsOnlyAPlainFile) {
     EXPECT_NE("", LoadProgress(dir / "fifo").error);
     std::string path = dir.Write("progress", HEAD + "reached 2\n");
     EXPECT_EQ("reached 2", Describe(LoadProgress(path).progress));
+}
+
+TEST(ProgressFile, ABestNoPlayOfItsLevelsCanHaveMadeIsSaid) {
+    ProgressRead read = ReadText(HEAD + "reached 2\n# the first\n" +
+                                 "best 1 seconds 2147483647 stance stand floor no shot 0\n" +
+                                 DemoText(1) + "best 2 seconds 20 stance stand floor no shot 0\n" +
+                                 DemoText(2));
+    ASSERT_EQ("", read.error);
+    struct {
+        const char* what;
+        uint32_t levels;
+        std::vector<int> time_limits;
+        std::string said;
+    } cases[] = {
+        {"more seconds left than the limit", LEVELS, {20, 20},
+         "progress:4: the best of level 1 has 2147483647 seconds left, more than its time limit "
+         "of 20"},
+        {"every second of the limit is possible", LEVELS, {INT_MAX, 20}, ""},
+        {"a level the set lacks", LEVELS, {INT_MAX},
+         "progress:12: the best of level 2, which the level set does not have"},
+        {"bests of other levels are not judged", 0x1234, {20, 20}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.said, ImpossibleBest(read.progress, c.levels, c.time_limits, "progress"))
+            << c.what;
+    }
+}
+
+// A store that fails says why, as the table's and the settings' do.
+TEST(ProgressFile, AFailedStoreIsSaidWithTheSystemsReason) {
+    TempDir dir;
+    dir.Write("file", "not a folder\n");
+    std::string error;
+    EXPECT_FALSE(StoreProgress(dir / "file/progress", OneBest(0, 5), LEVELS, error));
+    EXPECT_EQ(dir / "file/progress" + ": cannot be written: Not a directory", error);
 }

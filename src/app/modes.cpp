@@ -186,7 +186,8 @@ int PlayLive(const Window& window, DemoFile* record) {
         listeners.Add(recorder.Listener());
     }
     // The levels the run reaches, and its wins that beat a level's best.
-    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list));
+    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list),
+                          run.assets->levels);
     listeners.Add(keeper.Listener(true));
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
@@ -218,7 +219,8 @@ void Practise(const Window& window) {
     PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
     // Practice reaches no level; a win that beats the best is the new best.
-    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list));
+    ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list),
+                          run.assets->levels);
     listeners.Add(keeper.Listener(false));
     GhostRace race;
     race.shown = window.ghost;

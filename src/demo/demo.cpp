@@ -38,7 +38,6 @@ static const long MAX_STEPS = 4L * 1000 * 1000;
 // Eighteen hours of attempts a second long.
 static const size_t MAX_ATTEMPTS = 65000;
 static const int MAX_LEVEL = 100000;
-static const int MAX_CLOCK = 1 << 30;
 static const int MAX_DRIFT = 1 << 20;
 static const size_t MAX_LINE = 200;
 
@@ -454,7 +453,7 @@ class DemoReader {
     bool SetUpClock(const std::vector<std::string>& words) {
         long clock = 0;
         if (demo.set_up_clock >= 0 || in_attempt || !demo.attempts.empty() || words.size() != 2 ||
-            !ReadNumber(words[1], 0, MAX_CLOCK, clock)) {
+            !ReadNumber(words[1], 0, MAX_DEMO_CLOCK, clock)) {
             return Fail("expected \"clock CLOCK\" once, before the first attempt");
         }
         demo.set_up_clock = static_cast<int>(clock);
@@ -477,7 +476,7 @@ class DemoReader {
         }
         if (words.size() != 6 || words[2] != "clock" || words[4] != "phase" ||
             !ReadNumber(words[1], 1, MAX_LEVEL, level) ||
-            !ReadNumber(words[3], 0, MAX_CLOCK, clock) || !ReadNumber(words[5], 0, 1, p)) {
+            !ReadNumber(words[3], 0, MAX_DEMO_CLOCK, clock) || !ReadNumber(words[5], 0, 1, p)) {
             return Fail("expected \"level LEVEL clock CLOCK phase 0|1\"");
         }
         if (demo.attempts.size() == MAX_ATTEMPTS) {
@@ -529,7 +528,7 @@ class DemoReader {
         size_t first = attempt.StepCount();
         long lowest = attempt.Pace(first) + drift;
         long highest = attempt.Pace(first + count - 1) + drift;
-        if (lowest < 0 || highest + late > MAX_CLOCK) {
+        if (lowest < 0 || highest + late > MAX_DEMO_CLOCK) {
             return Fail("the clock goes out of range");
         }
         DemoRun run;

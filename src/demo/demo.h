@@ -14,6 +14,10 @@ const int DEMO_RUN = 1;
 const int DEMO_CROUCH = 2;
 const int DEMO_FIRE = 4;
 
+// The latest animation clock a demo holds: a year and more of play, far from
+// overflowing what the game computes from it.
+const int MAX_DEMO_CLOCK = 1 << 30;
+
 // One logic step as the run saw it: the controls and the skip key held, the
 // animation clock, and, when the step was the last of its pass, the clock the
 // end tests read after it.

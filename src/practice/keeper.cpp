@@ -6,11 +6,23 @@
 #include "ghost/ghost.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-ProgressKeeper::ProgressKeeper(const std::string& path, uint32_t levels)
+ProgressKeeper::ProgressKeeper(const std::string& path, uint32_t levels, const Levels& level_set)
     : path(path), levels(levels) {
     ProgressRead read = LoadProgress(path);
+    if (read.error.empty()) {
+        std::vector<int> time_limits;
+        for (int level = 0; level < level_set.count; ++level) {
+            time_limits.push_back(level_set.TimeLimit(level));
+        }
+        read.error = ImpossibleBest(read.progress, levels, time_limits, path);
+        if (!read.error.empty()) {
+            read.progress = Progress();
+        }
+    }
     if (!read.error.empty()) {
         refused = read.error;
         std::fprintf(stderr,
@@ -96,11 +108,12 @@ void ProgressKeeper::Store() {
     }
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
     std::string error;
-    if (!MakeFolders(folder.empty() ? "." : folder) ||
-        !StoreProgress(path, progress, levels, error)) {
+    if (!MakeFolders(folder.empty() ? "." : folder)) {
+        error = path + ": its folder cannot be made: " + std::strerror(errno);
+    }
+    if (!error.empty() || !StoreProgress(path, progress, levels, error)) {
         if (!said) {
-            std::fprintf(stderr, "infamy: %s; the progress is not kept\n",
-                         error.empty() ? (path + ": cannot be written").c_str() : error.c_str());
+            std::fprintf(stderr, "infamy: %s; the progress is not kept\n", error.c_str());
             said = true;
         }
         return;

@@ -21,9 +21,11 @@ class ProgressKeeper {
     // so that the player can mend it.
     std::string refused;
 
-    // The progress kept at `path` (empty: none is kept); a damaged file is
-    // said on standard error.
-    ProgressKeeper(const std::string& path, uint32_t levels);
+    // The progress kept at `path` (empty: none is kept) for the level set
+    // `level_set`, whose LevelSetChecksum is `levels`; a damaged file, or
+    // one with a best no play of that set can have made, is said on
+    // standard error.
+    ProgressKeeper(const std::string& path, uint32_t levels, const Levels& level_set);
     ProgressKeeper(const ProgressKeeper&) = delete;
     ProgressKeeper& operator=(const ProgressKeeper&) = delete;
 

@@ -30,7 +30,8 @@ static const int VERSION = 1;
 static const std::size_t MAX_FILE_BYTES = 16u << 20;
 static const int MAX_LEVEL = 100000;
 // A level list may give a time limit up to the largest int, and the clock
-// counts from 0 up: every value the game can write reads back.
+// counts from 0 up: every value the game can write reads back (a best then
+// holds the clock of its last shot to the clock's range).
 static const long MAX_SECONDS = INT_MAX;
 static const long MAX_SINCE_SHOT = INT_MAX;
 
@@ -127,7 +128,21 @@ class ProgressReader {
             return Fail(demo_first_line, "the best of level " + std::to_string(best_level + 1) +
                                              " must be a demo of one won attempt at that level");
         }
-        progress.bests[best_level].demo = demo;
+        Best& kept = progress.bests[best_level];
+        // The clock the player last fired at, as the ghost takes it up: a
+        // clock the game counts, or every shot test after it could overflow.
+        long long last_shot =
+            static_cast<long long>(demo.attempts[0].start_clock) - kept.start.since_shot;
+        if (last_shot < 0 || last_shot > MAX_DEMO_CLOCK) {
+            return Fail(demo_first_line - 1,
+                        "the best of level " + std::to_string(best_level + 1) +
+                            " last fired at clock " + std::to_string(last_shot) + " (shot " +
+                            std::to_string(kept.start.since_shot) + " before its start at clock " +
+                            std::to_string(demo.attempts[0].start_clock) +
+                            "), which is no clock of the game's (0 to " +
+                            std::to_string(MAX_DEMO_CLOCK) + ")");
+        }
+        kept.demo = demo;
         return true;
     }
 
@@ -173,6 +188,7 @@ class ProgressReader {
         best_level = static_cast<int>(level) - 1;
         best = &progress.bests[best_level];
         best->seconds = static_cast<int>(seconds);
+        best->line = number;
         best->start.stance = stance;
         best->start.on_floor = words[7] == "yes";
         best->start.since_shot = static_cast<int>(since_shot);
@@ -222,6 +238,27 @@ ProgressRead LoadProgress(const std::string& path) {
     return ReadProgress(in, path);
 }
 
+std::string ImpossibleBest(const Progress& progress, uint32_t levels,
+                           const std::vector<int>& time_limits, const std::string& name) {
+    for (const auto& entry : progress.bests) {
+        const Best* best = progress.BestOn(entry.first, levels);
+        if (best == nullptr) {
+            continue;
+        }
+        std::string where = name + ":" + std::to_string(best->line) + ": the best of level " +
+                            std::to_string(entry.first + 1);
+        if (entry.first >= static_cast<int>(time_limits.size())) {
+            return where + ", which the level set does not have";
+        }
+        if (best->seconds > time_limits[entry.first]) {
+            return where + " has " + std::to_string(best->seconds) +
+                   " seconds left, more than its time limit of " +
+                   std::to_string(time_limits[entry.first]);
+        }
+    }
+    return "";
+}
+
 std::string ProgressText(const Progress& progress) {
     std::ostringstream out;
     out << MAGIC << " " << VERSION << "\n";
@@ -260,8 +297,9 @@ bool StoreProgress(const std::string& path, const Progress& mine, uint32_t level
         error = kept.error;
         return false;
     }
-    if (!ReplaceFile(path, ProgressText(MergeProgress(kept.progress, mine, levels)))) {
-        error = path + ": cannot be written";
+    std::string why;
+    if (!ReplaceFile(path, ProgressText(MergeProgress(kept.progress, mine, levels)), why)) {
+        error = path + ": cannot be written: " + why;
         return false;
     }
     return true;

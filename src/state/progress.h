@@ -10,6 +10,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 // What an attempt takes over from the one before it, which the steps of its
 // demo do not say: the player's stance (0 stand, 1 crouch, 2 shoot, as the
@@ -30,6 +31,8 @@ class CarriedOver {
 class Best {
   public:
     int seconds = 0;
+    // The line of the progress file it was read from; 0 for one made in play.
+    int line = 0;
     CarriedOver start;
     // One attempt, at this level, ended won.
     Demo demo;
@@ -61,6 +64,14 @@ class ProgressRead {
 ProgressRead ReadProgress(std::istream& in, const std::string& name);
 // The file at `path`; a missing file is no progress and no error.
 ProgressRead LoadProgress(const std::string& path);
+
+// What makes a best of `progress` on the level set `levels` one that no play
+// there can have made: more seconds left than its level's time limit
+// (`time_limits`, by zero-based level; a best no attempt could ever beat),
+// or a level the set does not have. Empty when none does; else the
+// complaint, naming the file `name` and the best's line.
+std::string ImpossibleBest(const Progress& progress, uint32_t levels,
+                           const std::vector<int>& time_limits, const std::string& name);
 
 // The file's text for `progress`.
 std::string ProgressText(const Progress& progress);
