@@ -160,6 +160,9 @@ TEST(DemoFile, RefusedWhereADemoCannotGo) {
     symlink((dir / "state/progress").c_str(), (dir / "progress.demo").c_str());
     symlink("state", (dir / "state-link").c_str());
     link((dir / "state/highscores").c_str(), (dir / "hard.demo").c_str());
+    mkdir((dir / "pack").c_str(), 0700);
+    const std::vector<GameFolder> FOLDERS = {{dir / "data", "data folder"},
+                                             {dir / "pack", "pack folder"}};
     const std::vector<std::string> OWN = {dir / "state/highscores", dir / "state/progress",
                                           dir / "settings.cfg"};
     const std::string INSIDE = "inside the data folder '" + dir / "data" + "', among the game's own files";
@@ -189,14 +192,15 @@ TEST(DemoFile, RefusedWhereADemoCannotGo) {
         {dir / "progress.demo", own(dir / "state/progress")},
         {dir / "settings.cfg", own(dir / "settings.cfg")},
         {dir / "state/run.demo", ""},
+        {dir / "pack/levels", "inside the pack folder '" + dir / "pack" + "', among the game's own files"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.problem, DemoFileProblem(c.path, dir / "data", OWN)) << c.path;
+        EXPECT_EQ(c.problem, DemoFileProblem(c.path, FOLDERS, OWN)) << c.path;
     }
     EXPECT_EQ("the game's own\n", FileText(dir / "data/levels"));
     EXPECT_EQ("a table\n", FileText(dir / "state/highscores"));
     std::vector<std::string> names = FolderEntries(dir.path);
-    EXPECT_EQ(12u, names.size()) << "nothing made while checking";
+    EXPECT_EQ(13u, names.size()) << "nothing made while checking";
 }
 
 } // namespace

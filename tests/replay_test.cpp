@@ -8,8 +8,12 @@
 #include "harness/headless.h"
 #include "harness/replayer.h"
 #include "harness/tolerance.h"
+#include "core/datafiles.h"
+#include "paths/paths.h"
+#include "state/gamewon.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -263,6 +267,36 @@ TEST(ReplayScript, TheDataLinksLeaveOutTheGamesStateFiles) {
         EXPECT_EQ(c.linked, access((into / c.name).c_str(), F_OK) == 0) << c.name;
     }
     EXPECT_NE("", LinkDataFiles(data / "missing", into.path));
+}
+
+// The tools play in the data folder itself, and a player's state there is
+// neither read (the marker would unlock Tab) nor written; nothing is made.
+TEST(ReplayScript, PlayInTheDataFolderKeepsNoState) {
+    TempDir data;
+    data.Write("gamewon", "toggle ");
+    char before[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(before, sizeof before));
+    const std::string state = StateFolderInUse();
+    {
+        InDataFolder in(data.path);
+        ASSERT_EQ("", in.error);
+        char here[PATH_MAX];
+        ASSERT_NE(nullptr, getcwd(here, sizeof here));
+        EXPECT_EQ(data.path, here);
+        EXPECT_FALSE(LevelToggle());
+        EXPECT_FALSE(MarkGameWon());
+        EXPECT_FALSE(StoreStateFile(TABLE_FILE, "AAA 1\n", "the high scores"));
+    }
+    EXPECT_EQ(std::vector<std::string>{"gamewon"}, FolderEntries(data.path));
+    EXPECT_EQ("toggle ", FileText(data / "gamewon"));
+    char after[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(after, sizeof after));
+    EXPECT_STREQ(before, after);
+    EXPECT_EQ(state, StateFolderInUse());
+    InDataFolder missing(data / "missing");
+    EXPECT_EQ(data / "missing" + ": cannot enter the data folder: No such file or directory",
+              missing.error);
+    EXPECT_EQ(state, StateFolderInUse());
 }
 
 // The keys held on every tick of a script, as letters.

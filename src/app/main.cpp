@@ -146,12 +146,15 @@ static void RefuseUnsoundPack(const Pack& pack) {
     }
 }
 
-// The files the game writes for the player, which a demo must never replace.
-static std::vector<std::string> OwnFiles(const Places& places) {
+// The files the game writes for the player, which a demo must never
+// replace: the settings, and the state files of each state folder.
+static std::vector<std::string> OwnFiles(const std::vector<std::string>& state_folders) {
     std::vector<std::string> files = {SettingsPath()};
-    if (!places.state.empty()) {
+    for (const std::string& folder : state_folders) {
         for (const char* name : STATE_FILES) {
-            files.push_back(places.state + (places.state.back() == '/' ? "" : "/") + name);
+            if (!folder.empty()) {
+                files.push_back(folder + (folder.back() == '/' ? "" : "/") + name);
+            }
         }
     }
     return files;
@@ -244,6 +247,7 @@ int main(int argc, char** argv) {
     ExitOnBadDataFolderFlag(options.data_dir, places);
     Pack pack;
     const bool packed = !options.pack.empty();
+    const std::string main_state = places.state;
     if (packed) {
         pack = FindPackOrExit(options.pack, places);
         // The pack's own table, marker and progress; the main game's stay.
@@ -263,7 +267,12 @@ int main(int argc, char** argv) {
     }
     const bool recording = !options.record.empty();
     if (recording) {
-        std::string problem = DemoFileProblem(options.record, places.data, OwnFiles(places));
+        std::vector<GameFolder> folders = {{places.data, "data folder"}};
+        if (packed) {
+            folders.push_back({pack.folder, "pack folder"});
+        }
+        std::string problem =
+            DemoFileProblem(options.record, folders, OwnFiles({main_state, places.state}));
         if (!problem.empty()) {
             std::fprintf(stderr, "infamy: %s: cannot record a demo there: %s\n",
                          options.record.c_str(), problem.c_str());

@@ -42,16 +42,18 @@ static bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-std::string DemoFileProblem(const std::string& path, const std::string& data_folder,
+std::string DemoFileProblem(const std::string& path, const std::vector<GameFolder>& folders,
                             const std::vector<std::string>& own_files) {
     std::string problem = NewFileProblem(path);
     if (!problem.empty()) {
         return problem;
     }
     std::string folder = RealFolderOf(FinalTarget(path));
-    std::string data = RealFolderOf(data_folder + "/");
-    if (!data.empty() && folder.compare(0, data.size(), data) == 0) {
-        return "inside the data folder '" + data_folder + "', among the game's own files";
+    for (const GameFolder& game : folders) {
+        std::string real = RealFolderOf(game.path + "/");
+        if (!real.empty() && folder.compare(0, real.size(), real) == 0) {
+            return "inside the " + game.called + " '" + game.path + "', among the game's own files";
+        }
     }
     for (const std::string& own : own_files) {
         if (!own.empty() && SameFile(path, own)) {

@@ -9,12 +9,20 @@
 #include <string>
 #include <vector>
 
+// A folder of the game's own files, and what a complaint calls it ("data
+// folder").
+struct GameFolder {
+    std::string path;
+    std::string called;
+};
+
 // What keeps a demo from being recorded at `path`, found before any window:
 // a device, FIFO or folder in its place, a folder that takes no new file, a
-// place inside the data folder `data_folder`, whose files are the game's, or
-// one of `own_files` (the state files, the settings), each judged where its
-// links lead, as the write would follow them. Empty when nothing does.
-std::string DemoFileProblem(const std::string& path, const std::string& data_folder,
+// place inside one of `folders` (the data folder, a pack's), whose files are
+// the game's, or one of `own_files` (the state files, the settings), each
+// judged where its links lead, as the write would follow them. Empty when
+// nothing does.
+std::string DemoFileProblem(const std::string& path, const std::vector<GameFolder>& folders,
                             const std::vector<std::string>& own_files);
 
 class DemoFile {
