@@ -1,8 +1,10 @@
 #include "options/menu.h"
 
+#include "settings/options.h"
 #include "support.h"
 
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,18 +63,20 @@ TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
     EXPECT_EQ("Fullscreen;Window scale;Wait for the retrace;Effects volume;Music volume;Mute;Sound device;Run timer;"
               "Ghost in practice;",
               all_changed);
-    for (const SettingName& name : SettingNames()) {
-        std::string n = name.name;
-        bool on_a_line = n == "bind." || n == "pad.";
+    for (const std::string& name : FileNames()) {
+        bool on_a_line = Bindings::Handles(name);
         for (const MenuValue& v : MenuValues()) {
             Settings s;
             v.put(s, v.get(s) == v.low ? v.high : v.low);
-            SettingLines written, plain;
-            name.write(s, written);
-            name.write(Settings(), plain);
-            on_a_line = on_a_line || written != plain;
+            std::string written, plain;
+            SettingValue(s, name, written);
+            SettingValue(Settings(), name, plain);
+            if (written != plain) {
+                on_a_line = true;
+                EXPECT_EQ(name, v.setting) << v.label << " is stored under another name";
+            }
         }
-        EXPECT_TRUE(on_a_line) << n << " is changed by no line of the screen";
+        EXPECT_TRUE(on_a_line) << name << " is changed by no line of the screen";
     }
 }
 
@@ -457,19 +461,130 @@ TEST(OptionsMenu, StoresTheFileKeepingThePlayersLinesOrSaysItCouldNot) {
         dir.Write("settings.cfg", "# my settings\ncolour = blue\nmusic_volume = 80\n");
     OptionsMenu menu{FromFile("music_volume = 80\n"), FromFile("music_volume = 80\n")};
     menu.cursor = MUSIC;
+    Settings was = menu.stored;
     menu.Press(MenuKey::LEFT);
-    ASSERT_TRUE(StoreChoices(menu, path));
+    ASSERT_TRUE(StoreChoices(menu, was, path));
     EXPECT_EQ("", menu.message);
-    std::string text = FileText(path);
-    EXPECT_EQ(0u, text.find("# my settings\ncolour = blue\nmusic_volume = 70\n")) << text;
+    EXPECT_EQ("# my settings\ncolour = blue\nmusic_volume = 70\n", FileText(path));
 
-    // A file the settings cannot be read from is not written over.
+    // A file the settings cannot be read from is not written over; what the
+    // menu takes the file to hold is what it held.
     const std::string huge = "music_volume = 10\n" + std::string(2 << 20, '#');
     std::string big = dir.Write("big.cfg", huge);
-    EXPECT_FALSE(StoreChoices(menu, big));
-    EXPECT_EQ("Could not write " + big + "; it stays as it was", menu.message);
+    was = menu.stored;
+    menu.Press(MenuKey::LEFT);
+    EXPECT_FALSE(StoreChoices(menu, was, big));
+    EXPECT_EQ("Could not write " + big +
+                  " (larger than a settings file can be); it stays as it was",
+              menu.message);
     EXPECT_EQ(huge, FileText(big));
+    EXPECT_EQ(70, menu.stored.music_volume);
+    EXPECT_EQ(60, menu.in_force.music_volume) << "kept for this run";
 
-    EXPECT_FALSE(StoreChoices(menu, ""));
+    menu.Press(MenuKey::LEFT);
+    EXPECT_FALSE(StoreChoices(menu, was, ""));
     EXPECT_NE(std::string::npos, menu.message.find("this run only")) << menu.message;
+}
+
+// With the screen open the file was rewritten by hand; a change stores its
+// own line into the file as it is now, and every other line stays.
+TEST(OptionsMenu, AChangeIsMergedIntoTheFileAsItIsNow) {
+    TempDir dir;
+    std::string path = dir.Write("settings.cfg", "music_volume = 80\n");
+    Settings opened = FromFile("music_volume = 80\n");
+    OptionsMenu menu{opened, opened};
+    dir.Write("settings.cfg", "music_volume = 30 # quieter\nbind.run = D\n");
+    menu.cursor = EFFECTS;
+    Settings was = menu.stored;
+    EXPECT_EQ(MenuChange::EFFECTS_VOLUME, menu.Press(MenuKey::LEFT));
+    EXPECT_EQ(std::vector<std::string>{"effects_volume"}, menu.changed);
+    ASSERT_TRUE(StoreChoices(menu, was, path));
+    EXPECT_EQ("music_volume = 30 # quieter\nbind.run = D\neffects_volume = 90\n", FileText(path));
+}
+
+// "Every binding back to the defaults" takes out every line of a binding,
+// those the game refused too: a line refused for a clash would otherwise
+// take its key at the next start, once the line it clashed with is gone.
+TEST(OptionsMenu, EveryBindingBackToTheDefaultsLeavesNoBindingLine) {
+    TempDir dir;
+    const std::string FILE_TEXT = "# keys\nbind.run = Q\nbind.fire = Q\npad.fire = 3\n";
+    std::string path = dir.Write("settings.cfg", FILE_TEXT);
+    Settings s;
+    std::ostringstream complaints;
+    LoadSettings(path, s, complaints);
+    ASSERT_NE(std::string::npos, complaints.str().find(":3: bind.fire: Q is bound to run"))
+        << complaints.str();
+    OptionsMenu menu = AtAction(s, Action::RUN);
+    menu.cursor = ALL_DEFAULTS;
+    Settings was = menu.stored;
+    EXPECT_EQ(MenuChange::BINDINGS, menu.Press(MenuKey::CHOOSE));
+    ASSERT_TRUE(StoreChoices(menu, was, path));
+    EXPECT_EQ("# keys\n", FileText(path));
+    Settings next_start;
+    LoadSettings(path, next_start, complaints);
+    EXPECT_EQ(Bindings().Describe(), next_start.bindings.Describe());
+
+    // Backspace on run alone frees Q: the refused line goes with run's.
+    dir.Write("settings.cfg", FILE_TEXT);
+    menu = AtAction(s, Action::RUN);
+    was = menu.stored;
+    EXPECT_EQ(MenuChange::BINDINGS, menu.Press(MenuKey::CLEAR));
+    ASSERT_TRUE(StoreChoices(menu, was, path));
+    EXPECT_EQ("# keys\npad.fire = 3\n", FileText(path));
+}
+
+// A read-only settings file stays as it was, and the screen says why.
+TEST(OptionsMenu, AReadOnlyFileStaysAndTheScreenSaysSo) {
+    TempDir dir;
+    std::string path = dir.Write("settings.cfg", "music_volume = 80\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    OptionsMenu menu{FromFile("music_volume = 80\n"), FromFile("music_volume = 80\n")};
+    menu.cursor = MUSIC;
+    Settings was = menu.stored;
+    menu.Press(MenuKey::LEFT);
+    EXPECT_FALSE(StoreChoices(menu, was, path));
+    EXPECT_EQ("Could not write " + path + " (it is read-only); it stays as it was",
+              menu.message);
+    EXPECT_EQ("music_volume = 80\n", FileText(path));
+}
+
+// A choice made while playing that cannot be stored holds for the run, and
+// the options screen opened next shows it in force: the file's older value
+// is no edit by hand. Only a line that changed in the file is taken.
+TEST(OptionsMenu, AChoiceNotStoredIsStillInForceOnTheScreen) {
+    TempDir dir;
+    dir.Write("file", "not a folder");
+    for (const std::string& path : {std::string(), dir / "file/settings.cfg"}) {
+        SCOPED_TRACE(path);
+        Options options;
+        std::ostringstream said;
+        EXPECT_FALSE(KeepChoice(options, path, "fullscreen",
+                                [](Settings& s) { s.fullscreen = true; }, said));
+        EXPECT_FALSE(KeepChoice(options, path, "muted", [](Settings& s) { s.muted = true; },
+                                said));
+        EXPECT_NE("", said.str());
+        Settings on_disk;
+        LoadSettings(path, on_disk, said);
+        Settings shown = TakeFileChanges(options.settings, options.saved, on_disk);
+        EXPECT_TRUE(shown.fullscreen);
+        EXPECT_TRUE(shown.muted);
+
+        // A binding made on the screen, not stored, stays too.
+        OptionsMenu menu = AtAction(shown, Action::FIRE);
+        Settings was = menu.stored;
+        menu.Press(MenuKey::CHOOSE);
+        menu.BindKey(KEY_F);
+        EXPECT_FALSE(StoreChoices(menu, was, path));
+        Settings again = TakeFileChanges(menu.in_force, menu.stored, on_disk);
+        EXPECT_EQ("SPACE, LEFT, F", again.bindings.List(Action::FIRE, false));
+    }
+    // Stored, it is the file's own.
+    std::string path = dir / "conf/settings.cfg";
+    Options options;
+    std::ostringstream said;
+    EXPECT_TRUE(
+        KeepChoice(options, path, "fullscreen", [](Settings& s) { s.fullscreen = true; }, said));
+    EXPECT_TRUE(options.saved.fullscreen);
+    EXPECT_EQ("# infamy's settings, one 'name = value' a line.\nfullscreen = yes\n",
+              FileText(path));
 }

@@ -135,9 +135,10 @@ TEST(SettingsFile, WritingKeepsWhatThePlayerWrote) {
         {"values replaced where they stand, with their comments",
          "# mine\nscale=4\n\nfullscreen = no # off\n",
          "# mine\nscale = 2\n\nfullscreen = yes # off\n" + SOUND},
-        {"unknown and broken lines stay, a repeated name goes",
+        {"unknown and broken lines stay, a repeated name's earlier line too; the last, which "
+         "wins, takes the value",
          "colour = blue\nscale = 1\nnonsense\nscale = 3\n",
-         "colour = blue\nscale = 2\nnonsense\nfullscreen = yes\n" + SOUND},
+         "colour = blue\nscale = 1\nnonsense\nscale = 2\nfullscreen = yes\n" + SOUND},
         {"missing names are added", "# only a comment\n",
          "# only a comment\nfullscreen = yes\nscale = 2\n" + SOUND},
     };
@@ -193,12 +194,13 @@ TEST(SettingsFile, SavingMakesTheFolderAndReplacesTheFile) {
     std::string path = dir / "conf/infamy/settings.cfg";
     Settings chosen;
     chosen.scale = 3;
-    ASSERT_TRUE(SaveSettings(path, chosen));
+    std::string why;
+    ASSERT_TRUE(SaveSettings(path, chosen, {"scale"}, why)) << why;
     struct stat st;
     ASSERT_EQ(0, stat((dir / "conf/infamy").c_str(), &st));
     EXPECT_EQ(0700u, st.st_mode & 0777u) << "a new per-user folder is the user's own";
     chosen.fullscreen = true;
-    ASSERT_TRUE(SaveSettings(path, chosen));
+    ASSERT_TRUE(SaveSettings(path, chosen, {"fullscreen"}, why)) << why;
     std::ostringstream complaints;
     Settings back;
     LoadSettings(path, back, complaints);
@@ -210,36 +212,34 @@ TEST(SettingsFile, SavingMakesTheFolderAndReplacesTheFile) {
 // What the game did not take stays in the file as the player wrote it, and
 // the file keeps its line ends, whichever they are.
 TEST(SettingsFile, WritingBackLosesNoLineOfThePlayers) {
-    const std::string SOUND = "sound = on|effects_volume = 100|music_volume = 100|muted = no|";
     struct {
         const char* what;
         std::string old_text;
         std::string text; // '|' for the file's own line end
     } cases[] = {
-        {"LF", "scale = 1\nfullscreen = no\n", "scale = 1|fullscreen = yes|" + SOUND},
-        {"CR LF", "scale = 1\r\nfullscreen = no\r\n", "scale = 1|fullscreen = yes|" + SOUND},
-        {"CR", "scale = 1\rfullscreen = no\r", "scale = 1|fullscreen = yes|" + SOUND},
+        {"LF", "scale = 1\nfullscreen = no\n", "scale = 1|fullscreen = yes|"},
+        {"CR LF", "scale = 1\r\nfullscreen = no\r\n", "scale = 1|fullscreen = yes|"},
+        {"CR", "scale = 1\rfullscreen = no\r", "scale = 1|fullscreen = yes|"},
         {"no line end on the last line", "scale = 1\nfullscreen = no",
-         "scale = 1|fullscreen = yes" + std::string("|") + SOUND},
-        {"a last line without its end, then the added names", "# mine\nscale = 1",
-         "# mine|scale = 1|fullscreen = yes|" + SOUND},
-        {"refused lines byte for byte",
+         "scale = 1|fullscreen = yes"},
+        {"a last line without its end, then the added name", "# mine\nscale = 1",
+         "# mine|scale = 1|fullscreen = yes|"},
+        {"refused lines of other names byte for byte; the name's own last one, refused, takes "
+         "the value",
          "bind.fire = Spcae  # typo\nscale = 9\nbind.jump = Up\nfullscreen = maybe\n",
-         "bind.fire = Spcae  # typo|scale = 9|bind.jump = Up|fullscreen = maybe|fullscreen = yes|"
-         "scale = 1|" +
-             SOUND},
+         "bind.fire = Spcae  # typo|scale = 9|bind.jump = Up|fullscreen = yes|"},
         {"unknown and malformed lines byte for byte", "colour =  blue \nnonsense\t\n= 3\n",
-         "colour =  blue |nonsense\t|= 3|fullscreen = yes|scale = 1|" + SOUND},
+         "colour =  blue |nonsense\t|= 3|fullscreen = yes|"},
         {"a taken binding with a comment stays", "bind.fire = F   # my fire key\n",
-         "bind.fire = F   # my fire key|fullscreen = yes|scale = 1|" + SOUND},
+         "bind.fire = F   # my fire key|fullscreen = yes|"},
         {"a line whose value stays is kept whole", "fullscreen=yes\t#keep\nscale  =  1 # one\n",
-         "fullscreen=yes\t#keep|scale  =  1 # one|" + SOUND},
+         "fullscreen=yes\t#keep|scale  =  1 # one|"},
         {"a changed value keeps its comment", "fullscreen = no\t\t# at home\n",
-         "fullscreen = yes\t\t# at home|scale = 1|" + SOUND},
-        {"a '#' that starts no comment", "fullscreen = no#\n",
-         "fullscreen = no#|fullscreen = yes|scale = 1|" + SOUND},
+         "fullscreen = yes\t\t# at home|"},
+        {"a '#' that starts no comment is part of the refused value replaced",
+         "fullscreen = no#\n", "fullscreen = yes|"},
         {"a byte-order mark stays first", "\xEF\xBB\xBF" "fullscreen = no\n",
-         "\xEF\xBB\xBF" "fullscreen = yes|scale = 1|" + SOUND},
+         "\xEF\xBB\xBF" "fullscreen = yes|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +255,7 @@ TEST(SettingsFile, WritingBackLosesNoLineOfThePlayers) {
         for (char ch : c.text) {
             expected += ch == '|' ? end : std::string(1, ch);
         }
-        EXPECT_EQ(expected, SettingsText(c.old_text, chosen));
+        EXPECT_EQ(expected, SettingsText(c.old_text, chosen, {"fullscreen"}));
     }
 }
 
@@ -269,7 +269,8 @@ TEST(SettingsFile, SavingKeepsTheFilesMode) {
         ASSERT_EQ(0, chmod(path.c_str(), mode));
         Settings chosen;
         chosen.scale = 2;
-        ASSERT_TRUE(SaveSettings(path, chosen));
+        std::string why;
+        ASSERT_TRUE(SaveSettings(path, chosen, {"scale"}, why)) << why;
         struct stat st;
         ASSERT_EQ(0, stat(path.c_str(), &st));
         EXPECT_EQ(mode, st.st_mode & 07777);
@@ -293,7 +294,9 @@ TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
     EXPECT_EQ("infamy: cannot read " + dir / "settings.cfg" +
                   ": Is a directory; playing with the default settings\n",
               folder.str());
-    EXPECT_FALSE(SaveSettings(dir / "settings.cfg", s));
+    std::string why;
+    EXPECT_FALSE(SaveSettings(dir / "settings.cfg", s, {"scale"}, why));
+    EXPECT_EQ("Is a directory", why);
 
     // A FIFO where the file should be: refused at once, never waited on.
     std::string fifo = dir / "fifo.cfg";
@@ -318,11 +321,11 @@ TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
     EXPECT_EQ("infamy: cannot read " + loop +
                   ": Too many levels of symbolic links; playing with the default settings\n",
               circle.str());
-    EXPECT_FALSE(SaveSettings(loop, s));
+    EXPECT_FALSE(SaveSettings(loop, s, {"scale"}, why));
 
     // A file standing where the folder should be.
     dir.Write("infamy", "not a folder");
-    EXPECT_FALSE(SaveSettings(dir / "infamy/settings.cfg", s));
+    EXPECT_FALSE(SaveSettings(dir / "infamy/settings.cfg", s, {"scale"}, why));
     EXPECT_EQ("not a folder", Contents(dir / "infamy"));
     EXPECT_EQ("fullscreen=no scale=1", Describe(s));
 }
@@ -339,7 +342,8 @@ TEST(SettingsFile, AChoiceNotStoredIsSaidOnce) {
     } cases[] = {
         {dir / "conf/settings.cfg", true, ""},
         {dir / "file/settings.cfg", false,
-         "infamy: cannot store the settings in '" + dir / "file/settings.cfg" + "'\n"},
+         "infamy: cannot store the settings in '" + dir / "file/settings.cfg" +
+             "': something that is no folder stands where its folder goes\n"},
         {"", false,
          "infamy: neither XDG_CONFIG_HOME nor HOME is an absolute folder: the settings are not "
          "kept\n"},
@@ -347,7 +351,7 @@ TEST(SettingsFile, AChoiceNotStoredIsSaidOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::ostringstream said;
-        EXPECT_EQ(c.stored, StoreSettings(c.path, Settings(), said));
+        EXPECT_EQ(c.stored, StoreSettings(c.path, Settings(), {"fullscreen"}, said));
         EXPECT_EQ(c.said, said.str());
     }
 }
@@ -363,7 +367,10 @@ TEST(SettingsFile, AFileTooLargeToBeSettingsIsNotReadOn) {
         EXPECT_EQ("fullscreen=no scale=1", Describe(s));
         EXPECT_NE(std::string::npos, complaints.str().find("larger than a settings file can be"));
         EXPECT_LT(complaints.str().size(), 300u) << "the complaint repeats the file";
-        EXPECT_FALSE(SaveSettings(path, s)) << "a file it did not read is not written over";
+        std::string why;
+        EXPECT_FALSE(SaveSettings(path, s, {"scale"}, why))
+            << "a file it did not read is not written over";
+        EXPECT_EQ("larger than a settings file can be", why);
         EXPECT_EQ("scale = 2\n" + tail, Contents(path));
     }
 }
@@ -450,4 +457,97 @@ TEST(SettingsFile, TheGhostAndTheRetraceWaitAreWrittenOnlyWhenChanged) {
         size_t at = text.find(c.name);
         EXPECT_EQ(c.written, at == std::string::npos ? "" : text.substr(at, text.find('\n', at) + 1 - at));
     }
+}
+
+// A store merges its one change into the file as it stands now: lines
+// written by hand while the game ran, lines at a default with their
+// comments and repeated lines all stay byte for byte, whatever the game read
+// when it started. `game` is what the game holds, `names` what it stores.
+TEST(SettingsFile, AStoreMergesItsOneChangeIntoTheFileAsItIsNow) {
+    struct {
+        const char* what;
+        const char* game; // the file as the game read it, before the change
+        void (*change)(Settings& s);
+        std::vector<std::string> names;
+        const char* now; // the file on disk when the change is stored
+        const char* text;
+    } cases[] = {
+        {"lines added by hand while the title was up", "scale = 1\n",
+         [](Settings& s) { s.muted = true; }, {"muted"},
+         "scale = 1\nbind.run = D  # my run key\ntimer = on\n",
+         "scale = 1\nbind.run = D  # my run key\ntimer = on\nmuted = yes\n"},
+        {"choices at their defaults, with comments", "",
+         [](Settings& s) { s.fullscreen = true; }, {"fullscreen"},
+         "timer = off   # never\nghost = on # always\nvsync = off\n",
+         "timer = off   # never\nghost = on # always\nvsync = off\nfullscreen = yes\n"},
+        {"a repeated line", "scale = 1\nscale = 1  # dup\n", [](Settings& s) { s.muted = true; },
+         {"muted"}, "scale = 1\nscale = 1  # dup\n", "scale = 1\nscale = 1  # dup\nmuted = yes\n"},
+        {"a repeated name changed: its last line, which wins", "scale = 1\nscale = 1  # dup\n",
+         [](Settings& s) { s.scale = 2; }, {"scale"}, "scale = 1\nscale = 1  # dup\n",
+         "scale = 1\nscale = 2  # dup\n"},
+        {"the file rewritten by hand while the options screen was open",
+         "music_volume = 80\neffects_volume = 80\n", [](Settings& s) { s.effects_volume = 70; },
+         {"effects_volume"}, "music_volume = 30 # quieter\nbind.run = D\n",
+         "music_volume = 30 # quieter\nbind.run = D\neffects_volume = 70\n"},
+        {"an on or off choice back to its default stays in its line", "timer = on # runs\n",
+         [](Settings& s) { s.timer = false; }, {"timer"}, "timer = on # runs\n",
+         "timer = off # runs\n"},
+        {"and is not added while it is the default", "ghost = off\n",
+         [](Settings& s) { s.ghost = true; }, {"ghost"}, "# mine\n", "# mine\n"},
+        {"a binding back to the game's keys loses every line of its name",
+         "bind.fire = F  # mine\nscale = 2\nbind.fire = G\n",
+         [](Settings& s) {
+             const int fire = static_cast<int>(Action::FIRE);
+             s.bindings.of[fire] = Bindings().of[fire];
+         },
+         {"bind.fire"}, "bind.fire = F  # mine\nscale = 2\nbind.fire = G\nbind.fire = Spcae\n",
+         "scale = 2\n"},
+        {"a refused line that the change would let take its key goes",
+         "bind.run = Q\nbind.fire = Q\n",
+         [](Settings& s) { s.bindings = Bindings(); }, {"bind.run"},
+         "# keys\nbind.run = Q\nbind.fire = Q  # refused\nbind.jump = Up\n",
+         "# keys\nbind.jump = Up\n"},
+        {"a refused line whose key stays bound stays", "bind.run = Q\nbind.fire = Q\n",
+         [](Settings& s) { s.bindings.Set("bind.run", "Q, R"); }, {"bind.run"},
+         "bind.run = Q\nbind.fire = Q\n", "bind.run = Q, R\nbind.fire = Q\n"},
+        {"a store of what the file says already changes no byte", "",
+         [](Settings& s) { s.scale = 2; }, {"scale"}, "\xEF\xBB\xBFscale=2 \r\n# x\r\n",
+         "\xEF\xBB\xBFscale=2 \r\n# x\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings game = ReadText(c.game).settings;
+        c.change(game);
+        std::string text = SettingsText(c.now, game, c.names);
+        EXPECT_EQ(c.text, text);
+        // The file read again gives each stored name the value stored.
+        Settings back = ReadText(text).settings;
+        for (const std::string& name : c.names) {
+            std::string stored, read;
+            bool has = SettingValue(game, name, stored);
+            EXPECT_EQ(has, SettingValue(back, name, read)) << name;
+            EXPECT_EQ(stored, read) << name;
+        }
+    }
+}
+
+// A file the player made read-only is their word that it stays as it is,
+// though its folder would take a new file in its place.
+TEST(SettingsFile, AReadOnlyFileIsNotReplaced) {
+    TempDir dir;
+    std::string path = dir.Write("settings.cfg", "scale = 1  # fixed\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    Settings chosen;
+    chosen.scale = 2;
+    std::string why;
+    EXPECT_FALSE(SaveSettings(path, chosen, {"scale"}, why));
+    EXPECT_EQ("it is read-only", why);
+    std::ostringstream said;
+    EXPECT_FALSE(StoreSettings(path, chosen, {"scale"}, said));
+    EXPECT_EQ("infamy: cannot store the settings in '" + path + "': it is read-only\n",
+              said.str());
+    EXPECT_EQ("scale = 1  # fixed\n", Contents(path));
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0444u, st.st_mode & 07777u);
 }

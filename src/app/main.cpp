@@ -193,8 +193,9 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     // A switch made while playing is the player's choice from now on; the
     // flags of this run are not.
     OnDisplaySwitch([&options](const DisplayChoice& now) {
-        options.saved.fullscreen = now.fullscreen;
-        StoreSettings(SettingsPath(), options.saved, std::cerr);
+        KeepChoice(
+            options, SettingsPath(), "fullscreen",
+            [&now](Settings& s) { s.fullscreen = now.fullscreen; }, std::cerr);
     });
     RequestCloseOnSignals();
     EnterDataDirectory(places);
@@ -202,8 +203,8 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     window.font = LoadFont();
     StartSound(SoundChoicesOf(options.settings), [&options](bool muted) {
         // Kept for the next run, over the file's own choices, not this run's flags.
-        options.saved.muted = muted;
-        StoreSettings(SettingsPath(), options.saved, std::cerr);
+        KeepChoice(
+            options, SettingsPath(), "muted", [muted](Settings& s) { s.muted = muted; }, std::cerr);
     });
     InstallClocks();
     window.buffer = create_bitmap(FRAME_W, FRAME_H);
@@ -216,8 +217,8 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     window.ghost = options.settings.ghost;
     window.ghost_toggled = [&options](bool shown) {
         // Kept for the next run, over the file's own choices, as M is.
-        options.saved.ghost = shown;
-        StoreSettings(SettingsPath(), options.saved, std::cerr);
+        KeepChoice(
+            options, SettingsPath(), "ghost", [shown](Settings& s) { s.ghost = shown; }, std::cerr);
     };
     PlayMusic(Music::TITLE);
     return window;

@@ -89,30 +89,46 @@ void KeepChosen(const Bindings& before, Bindings& after) {
     }
 }
 
+// The names of the bindings whose lines differ between `was` and `now`.
+std::vector<std::string> ChangedBindings(const Settings& was, const Settings& now) {
+    std::vector<std::string> changed;
+    for (const std::string& name : BindingNames()) {
+        std::string before, after;
+        bool had = SettingValue(was, name, before);
+        if (SettingValue(now, name, after) != had || before != after) {
+            changed.push_back(name);
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 const std::vector<MenuValue>& MenuValues() {
     static const std::vector<MenuValue> values = {
         {"Fullscreen", 0, 1, 1, [](const Settings& s) { return int(s.fullscreen); },
-         [](Settings& s, int v) { s.fullscreen = v != 0; }, OffOn, MenuChange::DISPLAY},
+         [](Settings& s, int v) { s.fullscreen = v != 0; }, OffOn, MenuChange::DISPLAY,
+         "fullscreen"},
         {"Window scale", 1, MOST_SCALE, 1, [](const Settings& s) { return s.scale; },
-         [](Settings& s, int v) { s.scale = v; }, Times, MenuChange::DISPLAY},
+         [](Settings& s, int v) { s.scale = v; }, Times, MenuChange::DISPLAY, "scale"},
         {"Wait for the retrace", 0, 1, 1, [](const Settings& s) { return int(s.vsync); },
-         [](Settings& s, int v) { s.vsync = v != 0; }, OffOn, MenuChange::RETRACE},
+         [](Settings& s, int v) { s.vsync = v != 0; }, OffOn, MenuChange::RETRACE, "vsync"},
         {"Effects volume", 0, FULL_VOLUME, VOLUME_STEP,
          [](const Settings& s) { return s.effects_volume; },
-         [](Settings& s, int v) { s.effects_volume = v; }, Number, MenuChange::EFFECTS_VOLUME},
+         [](Settings& s, int v) { s.effects_volume = v; }, Number, MenuChange::EFFECTS_VOLUME,
+         "effects_volume"},
         {"Music volume", 0, FULL_VOLUME, VOLUME_STEP,
          [](const Settings& s) { return s.music_volume; },
-         [](Settings& s, int v) { s.music_volume = v; }, Number, MenuChange::MUSIC_VOLUME},
+         [](Settings& s, int v) { s.music_volume = v; }, Number, MenuChange::MUSIC_VOLUME,
+         "music_volume"},
         {"Mute", 0, 1, 1, [](const Settings& s) { return int(s.muted); },
-         [](Settings& s, int v) { s.muted = v != 0; }, OffOn, MenuChange::MUTE},
+         [](Settings& s, int v) { s.muted = v != 0; }, OffOn, MenuChange::MUTE, "muted"},
         {"Sound device", 0, 1, 1, [](const Settings& s) { return int(s.sound); },
-         [](Settings& s, int v) { s.sound = v != 0; }, OffOn, MenuChange::SOUND},
+         [](Settings& s, int v) { s.sound = v != 0; }, OffOn, MenuChange::SOUND, "sound"},
         {"Run timer", 0, 1, 1, [](const Settings& s) { return int(s.timer); },
-         [](Settings& s, int v) { s.timer = v != 0; }, OffOn, MenuChange::TIMER},
+         [](Settings& s, int v) { s.timer = v != 0; }, OffOn, MenuChange::TIMER, "timer"},
         {"Ghost in practice", 0, 1, 1, [](const Settings& s) { return int(s.ghost); },
-         [](Settings& s, int v) { s.ghost = v != 0; }, OffOn, MenuChange::GHOST},
+         [](Settings& s, int v) { s.ghost = v != 0; }, OffOn, MenuChange::GHOST, "ghost"},
     };
     return values;
 }
@@ -160,6 +176,7 @@ MenuChange OptionsMenu::Press(MenuKey key) {
         return MenuChange::NONE;
     }
     message.clear();
+    changed.clear();
     const int count = LineCount();
     switch (key) {
     case MenuKey::UP:
@@ -191,6 +208,7 @@ MenuChange OptionsMenu::Press(MenuKey key) {
 
 MenuChange OptionsMenu::Flip(MenuChange change) {
     message.clear();
+    changed.clear();
     for (std::size_t line = 0; line < MenuValues().size(); ++line) {
         if (MenuValues()[line].change == change) {
             return ChangeValue(static_cast<int>(line), +1, true);
@@ -217,6 +235,7 @@ MenuChange OptionsMenu::ChangeValue(int line, int step, bool wrap) {
     }
     v.put(in_force, next);
     v.put(stored, next);
+    changed = {v.setting};
     if (v.change == MenuChange::SOUND) {
         message = std::string("The sound device is ") + (next ? "asked for" : "left alone") +
                   " from the next start";
@@ -244,6 +263,9 @@ MenuChange OptionsMenu::Choose() {
         return MenuChange::NONE;
     }
     TakeBindings(Bindings());
+    // Every line of a binding goes, those the game refused too: one of them
+    // would otherwise take the key its clash held once the clash is gone.
+    changed = BindingNames();
     message = "Every binding is back to the defaults";
     return MenuChange::BINDINGS;
 }
@@ -262,6 +284,7 @@ MenuChange OptionsMenu::Bind(bool pad, int code) {
         return MenuChange::NONE;
     }
     waiting = false;
+    changed.clear();
     const Bindings& now = in_force.bindings;
     const std::string named = CodeNamed(pad, code);
     const std::vector<int>& mine = CodesOf(now[action], pad);
@@ -328,21 +351,28 @@ void OptionsMenu::TakeBindings(const Bindings& bindings) {
         binding.keys_set = binding.keys_set || binding.keys != defaults.of[a].keys;
         binding.buttons_set = binding.buttons_set || binding.buttons != defaults.of[a].buttons;
     }
+    Settings after = stored;
+    after.bindings = taken;
+    changed = ChangedBindings(stored, after);
     in_force.bindings = taken;
     stored.bindings = taken;
 }
 
-bool StoreChoices(OptionsMenu& menu, const std::string& path) {
+bool StoreChoices(OptionsMenu& menu, const Settings& was_stored, const std::string& path) {
+    if (menu.changed.empty()) {
+        return true;
+    }
+    std::string why;
     if (path.empty()) {
         menu.message = "No settings file (no absolute XDG_CONFIG_HOME or HOME): kept for this "
                        "run only";
-        return false;
+    } else if (!SaveSettings(path, menu.stored, menu.changed, why)) {
+        menu.message = "Could not write " + path + " (" + why + "); it stays as it was";
+    } else {
+        return true;
     }
-    if (!SaveSettings(path, menu.stored)) {
-        menu.message = "Could not write " + path + "; it stays as it was";
-        return false;
-    }
-    return true;
+    menu.stored = was_stored;
+    return false;
 }
 
 Settings TakeFileChanges(const Settings& in_force, const Settings& was_stored,
@@ -353,6 +383,8 @@ Settings TakeFileChanges(const Settings& in_force, const Settings& was_stored,
             v.put(taken, v.get(now_stored));
         }
     }
-    taken.bindings = now_stored.bindings;
+    if (!ChangedBindings(was_stored, now_stored).empty()) {
+        taken.bindings = now_stored.bindings;
+    }
     return taken;
 }

@@ -48,6 +48,8 @@ struct MenuValue {
     void (*put)(Settings& settings, int value);
     std::string (*shown)(int value);
     MenuChange change;
+    // The settings file's name for it.
+    const char* setting;
 };
 
 // The first page's values, in the order the page lists them: every choice of
@@ -69,6 +71,8 @@ class OptionsMenu {
     bool waiting = false;
     // What the last key did or could not do, for the line under the page.
     std::string message;
+    // The settings file's names whose lines the last change is stored in.
+    std::vector<std::string> changed;
 
     OptionsMenu(const Settings& in_force, const Settings& stored);
 
@@ -101,13 +105,17 @@ class OptionsMenu {
     void TakeBindings(const Bindings& bindings);
 };
 
-// Stores `menu.stored` at `path` as the settings file; when that fails the
-// old file stays and the menu's message says so. False then.
-bool StoreChoices(OptionsMenu& menu, const std::string& path);
+// Stores the last change of `menu.stored` (the lines of `menu.changed`) in
+// the settings file at `path` as it stands now. When that fails the old file
+// stays, the menu's message says so and why, and `menu.stored` is
+// `was_stored` again: it says what the file holds. False then.
+bool StoreChoices(OptionsMenu& menu, const Settings& was_stored, const std::string& path);
 
 // The settings in force once the file has been read again, as the screen
 // opens: what the file now says differently from `was_stored` (edited by
 // hand meanwhile) replaces what is in force; what it still says the same
-// keeps the choice of this run's command line. The bindings are the file's.
+// keeps the choice of this run's command line, or of a change made in this
+// run that could not be stored. So do the bindings, all of them the file's
+// once one of its lines changed.
 Settings TakeFileChanges(const Settings& in_force, const Settings& was_stored,
                          const Settings& now_stored);

@@ -43,7 +43,7 @@ void CarryChange(MenuChange change, OptionsMenu& menu, const OptionsMenu& before
     if (change == MenuChange::EFFECTS_VOLUME) {
         PlayShot();
     }
-    StoreChoices(menu, settings_path);
+    StoreChoices(menu, before.stored, settings_path);
 }
 
 // The settings as the file now has them, over those in force.

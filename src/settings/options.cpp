@@ -80,6 +80,18 @@ const std::vector<KeyHelp>& KeysHelp() {
     return keys;
 }
 
+bool KeepChoice(Options& options, const std::string& path, const std::string& name,
+                const std::function<void(Settings&)>& put, std::ostream& complaints) {
+    put(options.settings);
+    Settings stored = options.saved;
+    put(stored);
+    if (!StoreSettings(path, stored, {name}, complaints)) {
+        return false;
+    }
+    options.saved = stored;
+    return true;
+}
+
 static const Flag* FindFlag(const std::string& name) {
     for (const Flag& flag : Flags()) {
         if (name == flag.name) {

@@ -5,6 +5,8 @@
 #include "paths/paths.h"
 #include "settings/settings.h"
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,15 @@ struct Options {
     // --keys: print the bindings in force and exit.
     bool keys = false;
 };
+
+// A choice made while playing (F11, M, G): `put` makes it in the settings in
+// force, and it is stored as the line of `name` in the settings file at
+// `path`. The file's own choices take it only once the file holds it, so
+// that the options screen, which compares them with the file as it opens,
+// never takes the file's older value for an edit by hand. False when it could
+// not be stored, which `complaints` says; it holds for this run all the same.
+bool KeepChoice(Options& options, const std::string& path, const std::string& name,
+                const std::function<void(Settings&)>& put, std::ostream& complaints);
 
 // One flag of the command line, as --help lists it.
 struct Flag {

@@ -4,12 +4,12 @@
 #include "core/namevalue.h"
 #include "paths/paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,16 +56,35 @@ std::string YesNo(bool value) {
     return value ? "yes" : "no";
 }
 
-// Only what a line chose is written back: the defaults stay the game's.
-static void AddBindingLines(const Settings& s, bool buttons, SettingLines& lines) {
+// The action of a binding's name ("bind.fire", "pad.fire"), and whether it
+// names the pad's buttons.
+static bool BindingOf(const std::string& name, Action& action, bool& buttons) {
+    buttons = name.rfind("pad.", 0) == 0;
+    if (!Bindings::Handles(name)) {
+        return false;
+    }
     for (int a = 0; a < ACTION_COUNT; ++a) {
-        const Binding& binding = s.bindings.of[a];
-        if (buttons ? binding.buttons_set : binding.keys_set) {
-            Action action = static_cast<Action>(a);
-            lines.push_back({std::string(buttons ? "pad." : "bind.") + ActionName(action),
-                             s.bindings.List(action, buttons)});
+        action = static_cast<Action>(a);
+        if (name.substr(name.find('.') + 1) == ActionName(action)) {
+            return true;
         }
     }
+    return false;
+}
+
+// Only what a line chose is written: the defaults stay the game's.
+static bool BindingValue(const Settings& s, const std::string& name, std::string& out) {
+    Action action;
+    bool buttons;
+    if (!BindingOf(name, action, buttons)) {
+        return false;
+    }
+    const Binding& binding = s.bindings[action];
+    if (!(buttons ? binding.buttons_set : binding.keys_set)) {
+        return false;
+    }
+    out = s.bindings.List(action, buttons);
+    return true;
 }
 
 static std::string TakeBinding(Settings& s, const std::string& name, const std::string& value) {
@@ -73,19 +92,19 @@ static std::string TakeBinding(Settings& s, const std::string& name, const std::
     return why.empty() ? why : name + ": " + why;
 }
 
-// An on or off choice that a fresh file leaves out while it is the default:
-// only one the player changed is written.
+// An on or off choice; a fresh file leaves it out while it is the default.
 template <bool Settings::*CHOICE, const char* NAME> SettingName OnOffName() {
-    return {NAME,
-            [](Settings& s, const std::string&, const std::string& v) {
-                return ReadYesNo(v, s.*CHOICE);
-            },
-            [](const Settings& s, SettingLines& lines) {
-                if (s.*CHOICE != Settings().*CHOICE) {
-                    lines.push_back({NAME, s.*CHOICE ? "on" : "off"});
-                }
-            },
-            "on or off"};
+    SettingName entry = {NAME,
+                         [](Settings& s, const std::string&, const std::string& v) {
+                             return ReadYesNo(v, s.*CHOICE);
+                         },
+                         [](const Settings& s, const std::string&, std::string& out) {
+                             out = s.*CHOICE ? "on" : "off";
+                             return true;
+                         },
+                         "on or off"};
+    entry.listed_at_default = false;
+    return entry;
 }
 
 static constexpr char TIMER[] = "timer";
@@ -98,67 +117,100 @@ const std::vector<SettingName>& SettingNames() {
          [](Settings& s, const std::string&, const std::string& v) {
              return ReadYesNo(v, s.fullscreen);
          },
-         [](const Settings& s, SettingLines& lines) {
-             lines.push_back({"fullscreen", YesNo(s.fullscreen)});
+         [](const Settings& s, const std::string&, std::string& out) {
+             out = YesNo(s.fullscreen);
+             return true;
          },
          "yes or no"},
         {"scale",
          [](Settings& s, const std::string&, const std::string& v) {
              return ReadInteger(v, 1, MAX_SCALE, s.scale);
          },
-         [](const Settings& s, SettingLines& lines) {
-             lines.push_back({"scale", std::to_string(s.scale)});
+         [](const Settings& s, const std::string&, std::string& out) {
+             out = std::to_string(s.scale);
+             return true;
          },
          "a whole number from 1 to 4"},
         {"sound",
          [](Settings& s, const std::string&, const std::string& v) {
              return ReadYesNo(v, s.sound);
          },
-         [](const Settings& s, SettingLines& lines) {
-             lines.push_back({"sound", s.sound ? "on" : "off"});
+         [](const Settings& s, const std::string&, std::string& out) {
+             out = s.sound ? "on" : "off";
+             return true;
          },
          "on or off"},
         {"effects_volume",
          [](Settings& s, const std::string&, const std::string& v) {
              return ReadInteger(v, 0, MAX_VOLUME, s.effects_volume);
          },
-         [](const Settings& s, SettingLines& lines) {
-             lines.push_back({"effects_volume", std::to_string(s.effects_volume)});
+         [](const Settings& s, const std::string&, std::string& out) {
+             out = std::to_string(s.effects_volume);
+             return true;
          },
          "a whole number from 0 to 100"},
         {"music_volume",
          [](Settings& s, const std::string&, const std::string& v) {
              return ReadInteger(v, 0, MAX_VOLUME, s.music_volume);
          },
-         [](const Settings& s, SettingLines& lines) {
-             lines.push_back({"music_volume", std::to_string(s.music_volume)});
+         [](const Settings& s, const std::string&, std::string& out) {
+             out = std::to_string(s.music_volume);
+             return true;
          },
          "a whole number from 0 to 100"},
         {"muted",
          [](Settings& s, const std::string&, const std::string& v) {
              return ReadYesNo(v, s.muted);
          },
-         [](const Settings& s, SettingLines& lines) {
-             lines.push_back({"muted", YesNo(s.muted)});
+         [](const Settings& s, const std::string&, std::string& out) {
+             out = YesNo(s.muted);
+             return true;
          },
          "yes or no"},
         OnOffName<&Settings::timer, TIMER>(),
         OnOffName<&Settings::ghost, GHOST>(),
         OnOffName<&Settings::vsync, VSYNC>(),
-        {"bind.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, false, l); },
-         "", TakeBinding},
-        {"pad.", nullptr, [](const Settings& s, SettingLines& l) { AddBindingLines(s, true, l); },
-         "", TakeBinding},
+        {"bind.", nullptr, BindingValue, "", TakeBinding},
+        {"pad.", nullptr, BindingValue, "", TakeBinding},
     };
+    return names;
+}
+
+static bool IsPrefix(const SettingName& entry) {
+    const std::string pattern = entry.name;
+    return !pattern.empty() && pattern.back() == '.';
+}
+
+std::vector<std::string> FileNames() {
+    std::vector<std::string> names;
+    for (const SettingName& entry : SettingNames()) {
+        if (!IsPrefix(entry)) {
+            names.push_back(entry.name);
+            continue;
+        }
+        for (int a = 0; a < ACTION_COUNT; ++a) {
+            names.push_back(entry.name + std::string(ActionName(static_cast<Action>(a))));
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> BindingNames() {
+    std::vector<std::string> names;
+    for (const std::string& name : FileNames()) {
+        if (Bindings::Handles(name)) {
+            names.push_back(name);
+        }
+    }
     return names;
 }
 
 static const SettingName* FindName(const std::string& name) {
     for (const SettingName& entry : SettingNames()) {
         std::string pattern = entry.name;
-        bool prefix = !pattern.empty() && pattern.back() == '.';
-        if (prefix ? name.size() > pattern.size() && name.compare(0, pattern.size(), pattern) == 0
-                   : name == pattern) {
+        if (IsPrefix(entry)
+                ? name.size() > pattern.size() && name.compare(0, pattern.size(), pattern) == 0
+                : name == pattern) {
             return &entry;
         }
     }
@@ -286,83 +338,204 @@ void LoadSettings(const std::string& path, Settings& settings, std::ostream& com
     ReadSettings(in, path, settings, complaints);
 }
 
-std::string SettingsText(const std::string& old_text, const Settings& settings) {
-    SettingLines lines;
-    for (const SettingName& entry : SettingNames()) {
-        entry.write(settings, lines);
+bool SettingValue(const Settings& settings, const std::string& name, std::string& out) {
+    const SettingName* entry = FindName(name);
+    return entry != nullptr && entry->value(settings, name, out);
+}
+
+// Whether a file lacking `name` gets its line for `settings`' choice.
+static bool Listed(const Settings& settings, const std::string& name) {
+    const SettingName* entry = FindName(name);
+    std::string value, plain;
+    if (!SettingValue(settings, name, value)) {
+        return false;
     }
-    // The old text read again as the game read it, to know which lines it took.
-    Settings old;
+    return entry->listed_at_default || !SettingValue(Settings(), name, plain) || value != plain;
+}
+
+std::vector<std::string> ChosenNames(const Settings& settings) {
+    std::vector<std::string> names;
+    for (const std::string& name : FileNames()) {
+        if (Listed(settings, name)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+namespace {
+
+// One line of the merged text: its text and line end, the old line it
+// stands for (-1 for a line the merge added), and whether the merge wrote it.
+struct MergedLine {
+    std::string text;
+    std::string end;
+    int from;
+    bool written;
+};
+
+std::string Joined(const std::string& mark, const std::vector<MergedLine>& lines) {
+    std::string text = mark;
+    for (const MergedLine& line : lines) {
+        text += line.text + line.end;
+    }
+    return text;
+}
+
+// Takes out of `lines` the old lines the game refused in the old text that
+// the merged text would take: lines of a key the change freed, which would
+// otherwise rebind it at the next start. True when one went.
+bool DropFreedLines(const std::string& mark, const std::vector<ReadLine>& old,
+                    std::vector<MergedLine>& lines) {
+    Settings again;
     std::ostringstream ignored;
-    std::vector<ReadLine> read = TakeLines(old_text, "", old, ignored);
+    std::vector<ReadLine> merged = TakeLines(Joined(mark, lines), "", again, ignored);
+    std::vector<MergedLine> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        int from = lines[i].from;
+        bool freed = from >= 0 && !lines[i].written && i < merged.size() && !old[from].taken &&
+                     merged[i].taken;
+        if (!freed) {
+            kept.push_back(lines[i]);
+        }
+    }
+    bool dropped = kept.size() != lines.size();
+    lines.swap(kept);
+    return dropped;
+}
+
+} // namespace
+
+std::string SettingsText(const std::string& old_text, const Settings& settings,
+                         const std::vector<std::string>& names) {
+    Settings old_settings;
+    std::ostringstream ignored;
+    const std::vector<ReadLine> old = TakeLines(old_text, "", old_settings, ignored);
+    const std::string mark =
+        old_text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0 ? BYTE_ORDER_MARK : "";
     std::string end = "\n";
-    for (const ReadLine& r : read) {
+    for (const ReadLine& r : old) {
         if (!r.line.end.empty()) {
             end = r.line.end;
             break;
         }
     }
-    std::string text;
-    if (old_text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
-        text = BYTE_ORDER_MARK;
+    std::vector<MergedLine> lines;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        lines.push_back({old[i].line.text, old[i].line.end, static_cast<int>(i), false});
     }
-    if (read.empty()) {
-        text += "# infamy's settings, one 'name = value' a line." + end;
-    }
-    std::set<std::string> written;
-    for (const ReadLine& r : read) {
-        // What the game did not take stays as the player wrote it, to be
-        // mended by hand.
-        if (!r.taken) {
-            text += r.line.text + r.line.end;
-            continue;
-        }
-        // A taken line keeps its place with the value it has now, and its
-        // comment; a second line of the same name, or one no longer chosen, goes.
-        for (const auto& [name, value] : lines) {
-            if (name == r.parsed.name && written.insert(name).second) {
-                std::string line = value == r.parsed.value
-                                       ? r.line.text
-                                       : name + " = " + value + r.parsed.comment;
-                text += line + r.line.end;
+    std::vector<MergedLine> added;
+    for (const std::string& name : names) {
+        std::string value;
+        const bool has_line = SettingValue(settings, name, value);
+        int last = -1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const ReadLine& r = old[lines[i].from];
+            if (r.parsed.kind == NameValueLine::ENTRY && r.parsed.name == name) {
+                last = static_cast<int>(i);
             }
         }
+        if (!has_line) {
+            // Back to the game's own: no line of the name may choose otherwise.
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [&](const MergedLine& line) {
+                                           const NameValueLine& p = old[line.from].parsed;
+                                           return p.kind == NameValueLine::ENTRY && p.name == name;
+                                       }),
+                        lines.end());
+        } else if (last >= 0) {
+            const ReadLine& r = old[lines[last].from];
+            if (!(r.taken && r.parsed.value == value)) {
+                lines[last].text = name + " = " + value + r.parsed.comment;
+                lines[last].written = true;
+            }
+        } else if (Listed(settings, name)) {
+            added.push_back({name + " = " + value, end, -1, true});
+        }
     }
-    for (const auto& [name, value] : lines) {
-        if (written.insert(name).second) {
+    if (!added.empty()) {
+        if (old.empty()) {
+            lines.push_back({"# infamy's settings, one 'name = value' a line.", end, -1, true});
+        } else if (!lines.empty() && lines.back().end.empty()) {
             // After a last line that had no line end of its own.
-            if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
-                text += end;
-            }
-            text += name + " = " + value + end;
+            lines.back().end = end;
         }
+        lines.insert(lines.end(), added.begin(), added.end());
     }
-    return text;
+    // A line taken out can free another key in turn; a hostile file could
+    // chain that for as long as it is, so the passes are bounded.
+    const int MOST_PASSES = 16;
+    for (int pass = 0; pass < MOST_PASSES && DropFreedLines(mark, old, lines); ++pass) {
+    }
+    return Joined(mark, lines);
 }
 
-bool SaveSettings(const std::string& path, const Settings& settings) {
+std::string SettingsText(const std::string& old_text, const Settings& settings) {
+    return SettingsText(old_text, settings, ChosenNames(settings));
+}
+
+// Why a file the game may not write must not be replaced, though its folder
+// would take a new one. "" when it may be.
+static std::string WriteRefused(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // Whoever runs the game, root too: the mode is the player's word.
+        return "it is read-only";
+    }
+    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return errno == ENOENT ? "" : std::strerror(errno);
+    }
+    close(fd);
+    return "";
+}
+
+bool SaveSettings(const std::string& path, const Settings& settings,
+                  const std::vector<std::string>& names, std::string& why) {
+    why.clear();
     std::string::size_type slash = path.find_last_of('/');
-    if (path.empty() || slash == std::string::npos || !MakeFolders(path.substr(0, slash))) {
+    if (path.empty() || slash == std::string::npos) {
+        why = "no folder for it";
         return false;
     }
+    errno = 0;
+    if (!MakeFolders(path.substr(0, slash))) {
+        why = errno == EEXIST || errno == 0
+                  ? "something that is no folder stands where its folder goes"
+                  : std::string("cannot make its folder: ") + std::strerror(errno);
+        return false;
+    }
+    // Read, merged and replaced with the folder locked: another copy of the
+    // game storing its own change meanwhile is not undone.
+    FolderLock lock(path);
     std::string old_text;
-    std::string error;
-    ReadWholeFile(path, old_text, error);
+    ReadWholeFile(path, old_text, why);
     // A file that could not be read is not written over blindly either.
-    if (!error.empty()) {
+    if (!why.empty()) {
         return false;
     }
-    return ReplaceFile(path, SettingsText(old_text, settings));
+    why = WriteRefused(path);
+    if (!why.empty()) {
+        return false;
+    }
+    std::string text = SettingsText(old_text, settings, names);
+    if (text == old_text) {
+        return true;
+    }
+    return ReplaceFile(path, text, why);
 }
 
-bool StoreSettings(const std::string& path, const Settings& settings, std::ostream& complaints) {
+bool StoreSettings(const std::string& path, const Settings& settings,
+                   const std::vector<std::string>& names, std::ostream& complaints) {
     if (path.empty()) {
         complaints << "infamy: neither XDG_CONFIG_HOME nor HOME is an absolute folder: the "
                       "settings are not kept\n";
         return false;
     }
-    if (!SaveSettings(path, settings)) {
-        complaints << "infamy: cannot store the settings in '" << Printable(path) << "'\n";
+    std::string why;
+    if (!SaveSettings(path, settings, names, why)) {
+        complaints << "infamy: cannot store the settings in '" << Printable(path)
+                   << "': " << Printable(why) << "\n";
         return false;
     }
     return true;

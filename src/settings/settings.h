@@ -7,7 +7,6 @@
 #include <istream>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 // Every choice the settings file can hold; the defaults are the game as it
@@ -33,9 +32,6 @@ struct Settings {
     bool vsync = false;
 };
 
-// The lines one name of the file reads and writes.
-using SettingLines = std::vector<std::pair<std::string, std::string>>;
-
 // One name the settings file may hold. A name ending in '.' stands for every
 // name that starts with it ("bind." takes "bind.fire").
 struct SettingName {
@@ -43,8 +39,10 @@ struct SettingName {
     // Takes `value` of the line named `name` into `settings`; false when the
     // value is bad, which leaves `settings` as it was.
     bool (*read)(Settings& settings, const std::string& name, const std::string& value);
-    // Adds the lines that store `settings`' choice for this name.
-    void (*write)(const Settings& settings, SettingLines& lines);
+    // The value the line named `name` gives `settings`' choice; false when
+    // the file holds no line of it for that choice (a binding left to the
+    // game's own keys).
+    bool (*value)(const Settings& settings, const std::string& name, std::string& out);
     // What the value may be, for the complaint about a bad one.
     const char* expected;
     // Instead of `read`, for names whose values can be wrong in many ways:
@@ -52,10 +50,24 @@ struct SettingName {
     // when it was taken.
     std::string (*take)(Settings& settings, const std::string& name,
                         const std::string& value) = nullptr;
+    // Whether a file lacking the name gets its line even when the value is
+    // the game's default; an on or off choice gets one only when changed.
+    bool listed_at_default = true;
 };
 
 // The names the file may hold, in the order a fresh file lists them.
 const std::vector<SettingName>& SettingNames();
+// Every name a line may have, one each ("bind." as "bind.run", "bind.crouch"
+// and so on), in the same order.
+std::vector<std::string> FileNames();
+// The names whose lines a fresh file holding `settings` lists.
+std::vector<std::string> ChosenNames(const Settings& settings);
+// Every name of the bindings ("bind.run" ... "pad.practice").
+std::vector<std::string> BindingNames();
+// The value of the line of `name` for `settings`' choice, as the file writes
+// it; false when the file holds no line of it for that choice (a binding
+// left to the game's own keys) or the name is none of the file's.
+bool SettingValue(const Settings& settings, const std::string& name, std::string& out);
 
 // Helpers for the names' read and write functions.
 bool ReadYesNo(const std::string& value, bool& out);
@@ -81,17 +93,32 @@ void ReadSettings(std::istream& in, const std::string& file, Settings& settings,
 // an unreadable one is one complaint. Never fatal.
 void LoadSettings(const std::string& path, Settings& settings, std::ostream& complaints);
 
-// The text of a settings file holding `settings`, made from the file's old
-// text: each name's line gets the new value where it stands, with its
-// comment (a line whose value stays is kept whole); comments and every line
-// the game did not take (unknown, malformed, refused) stay byte for byte;
-// names the old text lacks are added at the end. The file's line ends (LF,
-// CR LF or CR, as its first line has it) and byte-order mark are kept.
+// The text of the settings file `old_text` with `settings`' choices for
+// `names` merged in, and nothing else changed. The last line of each name,
+// the one that wins, takes its new value where it stands, with its comment
+// (kept whole when it was taken with that value); a binding back to the
+// game's own keys has every line of its name taken out; a name the text
+// lacks is added at the end (an on or off choice only when it is not the
+// default). Every other line stays byte for byte: comments, repeated names,
+// lines the game refused, names not in `names` whatever their value. Only
+// a refused line that the merged text would take (its key freed by the
+// change) goes, so that the file read again gives what was stored. The line
+// ends (LF, CR LF or CR, as the file's first line has it) and the byte-order
+// mark are kept.
+std::string SettingsText(const std::string& old_text, const Settings& settings,
+                         const std::vector<std::string>& names);
+// The same for every name `settings` chooses: a fresh file, from "".
 std::string SettingsText(const std::string& old_text, const Settings& settings);
-// Stores `settings` at `path`, making its folder when needed, replacing the
-// file all at once. False when it could not be written; the old file stays.
-bool SaveSettings(const std::string& path, const Settings& settings);
-// Saves `settings` at `path` as SaveSettings does; when that fails, one line on
-// `complaints` says the choice is not kept, naming the file, or why there is
+// Merges `settings`' choices for `names` into the file at `path` as it stands
+// on disk now (SettingsText), making its folder when needed and replacing the
+// file all at once, with its folder locked against another copy of the game
+// doing the same. False, with the reason in `why`, when it could not be
+// stored: the file could not be read, it may not be written (its mode says
+// so, whatever the folder allows), or the write failed. The old file stays.
+bool SaveSettings(const std::string& path, const Settings& settings,
+                  const std::vector<std::string>& names, std::string& why);
+// Saves as SaveSettings does; when that fails, one line on `complaints` says
+// the choice is not kept, naming the file and the reason, or why there is
 // none (`path` empty: no absolute XDG_CONFIG_HOME or HOME).
-bool StoreSettings(const std::string& path, const Settings& settings, std::ostream& complaints);
+bool StoreSettings(const std::string& path, const Settings& settings,
+                   const std::vector<std::string>& names, std::ostream& complaints);

@@ -1,8 +1,8 @@
 # The settings file as a player leaves it: CR line ends, a byte-order mark,
 # comments, lines the game refuses (one with an escape sequence in it) and a
 # private mode. Mute is bound to N, and a line giving M to fire is refused:
-# M then mutes nothing, N does, and storing the choice changes only its own
-# line, byte for byte, keeping the CR ends and the mode. The complaints show
+# M then mutes nothing, N does, and storing a choice adds only its own
+# line, keeping every other byte, the CR ends and the mode. The complaints show
 # the escape byte escaped. With no HOME and no XDG_CONFIG_HOME, F11 says the
 # choice is not kept, never "in ''"; with a file in the place of the settings
 # folder, so does the mute key.
@@ -36,7 +36,7 @@ wait_for "muted = yes stored after N" Stored "muted = yes"
 
 {
     cat "$WORK/settings.before"
-    printf 'fullscreen = yes\rsound = on\reffects_volume = 100\rmusic_volume = 100\rmuted = yes\r'
+    printf 'fullscreen = yes\rmuted = yes\r'
 } >"$WORK/settings.expected"
 cmp -s "$WORK/settings.expected" "$SETTINGS_FILE" ||
     fail "the stored file is not the player's lines and the new ones: $(od -c "$SETTINGS_FILE" | head -20)"
