@@ -98,10 +98,10 @@ inline Vec2f MiddleFloor(const Levels& set, int level) {
 }
 
 inline int ViewX(const Run& run) {
-    return static_cast<int>(run.me.pos.mx) - SCREEN_W / 2;
+    return ViewOf(run.me.pos).x;
 }
 inline int ViewY(const Run& run) {
-    return static_cast<int>(run.me.pos.my) - (3 * SCREEN_H) / 4;
+    return ViewOf(run.me.pos).y;
 }
 
 // The feet positions of every floor cell whose top lies on the screen.

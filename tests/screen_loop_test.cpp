@@ -36,8 +36,7 @@ TEST(ScreenLoop, RunsTheTopScreenUntilEachIsDone) {
         std::function<Screen(std::string&)> first;
         const char* log;
     } cases[] = {
-        {"done at its second turn",
-         [](std::string& log) { return Logged("a", log, 2, Done); },
+        {"done at its second turn", [](std::string& log) { return Logged("a", log, 2, Done); },
          "a:enter a:turn a:turn a:leave"},
         {"a screen pushed over it, and it comes on top again after",
          [](std::string& log) {

@@ -16,7 +16,7 @@
 #include "playback/playback.h"
 #include "present/present.h"
 #include "screens/splash.h"
-#include "settings/options.h"
+#include "settings/command_line.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
 

@@ -8,14 +8,6 @@
 #include <climits>
 #include <cstdio>
 
-// The view keeps the player's feet centred and three quarters of the way down.
-static int ViewX(const Player& me) {
-    return static_cast<int>(me.pos.mx) - FRAME_W / 2;
-}
-static int ViewY(const Player& me) {
-    return static_cast<int>(me.pos.my) - (3 * FRAME_H) / 4;
-}
-
 // How far outside the level the player may go before the abyss takes him.
 static const float ABYSS_LEFT = -100;
 static const float ABYSS_RIGHT_MARGIN = 100;
@@ -213,7 +205,7 @@ void Run::StartAttempt() {
 }
 
 Acted StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
-                const Actions& held, int now) {
+                 const Actions& held, int now) {
     me.controls = ControlsOf(held);
     Acted acted = me.Control(bullets, levels, level, now);
     me.Collide(levels, level);
@@ -256,8 +248,9 @@ void Run::TakeFooting(bool was_on_floor) {
 }
 
 void Run::DrawFrame(BITMAP* buffer, FONT* font) {
-    int x0 = ViewX(me);
-    int y0 = ViewY(me);
+    const ViewOrigin view = ViewOf(me.pos);
+    const int x0 = view.x;
+    const int y0 = view.y;
     assets->levels.Draw(x0, y0, level, targets, buffer);
     if (behind_player) {
         behind_player(buffer, x0, y0);

@@ -300,4 +300,4 @@ Controls ControlsOf(const Actions& actions);
 // practice's ghost step the player through it alike. Returns whether it
 // fired and jumped.
 Acted StepPlayer(Player& me, std::list<Bullet>& bullets, Levels& levels, int level,
-                const Actions& held, int now);
+                 const Actions& held, int now);

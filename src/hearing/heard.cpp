@@ -12,8 +12,8 @@ StepSounds SoundsOf(const StepEvents& events) {
     }
     heard.jump = events.jumped;
     heard.landing = events.landed && events.fall_rows > LANDING_ROWS;
-    heard.tick = events.second_gone && events.seconds_left >= 0 &&
-                 events.seconds_left <= TICKING_SECONDS;
+    heard.tick =
+        events.second_gone && events.seconds_left >= 0 && events.seconds_left <= TICKING_SECONDS;
     return heard;
 }
 

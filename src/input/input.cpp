@@ -176,8 +176,46 @@ bool Bindings::Handles(const std::string& name) {
     return name.rfind("bind.", 0) == 0 || name.rfind("pad.", 0) == 0;
 }
 
+namespace {
+
+// What a line binds, chosen once from its name: the keys ("bind.") or the
+// pad's buttons ("pad."), with the words its complaints use for them.
+class BoundCodes {
+  public:
+    bool pad;
+    std::vector<int> Binding::*codes;
+    bool Binding::*set;
+    const char* unit;
+    const char* units;
+
+    explicit BoundCodes(bool pad)
+        : pad(pad), codes(pad ? &Binding::buttons : &Binding::keys),
+          set(pad ? &Binding::buttons_set : &Binding::keys_set), unit(pad ? "button" : "key"),
+          units(pad ? "buttons" : "keys") {}
+
+    // The code an item of the line names, or -1.
+    int Read(const std::string& item) const {
+        if (pad) {
+            return ButtonNumbered(item);
+        }
+        int code = KeyNamed(item);
+        return code > 0 ? code : -1;
+    }
+    std::string Name(int code) const {
+        return pad ? "button " + std::to_string(code) : KeyName(code);
+    }
+    std::string List(const std::vector<int>& bound) const {
+        return Joined(pad ? ButtonNames(bound) : KeyNames(bound));
+    }
+};
+
+bool Contains(const std::vector<int>& codes, int code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+} // namespace
+
 std::string Bindings::Set(const std::string& name, const std::string& value) {
-    bool pad = name.rfind("pad.", 0) == 0;
     Action action;
     if (!Handles(name) || !ActionNamed(name.substr(name.find('.') + 1), &action)) {
         std::string known;
@@ -187,10 +225,10 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
         return "no action '" + name.substr(name.find('.') + 1) + "' (the actions are " + known +
                ")";
     }
-    const Binding& now = (*this)[action];
-    std::string kept = std::string(ActionName(action)) + " stays " +
-                       Joined(pad ? ButtonNames(now.buttons) : KeyNames(now.keys));
-    if (pad && now.buttons.empty()) {
+    const BoundCodes side(name.rfind("pad.", 0) == 0);
+    const std::vector<int>& now = (*this)[action].*side.codes;
+    std::string kept = std::string(ActionName(action)) + " stays " + side.List(now);
+    if (side.pad && now.empty()) {
         kept = std::string(ActionName(action)) + " stays without a button";
     }
     std::vector<int> codes;
@@ -198,22 +236,20 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
         if (item.empty()) {
             return "an empty name in the list; " + kept;
         }
-        int code = pad ? ButtonNumbered(item) : KeyNamed(item);
-        if (code < (pad ? 0 : 1)) {
-            return (pad ? "no button '" : "no key '") + item + "'; " + kept;
+        int code = side.Read(item);
+        if (code < 0) {
+            return std::string("no ") + side.unit + " '" + item + "'; " + kept;
         }
-        if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
+        if (!Contains(codes, code)) {
             codes.push_back(code);
         }
     }
     if (codes.empty()) {
-        return std::string(pad ? "no buttons" : "no keys") + " given; " + kept;
+        return std::string("no ") + side.units + " given; " + kept;
     }
     if (codes.size() > MOST_BOUND) {
-        return "at most " + std::to_string(MOST_BOUND) + (pad ? " buttons" : " keys") +
-               " an action; " + kept;
+        return "at most " + std::to_string(MOST_BOUND) + " " + side.units + " an action; " + kept;
     }
-    const char* unit = pad ? "button" : "key";
     // Changed on a copy: a line that would lock a screen changes nothing.
     Bindings next = *this;
     std::vector<int>* gives_way[ACTION_COUNT] = {};
@@ -222,21 +258,20 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
         if (o == action || (PlaceOf(o) & PlaceOf(action)) == 0) {
             continue;
         }
-        std::vector<int>& taken = pad ? next.of[other].buttons : next.of[other].keys;
-        bool set = pad ? of[other].buttons_set : of[other].keys_set;
+        std::vector<int>& taken = next.of[other].*side.codes;
         std::size_t shared = 0;
         for (int code : codes) {
-            if (std::find(taken.begin(), taken.end(), code) == taken.end()) {
+            if (!Contains(taken, code)) {
                 continue;
             }
-            std::string named = pad ? "button " + std::to_string(code) : KeyName(code);
-            if (set) {
-                return named + " is bound to " + ActionName(o) + " by an earlier line; " + kept;
+            if (of[other].*side.set) {
+                return side.Name(code) + " is bound to " + ActionName(o) + " by an earlier line; " +
+                       kept;
             }
             ++shared;
             if (shared == taken.size()) {
-                return named + " is " + ActionName(o) + "'s only " + unit + "; bind " +
-                       ActionName(o) + " to another " + unit + " first; " + kept;
+                return side.Name(code) + " is " + ActionName(o) + "'s only " + side.unit +
+                       "; bind " + ActionName(o) + " to another " + side.unit + " first; " + kept;
             }
         }
         if (shared > 0) {
@@ -246,17 +281,14 @@ std::string Bindings::Set(const std::string& name, const std::string& value) {
     for (std::vector<int>* taken : gives_way) {
         if (taken != nullptr) {
             taken->erase(std::remove_if(taken->begin(), taken->end(),
-                                        [&](int code) {
-                                            return std::find(codes.begin(), codes.end(), code) !=
-                                                   codes.end();
-                                        }),
+                                        [&](int code) { return Contains(codes, code); }),
                          taken->end());
         }
     }
     Binding& binding = next.of[static_cast<int>(action)];
-    (pad ? binding.buttons : binding.keys) = codes;
-    (pad ? binding.buttons_set : binding.keys_set) = true;
-    std::string locked = InitialsLocked(next, pad);
+    binding.*side.codes = codes;
+    binding.*side.set = true;
+    std::string locked = InitialsLocked(next, side.pad);
     if (!locked.empty()) {
         return locked + "; " + kept;
     }

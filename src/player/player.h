@@ -15,6 +15,21 @@
 
 enum State { STAND, CROUCH, SHOOT };
 
+// The view keeps the player's feet at this point of the frame: centred, three
+// quarters of the way down.
+const int VIEW_FEET_X = FRAME_W / 2;
+const int VIEW_FEET_Y = 3 * FRAME_H / 4;
+
+// The point of the level at the frame's top left corner.
+struct ViewOrigin {
+    int x = 0;
+    int y = 0;
+};
+// The view's origin with the player's feet at `feet`.
+inline ViewOrigin ViewOf(const Vec2f& feet) {
+    return {static_cast<int>(feet.mx) - VIEW_FEET_X, static_cast<int>(feet.my) - VIEW_FEET_Y};
+}
+
 // What the player did in a logic tick that its rules decided: a shot, a jump.
 class Acted {
   public:
@@ -119,7 +134,7 @@ class Player {
 
     // The player always faces right, at the fixed point the view keeps it on. All
     // four animations run on the one clock, so switching keeps the phase.
-    void Draw(BITMAP* buffer) { Look()->Draw2(FRAME_W / 2, 3 * FRAME_H / 4, anim_time, 0, buffer); }
+    void Draw(BITMAP* buffer) { Look()->Draw2(VIEW_FEET_X, VIEW_FEET_Y, anim_time, 0, buffer); }
 
     // The animation the player is shown with in its state.
     Animation* Look() const {

@@ -4,8 +4,8 @@
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/frame.h"
-#include "paths/paths.h"
 #include "loop/screen_loop.h"
+#include "paths/paths.h"
 #include "screens/splash.h"
 #include "sound/sound.h"
 

@@ -5,6 +5,7 @@
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/frame.h"
+#include "game/play.h"
 #include "loop/screen_loop.h"
 #include "screens/controls.h"
 #include "sound/sound.h"
@@ -128,8 +129,7 @@ class Picture {
         case PICTURE:
             draw_sprite(frame, picture, 0, 0);
             if (!caption.empty()) {
-                textout_centre_ex(frame, f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color,
-                                  -1);
+                textout_centre_ex(frame, f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color, -1);
             }
             break;
         case SCORE:
@@ -139,8 +139,8 @@ class Picture {
                                  shown);
             break;
         case PROMPT:
-            textout_centre_ex(frame, f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50,
-                              color, -1);
+            textout_centre_ex(frame, f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50, color,
+                              -1);
             break;
         }
     }
@@ -203,8 +203,8 @@ Action Title(FONT* f, Input& input, int leave_after_ms) {
     if (ControlsRebound(input.bindings)) {
         DrawControlKeys(picture, f, input.bindings);
     }
-    std::shared_ptr<Picture> shown = PictureOf(
-        picture, f, 0, {Action::QUIT, Action::ACCEPT, Action::PRACTICE, Action::OPTIONS});
+    std::shared_ptr<Picture> shown =
+        PictureOf(picture, f, 0, {Action::QUIT, Action::ACCEPT, Action::PRACTICE, Action::OPTIONS});
     shown->leave_after_ms = leave_after_ms;
     Action left = ShowPicture(shown, input);
     destroy_bitmap(picture);
@@ -221,8 +221,8 @@ bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_m
         return Splash(ABYSS_PICTURE, f, makecol(255, 0, 0), -1, 0, input, leave_after_ms);
     case WIN:
         if (!settled.last) {
-            return Splash(WIN_PICTURE, f, makecol(0, 0, 0), settled.old_score, settled.bonus,
-                          input, leave_after_ms);
+            return Splash(WIN_PICTURE, f, makecol(0, 0, 0), settled.old_score, settled.bonus, input,
+                          leave_after_ms);
         }
         break;
     }

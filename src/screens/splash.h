@@ -2,12 +2,13 @@
 // and the end of the game, with an optional score counted up on top.
 #pragma once
 
-#include "game/play.h"
 #include "input/input.h"
 
 #include <allegro.h>
 
 #include <string>
+
+class Settled;
 
 // Shows `file` until accept (Enter or Esc) or quit (Esc) is held, or the game
 // is asked to close; true when it was left by quit, which ends the run. With

@@ -1,4 +1,4 @@
-#include "settings/options.h"
+#include "settings/command_line.h"
 
 #include "support.h"
 
