@@ -1,6 +1,6 @@
 #include "options/menu.h"
 
-#include "settings/options.h"
+#include "settings/command_line.h"
 #include "support.h"
 
 #include <sstream>
