@@ -10,7 +10,7 @@ namespace {
 
 // The first page's lines by what they hold.
 const int FULLSCREEN = 0, SCALE = 1, RETRACE = 2, EFFECTS = 3, MUSIC = 4, MUTE = 5, SOUND = 6,
-          TIMER = 7, GHOST = 8, CONTROLS = 9, BACK = 10;
+          TIMER = 7, GHOST = 8, QUICK_COUNT = 9, CONTROLS = 10, BACK = 11;
 // The controls page's lines after its actions.
 const int ALL_DEFAULTS = ACTION_COUNT, CONTROLS_BACK = ACTION_COUNT + 1;
 
@@ -61,7 +61,7 @@ TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
         all_changed += lines[line].label + ";";
     }
     EXPECT_EQ("Fullscreen;Window scale;Wait for the retrace;Effects volume;Music volume;Mute;Sound device;Run timer;"
-              "Ghost in practice;",
+              "Ghost in practice;Quick score count;",
               all_changed);
     for (const std::string& name : FileNames()) {
         bool on_a_line = Bindings::Handles(name);
@@ -165,6 +165,8 @@ TEST(OptionsMenu, ChangesAValueInForceAndInTheFile) {
         {"timer off", TIMER, 1, 1, MenuKey::CHOOSE, 0, MenuChange::TIMER},
         {"ghost off", GHOST, 1, 1, MenuKey::LEFT, 0, MenuChange::GHOST},
         {"ghost on", GHOST, 0, 0, MenuKey::CHOOSE, 1, MenuChange::GHOST},
+        {"quick count on", QUICK_COUNT, 0, 0, MenuKey::RIGHT, 1, MenuChange::QUICK_COUNT},
+        {"quick count off", QUICK_COUNT, 1, 1, MenuKey::CHOOSE, 0, MenuChange::QUICK_COUNT},
         {"Controls has no value", CONTROLS, 0, 0, MenuKey::RIGHT, 0, MenuChange::NONE},
     };
     for (const auto& c : cases) {

@@ -427,7 +427,7 @@ TEST(SettingsFile, WritingKeepsTheChosenBindingsOnly) {
 }
 
 // The ghost of practice is on unless the file turns it off, the wait for the
-// library's retrace off unless the file turns it on, and only a choice other
+// library's retrace and the quick count off unless the file turns them on, and only a choice other
 // than the default is written back: a fresh file stays as short as it was.
 TEST(SettingsFile, TheGhostAndTheRetraceWaitAreWrittenOnlyWhenChanged) {
     struct {
@@ -447,11 +447,18 @@ TEST(SettingsFile, TheGhostAndTheRetraceWaitAreWrittenOnlyWhenChanged) {
         {"vsync", "vsync = on\nvsync = off\n", false, "", ""},
         {"vsync", "vsync = 60\n", false,
          "infamy: F:1: bad value '60' for vsync (expected on or off)\n", ""},
+        {"quick_count", "", false, "", ""},
+        {"quick_count", "quick_count = on\n", true, "", "quick_count = on\n"},
+        {"quick_count", "quick_count = fast\n", false,
+         "infamy: F:1: bad value 'fast' for quick_count (expected on or off)\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SettingsRead read = ReadText(c.text);
-        EXPECT_EQ(c.on, std::string(c.name) == "ghost" ? read.settings.ghost : read.settings.vsync);
+        const std::string name = c.name;
+        EXPECT_EQ(c.on, name == "ghost"   ? read.settings.ghost
+                        : name == "vsync" ? read.settings.vsync
+                                          : read.settings.quick_count);
         EXPECT_EQ(c.complaints, read.complaints);
         std::string text = SettingsText("", read.settings);
         size_t at = text.find(c.name);

@@ -1,5 +1,7 @@
 // The generated title picture leaves room for the prompt that the game prints
-// over it: "Press Enter to Continue" in black with its top at y = 550.
+// over it: "Press Enter to Continue" in black with its top at y = 550; the
+// pace at which a picture counts a score up.
+#include "screens/splash.h"
 #include "support.h"
 
 #include <string>
@@ -24,4 +26,25 @@ TEST(TitlePicture, LeavesThePromptRowsPlainAndLight) {
         EXPECT_TRUE(SameColour(getpixel(b, 0, y), band)) << "row " << y;
     }
     destroy_bitmap(b);
+}
+
+// A won level's bonus counts half a point a logic tick, 30 points a second,
+// up to a minute's count (1,800 points); the quick count ends a count of more
+// than 300 within 600 ticks.
+TEST(ScoreCount, CountsHalfAPointATickUnlessTheQuickCountIsChosen) {
+    struct {
+        int diff;
+        long long plain, quick;
+    } cases[] = {
+        {0, 1, 1},       {1, 1, 1},       {300, 1, 1},     {301, 1, 2},
+        {600, 1, 2},     {700, 1, 3},     {1800, 1, 6},    {1801, 2, 7},
+        {2147483647, 1193047, 7158279},
+    };
+    for (const auto& c : cases) {
+        ChooseQuickCount(false);
+        EXPECT_EQ(c.plain, CountedHalvesATick(c.diff)) << c.diff;
+        ChooseQuickCount(true);
+        EXPECT_EQ(c.quick, CountedHalvesATick(c.diff)) << c.diff;
+    }
+    ChooseQuickCount(false);
 }

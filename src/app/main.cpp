@@ -190,6 +190,7 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     InstallPad();
     OpenDisplay({options.settings.fullscreen, options.settings.scale});
     ChooseRetraceWait(options.settings.vsync);
+    ChooseQuickCount(options.settings.quick_count);
     // A switch made while playing is the player's choice from now on; the
     // flags of this run are not.
     OnDisplaySwitch([&options](const DisplayChoice& now) {
@@ -233,6 +234,7 @@ static bool ShowTitle(Options& options, const Window& window) {
         if (left == Action::OPTIONS) {
             ShowOptions(options.settings, options.saved, SettingsPath(), window.font,
                         *window.input);
+            ChooseQuickCount(options.settings.quick_count);
         } else if (left == Action::PRACTICE) {
             Practise(window);
         }

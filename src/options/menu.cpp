@@ -129,6 +129,9 @@ const std::vector<MenuValue>& MenuValues() {
          [](Settings& s, int v) { s.timer = v != 0; }, OffOn, MenuChange::TIMER, "timer"},
         {"Ghost in practice", 0, 1, 1, [](const Settings& s) { return int(s.ghost); },
          [](Settings& s, int v) { s.ghost = v != 0; }, OffOn, MenuChange::GHOST, "ghost"},
+        {"Quick score count", 0, 1, 1, [](const Settings& s) { return int(s.quick_count); },
+         [](Settings& s, int v) { s.quick_count = v != 0; }, OffOn, MenuChange::QUICK_COUNT,
+         "quick_count"},
     };
     return values;
 }

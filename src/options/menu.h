@@ -23,6 +23,7 @@ enum class MenuChange {
     TIMER,
     GHOST,
     RETRACE,
+    QUICK_COUNT,
     BINDINGS,
     // Back to the title.
     LEAVE,

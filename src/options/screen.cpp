@@ -66,7 +66,7 @@ OptionsMenu Opened(const Settings& in_force, const Settings& stored,
 // Where the lines go on the backdrop's panel.
 const int HEADING_Y = 76;
 const int LINES_Y = 114;
-const int MAIN_PITCH = 31;
+const int MAIN_PITCH = 29;
 const int CONTROLS_PITCH = 22;
 const int BAR_LEFT = 48;
 const int BAR_RIGHT = 751;

@@ -16,10 +16,25 @@
 
 // The prompt shows from the 31st animation tick of the wait on.
 static const int PROMPT_DELAY = 30;
-// The score line counts half a point a logic tick (30 points a second) while
-// that ends within COUNT_MOST_TICKS; a bigger bonus counts faster, so that no
-// count keeps the picture deaf to the keys for long.
-static const long long COUNT_MOST_TICKS = 10 * 60;
+// The score line counts half a point a logic tick (30 points a second), and
+// the picture is deaf to the keys while it counts. A count that would take
+// longer than its most ticks counts faster, to end within them: a minute (a
+// bonus of 1,800 points, a level won with half an hour left; a level of a
+// time limit of years would keep the picture deaf for as long), or ten
+// seconds (300 points) with the quick count chosen.
+static const long long COUNT_MOST_TICKS = 60 * 60;
+static const long long QUICK_COUNT_MOST_TICKS = 10 * 60;
+static bool quick_count = false;
+
+void ChooseQuickCount(bool quick) {
+    quick_count = quick;
+}
+
+long long CountedHalvesATick(int diff) {
+    const long long halves = 2LL * std::max(0, diff);
+    const long long most = quick_count ? QUICK_COUNT_MOST_TICKS : COUNT_MOST_TICKS;
+    return std::max(1LL, (halves + most - 1) / most);
+}
 // The count looks at the clock far more often than the keys are looked at,
 // so that each number it reaches shows as the tick comes.
 static const int COUNT_PACE_MS = 1;
@@ -65,7 +80,7 @@ class Picture {
         if (end > 0) {
             phase = COUNTING;
             logic_pending = 0;
-            per_tick = std::max(1LL, (end + COUNT_MOST_TICKS - 1) / COUNT_MOST_TICKS);
+            per_tick = CountedHalvesATick(diff);
         } else {
             StartWaiting();
         }

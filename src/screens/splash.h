@@ -13,13 +13,21 @@ class Settled;
 // Shows `file` until accept (Enter or Esc) or quit (Esc) is held, or the game
 // is asked to close; true when it was left by quit, which ends the run. With
 // `oldscore` of 0 or more the score line counts from `oldscore` up by `diff`
-// at 30 points a second. The key that ends the screen is latched in `input`,
+// at 30 points a second (faster for more than 1,800, or 300 with the quick
+// count, so as to end within a minute or ten seconds). The key that ends the screen is latched in `input`,
 // so whatever follows does not see it until it is let go.
 // With `leave_after_ms` of 0 or more the screen leaves by itself that long
 // after it is drawn and counted, as a demo plays back; quit then ends the game
 // (a close request). A `caption` is drawn where the score line goes.
 bool Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
             int leave_after_ms = -1, const std::string& caption = "");
+
+// Whether a count of more than 300 points goes faster, to end within 10
+// seconds (`quick_count = on`); off, a count goes at 30 points a second for
+// up to a minute.
+void ChooseQuickCount(bool quick);
+// How many halves of a point a count of `diff` adds each logic tick.
+long long CountedHalvesATick(int diff);
 
 // The title picture, shown as Splash shows it, with the keys in force painted
 // over its controls when the settings bind others than the game's own, until

@@ -110,6 +110,7 @@ template <bool Settings::*CHOICE, const char* NAME> SettingName OnOffName() {
 static constexpr char TIMER[] = "timer";
 static constexpr char GHOST[] = "ghost";
 static constexpr char VSYNC[] = "vsync";
+static constexpr char QUICK_COUNT[] = "quick_count";
 
 const std::vector<SettingName>& SettingNames() {
     static const std::vector<SettingName> names = {
@@ -170,6 +171,7 @@ const std::vector<SettingName>& SettingNames() {
         OnOffName<&Settings::timer, TIMER>(),
         OnOffName<&Settings::ghost, GHOST>(),
         OnOffName<&Settings::vsync, VSYNC>(),
+        OnOffName<&Settings::quick_count, QUICK_COUNT>(),
         {"bind.", nullptr, BindingValue, "", TakeBinding},
         {"pad.", nullptr, BindingValue, "", TakeBinding},
     };

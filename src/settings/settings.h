@@ -30,6 +30,9 @@ struct Settings {
     // Each frame of a level waits for the library's vertical retrace before
     // it is shown (why it is off by default: ChooseRetraceWait).
     bool vsync = false;
+    // A won level's bonus over 300 counts up faster, within 10 seconds
+    // (ChooseQuickCount).
+    bool quick_count = false;
 };
 
 // One name the settings file may hold. A name ending in '.' stands for every

@@ -66,6 +66,9 @@ truncated() { head -c "$2" "$PRISTINE/$1" >"$1"; }
 put() { printf '%b' "$2" >"$1"; }
 # A file of bytes that are no text: NUL, control and high bytes, the same
 # every run (its first word must never happen to be a number).
+# The won level's bonus counted within 10 s, for a row whose bonus would count
+# for a minute.
+quick_count() { mkdir -p "$(dirname "$SETTINGS_FILE")" && echo "quick_count = on" >"$SETTINGS_FILE"; }
 garbage() { for _ in $(seq 60); do printf "\x89\xfe\x00\x01\x7f\x1b[\xc3(Z\xff"; done >"$1"; }
 # An Allegro datafile whose first object is plain data, not a font.
 data_not_font() {
@@ -175,7 +178,7 @@ ROWS=(
     "highscores of 100 MB|won|0|||huge_table highscores|[ \$(wc -l <highscores) = 3 ] && [ \$(wc -c <highscores) -lt 70000 ] && [[ \$(head -n 1 highscores) =~ ^AAA\ [0-9]+\ \$ ]]"
     "highscores a symlink|won|0|||mkdir keep; printf 'CCC 5 \\n' >keep/table; ln -s keep/table highscores|[ -L highscores ] && [[ \$(head -n 1 keep/table) =~ ^AAA\ [0-9]+\ \$ ]] && [ \$(ls keep) = table ]"
     "gamewon a symlink|won|0|||mkdir keep; ln -s ../data/keep/marker gamewon|[ -L gamewon ] && cmp -s keep/marker <(printf 'toggle ')"
-    "bonuses past the largest score|won|0|||put levels '$TILES\n2\nfloor.bmp 0 2147483647\nfloor.bmp 0 2147483647\n'|cmp -s highscores <(printf 'AAA 2147483647 \\n')"
+    "bonuses past the largest score|won|0|||put levels '$TILES\n2\nfloor.bmp 0 2147483647\nfloor.bmp 0 2147483647\n'; quick_count|cmp -s highscores <(printf 'AAA 2147483647 \\n')"
     "gamewon unreadable|won|0||cannot store the game-won marker in '.*/gamewon': Is a directory|mkdir gamewon|[ -d gamewon ] && [ -z \"\$(ls -A gamewon)\" ]"
     "progress written by a won run|won|0|||:|grep -qx 'reached 1' progress && grep -qE '^best 1 seconds (599|600) ' progress"
     "progress garbage|won|0||progress:1: not the game's progress file|garbage progress; cp progress ../progress.was|cmp -s progress ../progress.was"
@@ -244,6 +247,7 @@ StartRow() {
 
 RunRow() {
     local when=$1 status=$2 message=$3 stderr=$4 setup=$5 check=$6
+    rm -f "$SETTINGS_FILE"
     rm -rf "$GAME_DATA"
     cp -r "$PRISTINE" "$GAME_DATA"
     if [ "$when" = won ]; then

@@ -43,9 +43,9 @@ note "title music: RMS $loud at 100, $quiet at 30"
 quieter_than "$quiet" "$(awk -v l="$loud" -v q="$QUIETER" 'BEGIN { print l * q }')" ||
     fail "the music turned down to 30 is not quieter: RMS $loud before, $quiet after"
 
-# Controls (below the timer and the ghost), then fire (the third action),
-# Enter, and F.
-for _ in 1 2 3 4 5; do tap_and_wait_change Down "$lines"; done
+# Controls (below the timer, the ghost and the quick count), then fire (the
+# third action), Enter, and F.
+for _ in 1 2 3 4 5 6; do tap_and_wait_change Down "$lines"; done
 tap_and_wait_change Return "$lines"
 tap_and_wait_change Down "$lines"
 tap_and_wait_change Down "$lines"
@@ -63,10 +63,11 @@ TITLE_REGION=$TITLE_ABOVE_CONTROLS
 screen_matches "$GAME_DATA/splash.bmp" "$TITLE_REGION"
 
 # A line written by hand meanwhile; the screen opened again and the timer
-# turned on (up past Back, Controls and the ghost) writes the file: the
-# hand's line stays.
+# turned on (up past Back, Controls, the quick count and the ghost) writes
+# the file: the hand's line stays.
 printf 'bind.run = D\n' >>"$SETTINGS_FILE"
 open_options
+tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
