@@ -31,11 +31,11 @@ int KeyOfLetter(char letter, const Bindings& bindings) {
     return bindings[action].keys.front();
 }
 
-void HoldKeys(const std::string& keys, const Bindings& bindings) {
+void HoldKeys(const std::string& keys, const Bindings& bindings, volatile char* states) {
     for (char letter : std::string("RCF")) {
         int k = KeyOfLetter(letter, bindings);
         if (k > 0) {
-            key[k] = keys.find(letter) != std::string::npos;
+            states[k] = keys.find(letter) != std::string::npos;
         }
     }
 }

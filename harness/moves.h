@@ -25,8 +25,10 @@ bool ActionOfLetter(char letter, Action* action);
 // the game's own bindings), or -1.
 int KeyOfLetter(char letter, const Bindings& bindings = Bindings());
 
-// Holds exactly the keys named by `keys` and lets go of the other script keys.
-void HoldKeys(const std::string& keys, const Bindings& bindings = Bindings());
+// Holds exactly the keys named by `keys` and lets go of the other script keys,
+// in the keyboard's key states or in the key-state array `states`.
+void HoldKeys(const std::string& keys, const Bindings& bindings = Bindings(),
+              volatile char* states = key);
 
 // The longest script the harness plays: an hour of ticks. No level's play
 // needs more, and every figure made from a script stays far from overflowing.

@@ -16,10 +16,15 @@ std::string Outcome::Describe() const {
 }
 
 Replayer::Replayer(int level, unsigned seed) {
+    input.keys = keys;
     anim_time = 0;
     run = std::make_unique<Run>();
     run->level = level;
     Restart(seed);
+}
+
+Replayer::Replayer(const Run& run) : run(std::make_unique<Run>(run)) {
+    input.keys = keys;
 }
 
 void Replayer::Restart(unsigned seed) {
@@ -32,10 +37,6 @@ void Replayer::Restart(unsigned seed) {
     run->random.Seed(seed);
     MutedTrace muted;
     run->StartAttempt();
-}
-
-Replayer::~Replayer() {
-    HoldKeys("", input.bindings);
 }
 
 Outcome Replayer::Result() const {
@@ -54,9 +55,9 @@ Outcome Replayer::Play(const Moves& moves, const std::function<void(Replayer&)>&
     int held = 0;
     PassSource source = clock.Source(
         [&] {
-            HoldKeys(moves.holds[hold].keys, input.bindings);
+            HoldKeys(moves.holds[hold].keys, input.bindings, keys);
             ++held;
-            return input.Sample();
+            return input.Sample(Input::KEYS);
         },
         [&] {
             while (hold < moves.holds.size() && held == moves.holds[hold].ticks) {

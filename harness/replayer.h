@@ -40,11 +40,16 @@ class Replayer {
     std::unique_ptr<Run> run;
     SteppedClock clock;
     // The script's keys reach the player through these bindings, as a
-    // person's do.
+    // person's do, held in key states of the replayer's own: replayers on
+    // several threads, or beside the game's window, never share a key.
     Input input;
+    volatile char keys[KEY_MAX] = {};
 
     explicit Replayer(int level, unsigned seed = 1);
-    ~Replayer();
+    // A replayer of `run`'s level on `run`'s loaded data, standing where
+    // `run` stands (with a clock at 0): a search's worker restores its
+    // candidates into one.
+    explicit Replayer(const Run& run);
     // The attempt from its start again, as a fresh replayer would play it,
     // without loading the data again: many replays of one level are cheap.
     void Restart(unsigned seed = 1);

@@ -31,3 +31,37 @@ TEST(Clocks, TheWaitForALogicTickWakesWhenTheClockTicks) {
     }
     logic_pending = 0;
 }
+
+// A thread with clocks of its own (a search's worker beside the game) reads
+// and sets only those; the timers go on counting theirs, which every other
+// thread reads, and its holds of the animation clock hold nothing.
+TEST(Clocks, AThreadWithClocksOfItsOwnNeitherReadsNorMovesTheTimers) {
+    anim_time = 500;
+    logic_pending = 0;
+    int seen_anim = -1, seen_logic = -1, after_anim = -1;
+    std::thread worker([&] {
+        {
+            OwnClocks own;
+            seen_anim = anim_time;
+            anim_time = 7;
+            anim_time++;
+            logic_pending = 3;
+            logic_pending--;
+            HoldAnimClock();
+            anim_counter(); // as the timer thread would, meanwhile
+            LetAnimClockGo();
+            seen_logic = logic_pending;
+            EXPECT_EQ(8, own.anim.load());
+            EXPECT_EQ(2, own.logic.load());
+            EXPECT_EQ(8, anim_time.load()) << "the timers' tick is not the thread's";
+        }
+        after_anim = anim_time;
+    });
+    worker.join();
+    EXPECT_EQ(0, seen_anim) << "a thread's own clock starts at 0";
+    EXPECT_EQ(2, seen_logic);
+    EXPECT_EQ(501, anim_time.load()) << "the timers' clock counted its one tick only";
+    EXPECT_EQ(0, logic_pending.load());
+    EXPECT_EQ(501, after_anim) << "with its own clocks gone, the thread reads the timers' again";
+    anim_time = 0;
+}

@@ -27,9 +27,9 @@ bool PlayKept(Replayer& replayer, ProgressKeeper& keeper, const Moves& moves, bo
     replayer.run->leveltoggle = skip;
     keeper.AttemptStarted(*replayer.run, reaching);
     // Tab held from the start: the first pass skips the level.
-    key[KEY_TAB] = skip;
+    replayer.keys[KEY_TAB] = skip;
     Outcome o = replayer.Play(moves, [&](Replayer& r) { keeper.StepDone(*r.run); });
-    key[KEY_TAB] = 0;
+    replayer.keys[KEY_TAB] = 0;
     keeper.PassEnded(anim_time);
     bool skipped = replayer.run->level_skipped;
     EXPECT_EQ(skip, skipped);

@@ -252,6 +252,27 @@ TEST(ReplayScript, HoldsExactlyTheNamedKeys) {
     HoldKeys("");
 }
 
+// A replayer holds its script's keys in key states of its own: the
+// keyboard's stay as they are while it plays, and a key held on the keyboard
+// does not reach its player.
+TEST_F(ShippedLevels, AReplayersKeysAreItsOwn) {
+    WorkIn in(dir.path);
+    Replayer still(0), running(0);
+    Moves stand, run;
+    stand.Add(120, "");
+    run.Add(120, "RF");
+    HoldKeys("R");
+    Outcome stood = still.Play(stand);
+    HoldKeys("");
+    EXPECT_EQ(0, stood.kills);
+    EXPECT_FLOAT_EQ(still.run->assets->levels.StartPos(0).mx, still.run->me.pos.mx)
+        << "the keyboard's Right moved the replayed player";
+    running.Play(run);
+    EXPECT_GT(running.run->me.pos.mx, still.run->me.pos.mx);
+    EXPECT_EQ(0, key[KEY_RIGHT]);
+    EXPECT_EQ(0, key[KEY_SPACE]);
+}
+
 TEST(ReplayScript, TheDataLinksLeaveOutTheGamesStateFiles) {
     TempDir data, into;
     for (const char* name : {"levels", "highscores", "gamewon", "progress", "troll.anim"}) {

@@ -6,8 +6,23 @@
 #include <condition_variable>
 #include <mutex>
 
-std::atomic<int> logic_pending(0);
-std::atomic<int> anim_time(0);
+thread_local std::atomic<int>* own_clocks[CLOCK_SLOTS] = {};
+GameClock logic_pending(LOGIC_CLOCK);
+GameClock anim_time(ANIM_CLOCK);
+
+OwnClocks::OwnClocks() {
+    for (int s = 0; s < CLOCK_SLOTS; ++s) {
+        saved[s] = own_clocks[s];
+    }
+    own_clocks[LOGIC_CLOCK] = &logic;
+    own_clocks[ANIM_CLOCK] = &anim;
+}
+
+OwnClocks::~OwnClocks() {
+    for (int s = 0; s < CLOCK_SLOTS; ++s) {
+        own_clocks[s] = saved[s];
+    }
+}
 
 // The held animation clock's waiting ticks, and the callbacks running now:
 // holding waits for those, so that none that began before the hold moves
@@ -20,8 +35,10 @@ static std::atomic<int> anim_counting(0);
 static std::mutex tick_mutex;
 static std::condition_variable tick_came;
 
+// The timers' callbacks run on the library's timer thread, which never has
+// clocks of its own; they count the timers' clocks.
 void logic_counter() {
-    logic_pending++;
+    logic_pending.Timers()++;
     // Taken after the count, so a waiter that saw none owed is already
     // waiting when told.
     { std::lock_guard<std::mutex> lock(tick_mutex); }
@@ -39,7 +56,7 @@ void anim_counter() {
     if (anim_held) {
         anim_owed++;
     } else {
-        anim_time++;
+        anim_time.Timers()++;
     }
     anim_counting--;
 }
@@ -50,11 +67,17 @@ static void WaitForCounting() {
 }
 
 void HoldAnimClock() {
+    if (own_clocks[ANIM_CLOCK] != nullptr) {
+        return;
+    }
     anim_held = true;
     WaitForCounting();
 }
 
 void LetAnimClockGo() {
+    if (own_clocks[ANIM_CLOCK] != nullptr) {
+        return;
+    }
     anim_held = false;
     WaitForCounting();
     anim_time += anim_owed.exchange(0);

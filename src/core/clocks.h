@@ -4,10 +4,70 @@
 
 #include <atomic>
 
+// The slots of a thread's own clocks (OwnClocks); null on a thread that reads
+// the timers' clocks.
+enum ClockSlot { LOGIC_CLOCK, ANIM_CLOCK, CLOCK_SLOTS };
+extern thread_local std::atomic<int>* own_clocks[CLOCK_SLOTS];
+
+// A clock that code reads and sets as a plain counter: the one the timers
+// count, or, on a thread that has clocks of its own, that thread's own.
+class GameClock {
+  public:
+    explicit GameClock(ClockSlot slot) : slot(slot) {}
+    GameClock(const GameClock&) = delete;
+    GameClock& operator=(const GameClock&) = delete;
+
+    operator int() const { return Current().load(); }
+    int load() const { return Current().load(); }
+    GameClock& operator=(int value) {
+        Current() = value;
+        return *this;
+    }
+    int operator++(int) { return Current()++; }
+    int operator--(int) { return Current()--; }
+    GameClock& operator+=(int n) {
+        Current() += n;
+        return *this;
+    }
+    GameClock& operator-=(int n) {
+        Current() -= n;
+        return *this;
+    }
+    // The one the timers count, whichever thread asks.
+    std::atomic<int>& Timers() { return timers; }
+
+  private:
+    std::atomic<int> timers{0};
+    const ClockSlot slot;
+
+    std::atomic<int>& Current() const {
+        std::atomic<int>* own = own_clocks[slot];
+        return own != nullptr ? *own : const_cast<std::atomic<int>&>(timers);
+    }
+};
+
 // Logic ticks (1/60 s) not yet simulated; consumed by the level loop and the score count.
-extern std::atomic<int> logic_pending;
+extern GameClock logic_pending;
 // Animation ticks (1/30 s) since the timers were installed; never reset.
-extern std::atomic<int> anim_time;
+extern GameClock anim_time;
+
+// Gives the thread that makes it clocks of its own for the object's lifetime,
+// both starting at 0 and counted by no timer: a thread that steps runs by hand
+// beside the game's own loop (a search's workers) reads and sets only these,
+// and its holds of the animation clock hold nothing.
+class OwnClocks {
+  public:
+    std::atomic<int> logic{0};
+    std::atomic<int> anim{0};
+
+    OwnClocks();
+    ~OwnClocks();
+    OwnClocks(const OwnClocks&) = delete;
+    OwnClocks& operator=(const OwnClocks&) = delete;
+
+  private:
+    std::atomic<int>* saved[CLOCK_SLOTS];
+};
 
 void logic_counter();
 void anim_counter();

@@ -338,7 +338,7 @@ std::string Bindings::Describe() const {
 
 void Input::SeeReleases() {
     for (int k = 0; k < KEY_MAX; ++k) {
-        key_latched[k] = key_latched[k] && key[k];
+        key_latched[k] = key_latched[k] && keys[k];
     }
     for (int b = 0; b < MAX_JOYSTICK_BUTTONS; ++b) {
         button_latched[b] = button_latched[b] && PadButton(b);
@@ -350,7 +350,7 @@ bool Input::PadButton(int button) {
 }
 
 bool Input::KeyDown(int scancode) {
-    return key[scancode] && !key_latched[scancode];
+    return keys[scancode] && !key_latched[scancode];
 }
 
 bool Input::ButtonDown(int button) {
@@ -408,7 +408,7 @@ int Input::PadLetterStep() {
 void Input::Latch(Action action) {
     const Binding& binding = bindings[action];
     for (int k : binding.keys) {
-        key_latched[k] = key[k] != 0;
+        key_latched[k] = keys[k] != 0;
     }
     for (int b : binding.buttons) {
         button_latched[b] = PadButton(b);

@@ -94,12 +94,15 @@ class Actions {
 class Input {
   public:
     Bindings bindings;
+    // The key states read: the keyboard's, or a key-state array of the
+    // caller's own (a script's keys, stepped on a thread beside the game).
+    const volatile char* keys = key;
 
     explicit Input(const Bindings& bindings = Bindings()) : bindings(bindings) {}
 
     enum Source { KEYS = 1, PAD = 2, ALL = KEYS | PAD };
 
-    // The actions held now, from key[] and joy[0] (once a pad is installed).
+    // The actions held now, from `keys` and joy[0] (once a pad is installed).
     Actions Sample(int from = ALL);
     // Whether `action` is held by a key or button that `other` is not bound to.
     bool HeldApart(Action action, Action other);

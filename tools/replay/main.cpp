@@ -5,9 +5,10 @@
 // kills with a fifth of its time left, 1 when it does not.
 // infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]
 // [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]
-// [--keep-firing] [--lag L] [--centre] [--harden TRIALS] [--verbose]:
-// searches for such a script and writes it to OUT; the options tune the
-// search (see SearchSettings).
+// [--keep-firing] [--lag L] [--centre] [--harden TRIALS] [--jobs N]
+// [--verbose]: searches for such a script and writes it to OUT; the options
+// tune the search (see SearchSettings); --jobs sets how many threads play
+// its candidates (by default one for every core it may run on).
 // Both take --seed N to spawn the targets from another random sequence than
 // the unseeded game's first (a script for the tests must use the default, 1).
 // infamy-replay --polish DATA LEVEL SCRIPT --harden TRIALS [--verbose]:
@@ -24,7 +25,7 @@
 // SCRIPTS/levelNN.moves.
 // infamy-replay --demo DATA SCRIPTS OUT: the whole game in one run from
 // those scripts, written to OUT as a demo the game plays back (--play).
-#include "search.h"
+#include "harness/search.h"
 #include "whole_game.h"
 
 #include "core/datafiles.h"
@@ -294,7 +295,7 @@ int Usage() {
         "       infamy-replay --search DATA LEVEL OUT [--beam N] [--buckets B]\n"
         "                     [--kill-worth K] [--pass-cost P] [--segment T] [--keep-running]\n"
         "                     [--keep-firing] [--lag L]"
-        " [--centre] [--harden TRIALS] [--verbose]\n"
+        " [--centre] [--harden TRIALS] [--jobs N] [--verbose]\n"
         "  either may add --seed N (default 1, as the tests replay)\n"
         "       infamy-replay --polish DATA LEVEL SCRIPT --harden TRIALS [--verbose]\n"
         "       infamy-replay --tolerance DATA LEVEL SCRIPT [--seed N] [--trials N]\n"
@@ -346,6 +347,7 @@ int main(int argc, char** argv) {
     const long MOST_BEAM = 100000;
     const long MOST_BUCKETS = 10000;
     const long MOST_TICKS = 600;
+    const long MOST_JOBS = 1024;
     // Each option that takes a whole number, where it goes, and its range.
     struct Whole {
         const char* name;
@@ -357,6 +359,7 @@ int main(int argc, char** argv) {
         {"--buckets", &settings.buckets, 1, MOST_BUCKETS},
         {"--segment", &settings.segment, Search::FIRST_TICKS + 1, MOST_TICKS},
         {"--lag", &settings.lag, 0, MOST_TICKS},
+        {"--jobs", &settings.jobs, 0, MOST_JOBS},
         {"--harden", &settings.harden, 1, Tolerance::MOST_TRIALS},
         {"--trials", &jitter.trials, 1, Tolerance::MOST_TRIALS},
         {"--shift", &jitter.shift, 0, Tolerance::MOST_SHIFT},

@@ -5,11 +5,19 @@
 #include "harness/replayer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include <sched.h>
 
 // An attempt as it stood at a tick: the copy of the run holds all of its
 // play, so restoring it is one assignment.
@@ -61,6 +69,9 @@ class SearchSettings {
     bool verbose = false;
     // The random sequence the targets are spawned from.
     unsigned seed = 1;
+    // The threads that play the candidates; 0 takes one for every core the
+    // process may run on. The script found is the same on any number.
+    int jobs = 0;
 };
 
 class Search {
@@ -98,49 +109,33 @@ class Search {
             replayer.Play(waiting);
             first.late.push_back(Snapshot(replayer));
         }
+        Workers workers(Jobs(), *replayer.run);
         std::vector<Node> beam = {first};
         for (int tick = 0; tick < limit && !beam.empty(); tick += settings.segment) {
+            // Every node's children are played on the workers, then taken in
+            // the order one thread would have made them: the search finds the
+            // same script on any number of threads.
+            std::vector<std::vector<Child>> children(beam.size());
+            workers.Each(beam.size(), [&](Replayer& r, size_t n) {
+                children[n] = Children(r, beam[n]);
+            });
             std::vector<Node> next;
             int best_win = -1, win_ticks = 0;
-            for (const Node& node : beam) {
-                for (int p = 0; p < PATTERN_COUNT; ++p) {
-                    std::string rest = PATTERNS[p].rest;
-                    if ((settings.keep_running && rest.find('R') == std::string::npos) ||
-                        (settings.keep_firing && rest.find('F') == std::string::npos)) {
+            for (size_t n = 0; n < beam.size(); ++n) {
+                for (Child& child : children[n]) {
+                    if (!child.alive) {
                         continue;
                     }
-                    Node child{Snapshot(replayer), -1, 0, {}};
-                    bool alive = true, won = true;
-                    int script_ticks = 0;
-                    double score = 0;
-                    for (size_t v = 0; v <= node.late.size() && alive; ++v) {
-                        (v == 0 ? node.state : node.late[v - 1]).Restore(replayer);
-                        Ending ending = Extend(replayer, PATTERNS[p]);
-                        alive = ending == WIN || (ending == NOT_YET && Alive(replayer));
-                        won = won && ending == WIN;
-                        double s = Score(replayer);
-                        score = v == 0 ? s : std::min(score, s);
-                        if (v == 0) {
-                            child.state = Snapshot(replayer);
-                        } else {
-                            child.late.push_back(Snapshot(replayer));
-                        }
-                        if (v == (node.late.empty() ? 0u : 1u)) {
-                            script_ticks = replayer.clock.ticks;
-                        }
-                    }
-                    if (!alive) {
-                        continue;
-                    }
-                    if (won && (best_win < 0 || script_ticks < win_ticks)) {
-                        best_win = Record(node.history, p);
-                        win_ticks = script_ticks;
-                    } else if (!won) {
-                        child.history = Record(node.history, p);
-                        child.score = score;
-                        next.push_back(std::move(child));
+                    if (child.won && (best_win < 0 || child.script_ticks < win_ticks)) {
+                        best_win = Record(beam[n].history, child.pattern);
+                        win_ticks = child.script_ticks;
+                    } else if (!child.won) {
+                        next.push_back(Node{std::move(child.state),
+                                            Record(beam[n].history, child.pattern), child.score,
+                                            std::move(child.late)});
                     }
                 }
+                children[n].clear();
             }
             if (best_win >= 0) {
                 return Script(best_win, win_ticks);
@@ -167,6 +162,19 @@ class Search {
         return Moves();
     }
 
+    // The threads the search plays its candidates on: `settings.jobs`, or
+    // one for every core this process may run on.
+    int Jobs() const { return settings.jobs > 0 ? settings.jobs : CoresAvailable(); }
+
+    static int CoresAvailable() {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+            return 1;
+        }
+        return std::max(1, CPU_COUNT(&cores));
+    }
+
   private:
     struct Node {
         Snapshot state;
@@ -179,6 +187,133 @@ class Search {
         int pattern;
     };
     std::vector<Step> steps;
+
+    // A node's next `segment` ticks on one pattern of keys.
+    struct Child {
+        int pattern;
+        Snapshot state;
+        std::vector<Snapshot> late;
+        double score;
+        int script_ticks;
+        bool alive;
+        bool won;
+    };
+
+    // The threads that play candidates, each with clocks and a replayer of
+    // its own, waiting between one segment's work and the next.
+    class Workers {
+      public:
+        Workers(int count, const Run& run) {
+            for (int w = 0; w < count; ++w) {
+                threads.emplace_back([this, &run] { Work(run); });
+            }
+        }
+        ~Workers() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                quit = true;
+            }
+            wake.notify_all();
+            for (std::thread& t : threads) {
+                t.join();
+            }
+        }
+        Workers(const Workers&) = delete;
+        Workers& operator=(const Workers&) = delete;
+
+        // Calls `job` for every index below `count`, each on one of the
+        // threads, and returns when all are done.
+        void Each(size_t count, const std::function<void(Replayer&, size_t)>& job) {
+            std::unique_lock<std::mutex> lock(mutex);
+            work = &job;
+            jobs = count;
+            next_job = 0;
+            done = 0;
+            wake.notify_all();
+            finished.wait(lock, [this] { return done == jobs; });
+            work = nullptr;
+        }
+
+      private:
+        std::vector<std::thread> threads;
+        std::mutex mutex;
+        std::condition_variable wake, finished;
+        // The work of the round under way (null between rounds), its count,
+        // the indices handed out and those done: all under the mutex.
+        const std::function<void(Replayer&, size_t)>* work = nullptr;
+        size_t jobs = 0, next_job = 0, done = 0;
+        bool quit = false;
+
+        void Work(const Run& run) {
+            OwnClocks clocks;
+            std::unique_ptr<Replayer> replayer;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                replayer = std::make_unique<Replayer>(run);
+            }
+            for (;;) {
+                const std::function<void(Replayer&, size_t)>* job;
+                size_t n;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    wake.wait(lock, [this] { return quit || (work != nullptr && next_job < jobs); });
+                    if (quit) {
+                        return;
+                    }
+                    job = work;
+                    n = next_job++;
+                }
+                (*job)(*replayer, n);
+                std::lock_guard<std::mutex> lock(mutex);
+                if (++done == jobs) {
+                    finished.notify_one();
+                }
+            }
+        }
+    };
+
+    // The node's children on every pattern the settings allow, in the
+    // patterns' order.
+    std::vector<Child> Children(Replayer& replayer, const Node& node) const {
+        std::vector<Child> children;
+        for (int p = 0; p < PATTERN_COUNT; ++p) {
+            std::string rest = PATTERNS[p].rest;
+            if ((settings.keep_running && rest.find('R') == std::string::npos) ||
+                (settings.keep_firing && rest.find('F') == std::string::npos)) {
+                continue;
+            }
+            children.push_back(Play(replayer, node, p));
+        }
+        return children;
+    }
+
+    Child Play(Replayer& replayer, const Node& node, int p) const {
+        std::vector<Snapshot> states;
+        bool alive = true, won = true;
+        int script_ticks = 0;
+        double score = 0;
+        for (size_t v = 0; v <= node.late.size() && alive; ++v) {
+            (v == 0 ? node.state : node.late[v - 1]).Restore(replayer);
+            Ending ending = Extend(replayer, PATTERNS[p]);
+            alive = ending == WIN || (ending == NOT_YET && Alive(replayer));
+            won = won && ending == WIN;
+            double s = Score(replayer);
+            score = v == 0 ? s : std::min(score, s);
+            // The blood shows the kills but takes no part in play (its
+            // draws from the random sequence come after the last spawn): the
+            // candidates are kept without it, many times smaller.
+            replayer.run->blood.clear();
+            states.push_back(Snapshot(replayer));
+            if (v == (node.late.empty() ? 0u : 1u)) {
+                script_ticks = replayer.clock.ticks;
+            }
+        }
+        Child child{p, std::move(states.front()), {}, score, script_ticks, alive, won};
+        for (size_t v = 1; v < states.size(); ++v) {
+            child.late.push_back(std::move(states[v]));
+        }
+        return child;
+    }
 
     int Record(int parent, int pattern) {
         steps.push_back(Step{parent, pattern});
