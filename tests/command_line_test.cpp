@@ -70,6 +70,18 @@ TEST(CommandLine, TheUsageListsEveryFlagKeyAndFile) {
     }
     EXPECT_NE(std::string::npos, Usage("", {"/games/infamy/", ""}).find("not kept"));
     EXPECT_EQ(0u, VersionText().find("infamy 1."));
+    // Every key of one letter the game listens to starts a line of its own,
+    // the title's and practice's as much as play's.
+    Bindings defaults;
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        for (int k : defaults[static_cast<Action>(a)].keys) {
+            std::string name = KeyName(k);
+            if (name.size() == 1) {
+                EXPECT_NE(std::string::npos, usage.find("\n  " + name + " "))
+                    << ActionName(static_cast<Action>(a)) << "'s key " << name;
+            }
+        }
+    }
 }
 
 // The real command line: help and version print and end the process before

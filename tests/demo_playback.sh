@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A demo played back headless (--fast), whole and cut short.
-#   demo_playback.sh whole|cut INFAMY DEMO DATA
+#   demo_playback.sh whole|cut|otherwise INFAMY DEMO DATA
 # whole: every attempt ends as the demo has it and the run ends "as
 # recorded" with the demo's score, status 0; nothing else is printed.
 # cut: copies of the demo cut at every line of its first attempt, inside each
@@ -8,6 +8,8 @@
 # attempt they hold as recorded and then say where they were cut, status 3
 # (a cut inside the first three lines is refused, status 2); none passes as
 # recorded.
+# otherwise: copies of the demo that the run leaves (an attempt short of
+# steps, its last attempt gone, another score) say where and why, status 1.
 set -uo pipefail
 mode=$1 infamy=$2 demo=$3 data=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/infamy-demo-XXXXXX") || exit 1
@@ -43,6 +45,32 @@ if [ "$mode" = whole ]; then
     # Nothing else: the targets' trace is the windowed game's.
     others=$(grep -vcE '^attempt [0-9]+, level [0-9]+: ' "$work/out")
     [ "$others" = 1 ] || fail "$others lines besides the attempts', not only the result: $(head -3 "$work/out")"
+    exit $((failures > 0))
+fi
+
+if [ "$mode" = otherwise ]; then
+    # A demo that the run leaves says where and why, with status 1: the
+    # steps of an attempt that run out before it ends (it used to say only
+    # "it ends elsewhere"), a run that goes on past the demo's last attempt,
+    # another score.
+    first_end=$(grep -n -m1 '^end ' "$demo" | cut -d: -f1)
+    sed "$((first_end - 1))d" "$demo" >"$work/short.demo"
+    steps=$(sed -n "5,$((first_end - 2))p" "$demo" | awk '{ s += $1 } END { print s }')
+    last=$(grep -n '^level ' "$demo" | tail -1 | cut -d: -f1)
+    { head -n $((last - 1)) "$demo"; tail -1 "$demo"; } >"$work/goes.demo"
+    attempts=$(grep -c '^level ' "$demo")
+    last_level=$(sed -n "${last}p" "$demo" | cut -d' ' -f2)
+    score=$(sed -nE 's/^finish score ([0-9]+) .*/\1/p' "$demo")
+    sed -E 's/^finish score ([0-9]+)/finish score 1\1/' "$demo" >"$work/score.demo"
+    while IFS='|' read -r name said; do
+        play "$work/$name.demo"
+        [ "$status" = 1 ] || fail "$name: status $status, not 1: $(tail -1 "$work/out") $(cat "$work/err")"
+        tail -1 "$work/out" | grep -qxF -- "$said" || fail "$name: ends with '$(tail -1 "$work/out")', not '$said'"
+    done <<CASES
+short|score 0; the demo plays otherwise: attempt 1 at level 1 has only $steps steps: they run out before it ends (the demo has it won)
+goes|score $(sed -nE "$((last - 1))s/^end won score ([0-9]+)$/\1/p" "$demo"); the demo plays otherwise: the demo ends after attempt $((attempts - 1)), but the run goes on to level $last_level
+score|score $score; the demo plays otherwise: the run scores $score, the demo 1$score
+CASES
     exit $((failures > 0))
 fi
 

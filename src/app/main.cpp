@@ -290,8 +290,10 @@ int main(int argc, char** argv) {
         RefuseUnsoundPack(pack);
     }
     if (!options.play.empty()) {
-        Action left = Title(window.font, input, TITLE_PLAYBACK_MS);
-        return left == Action::QUIT || close_requested ? 0 : PlayBack(window, demo);
+        if (Title(window.font, input, TITLE_PLAYBACK_MS) == Action::QUIT) {
+            RequestClose();
+        }
+        return PlayBack(window, demo);
     }
     if (!ShowTitle(options, window)) {
         return 0;

@@ -129,11 +129,18 @@ int ReportPlayback(const DemoPlayer& player, const Run& run, bool won,
     case DemoPlayed::OTHERWISE:
         break;
     }
-    std::string why = player.mismatch.empty() ? "it ends elsewhere" : player.mismatch;
+    std::string why = player.WhyOtherwise(run, won);
     std::printf("%s; the demo plays otherwise: %s\n", score.c_str(), why.c_str());
     std::fflush(stdout);
     notice = {"The demo plays otherwise", why, score};
     return EXIT_PLAYED_OTHERWISE;
+}
+
+// The last line of a playback stopped before its end, and its status.
+int ReportStopped(const DemoPlayer& player, const Run& run) {
+    std::printf("score %d; the playback is stopped %s\n", run.score, player.WhereStopped().c_str());
+    std::fflush(stdout);
+    return EXIT_STOPPED;
 }
 
 // The keyboard, the pad and the timers as the source of play in the window,
@@ -301,15 +308,21 @@ int PlayBack(const Window& window, const Demo& demo) {
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(run_ticks);
     player.SetUp(run);
+    if (close_requested) {
+        return ReportStopped(player, run);
+    }
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
     if (close_requested) {
-        return 0;
+        return ReportStopped(player, run);
     }
     if (won) {
         PlayMusic(Music::CLOSING);
         ReplayGameWon(run.score, window.font, *window.input, demo.initials,
                       TimerCaption(window, run_ticks));
+        if (close_requested) {
+            return ReportStopped(player, run);
+        }
     }
     std::vector<std::string> notice;
     int status = ReportPlayback(player, run, won, notice);

@@ -28,10 +28,13 @@ class Window {
     std::string level_list = LEVEL_LIST;
 };
 
-// How a playback ends the program: as recorded, otherwise, cut short.
+// How a playback ends the program: as recorded, otherwise, cut short,
+// stopped.
 const int EXIT_AS_RECORDED = 0;
 const int EXIT_PLAYED_OTHERWISE = 1;
 const int EXIT_CUT_SHORT = 3;
+// Stopped before its end: Escape, the close button or a signal (SIGTERM).
+const int EXIT_STOPPED = 4;
 // A run whose demo could not be written whole ends with this status.
 const int EXIT_NOT_RECORDED = 1;
 
@@ -48,7 +51,8 @@ void Practise(const Window& window);
 
 // `demo` played back in the window at the game's own pace, heard and shown
 // as it was played; the pictures leave by themselves and nothing is stored.
-// Escape or a close request stops it (status 0).
+// Escape or a close request (one made before it starts too) stops it, with
+// a line saying where, status EXIT_STOPPED.
 int PlayBack(const Window& window, const Demo& demo);
 
 // `demo` played back headless on `level_list`, as fast as it runs, one line

@@ -80,6 +80,7 @@ std::string DemoPlayer::Where() const {
 
 void DemoPlayer::BeforeAttempt(const Run& run) {
     step = 0;
+    in_attempt = true;
     if (attempt >= demo.attempts.size()) {
         over = true;
         return;
@@ -134,6 +135,7 @@ int DemoPlayer::EndClock() const {
 }
 
 void DemoPlayer::CheckEnding(const Settled& settled) {
+    in_attempt = false;
     if (attempt >= demo.attempts.size()) {
         return;
     }
@@ -223,6 +225,36 @@ std::string DemoPlayer::WhereCut() const {
     std::string number = std::to_string(demo.attempts.size());
     return demo.attempts.back().end == DemoEnd::OPEN ? "in attempt " + number
                                                      : "after attempt " + number;
+}
+
+std::string DemoPlayer::WhereStopped() const {
+    if (in_attempt && attempt < demo.attempts.size()) {
+        return "in " + Where();
+    }
+    return attempt == 0 ? "before its first attempt" : "after attempt " + std::to_string(attempt);
+}
+
+std::string DemoPlayer::WhyOtherwise(const Run& run, bool won) const {
+    if (!mismatch.empty()) {
+        return mismatch;
+    }
+    const size_t count = demo.attempts.size();
+    if (attempt < count && !won) {
+        const DemoAttempt& stopped = demo.attempts[attempt];
+        return Where() + " has only " + std::to_string(stopped.StepCount()) +
+               " steps: they run out before it ends (the demo has it " +
+               DescribeEnd(stopped.end) + ")";
+    }
+    if (attempt < count) {
+        return "the run is won after attempt " + std::to_string(attempt) +
+               ", but the demo goes on to " + Where();
+    }
+    if (!won) {
+        return "the demo ends after attempt " + std::to_string(count) +
+               ", but the run goes on to level " + std::to_string(run.level + 1);
+    }
+    return "the run scores " + std::to_string(run.score) + ", the demo " +
+           std::to_string(demo.score);
 }
 
 std::string RunTimeText(long ticks) {

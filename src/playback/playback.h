@@ -57,6 +57,8 @@ class DemoPlayer {
     // recorded (a level or an ending that differs): the run is left there.
     bool over = false;
     std::string mismatch;
+    // Between an attempt's start and its end's check.
+    bool in_attempt = false;
 
     explicit DemoPlayer(const Demo& demo) : demo(demo) {}
 
@@ -83,6 +85,14 @@ class DemoPlayer {
     DemoPlayed Outcome(const Run& run, bool won) const;
     // Where a demo cut short stops: "in attempt 6", "after attempt 5".
     std::string WhereCut() const;
+    // Where a playback stopped before its end stands: "before its first
+    // attempt", "in attempt 3 at level 2", "after attempt 2".
+    std::string WhereStopped() const;
+    // Why a run went otherwise than its demo (Outcome OTHERWISE): the
+    // mismatch found as it played, or where the run and the demo parted at
+    // the end: an attempt whose steps ran out before it ended, a run won or
+    // going on where the demo does not, another score.
+    std::string WhyOtherwise(const Run& run, bool won) const;
 
   private:
     std::string Where() const;

@@ -76,6 +76,8 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"Up, Down, Enter", "pick and accept the letters of your initials"},
         {"M", "mute or unmute the sound, at any moment"},
         {"O", "on the title: the options (display, sound, timer, keys)"},
+        {"L", "on the title: practise a level reached, against your best"},
+        {"G", "while practising: hide or show the ghost of your best"},
     };
     return keys;
 }

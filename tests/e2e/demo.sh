@@ -95,12 +95,33 @@ expect_exit 3
 [ "$(played_ends "$GAME_OUT")" = "time up 0" ] ||
     fail "the cut demo played other attempts: $(played_ends "$GAME_OUT" | tr '\n' ';')"
 
-# Escape stops a playback, in a level as anywhere, with status 0.
+# Escape stops a playback, in a level as anywhere, and so does SIGTERM: the
+# last line says where, and the status is 4, stopped (it used to be 0, which
+# says "as recorded", with no line at all). Escape on the title, before the
+# playback, stops it there.
 start_game --play "$DEMO"
 wait_window
 wait_hud "the playback's first level"
-escape_to_exit 0
+escape_to_exit 4
+[ "$(tail -1 "$GAME_OUT")" = "score 0; the playback is stopped in attempt 1 at level 1" ] ||
+    fail "the stopped playback ended '$(tail -1 "$GAME_OUT")'"
 [ ! -e "$GAME_DATA/highscores" ] || fail "the stopped playback stored a table"
+start_game --play "$DEMO"
+wait_window
+wait_hud "the playback's first level"
+kill -TERM "$(cat "$GAME_PID_FILE")"
+expect_exit 4
+[ "$(tail -1 "$GAME_OUT")" = "score 0; the playback is stopped in attempt 1 at level 1" ] ||
+    fail "the playback stopped by SIGTERM ended '$(tail -1 "$GAME_OUT")'"
+# The title stays a second: a machine slow to press may reach the level.
+start_game --play "$DEMO"
+wait_window
+escape_to_exit 4
+case $(tail -1 "$GAME_OUT") in
+"score 0; the playback is stopped before its first attempt") ;;
+"score 0; the playback is stopped in attempt 1 at level 1") note "Escape came after the title" ;;
+*) fail "the playback stopped on the title ended '$(tail -1 "$GAME_OUT")'" ;;
+esac
 
 # Headless, as fast as it runs.
 "$GAME_DIR/infamy" --play "$DEMO" --fast >"$WORK/fast.out" 2>"$WORK/fast.err" ||

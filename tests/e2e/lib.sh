@@ -459,16 +459,17 @@ expect_exit() {
     note "game exited with status $status"
 }
 
-# close_to_exit: presses the window's close button (a WM_DELETE_WINDOW
-# request, as a window manager sends it) and expects the game to end with
-# status 0; CLOSE_MS is how long it took, from the request to the exit.
+# close_to_exit [STATUS]: presses the window's close button (a
+# WM_DELETE_WINDOW request, as a window manager sends it) and expects the
+# game to end with STATUS (default 0); CLOSE_MS is how long it took, from the
+# request to the exit.
 close_to_exit() {
     [ -n "$GAME_WINDOW" ] || fail "close_to_exit before wait_window"
     local helper=$INFAMY_BUILD/tests/infamy-close-request started
     [ -x "$helper" ] || fail "no $helper (build first)"
     started=$(now_ms)
     "$helper" "$GAME_WINDOW" || fail "could not send the close request to window $GAME_WINDOW"
-    expect_exit 0
+    expect_exit "${1:-0}"
     CLOSE_MS=$(($(now_ms) - started))
     note "closed in $CLOSE_MS ms"
 }

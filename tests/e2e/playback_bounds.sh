@@ -32,13 +32,16 @@ status=0
 [ "$status" = 1 ] || fail "--fast ended with status $status: $(cat "$WORK/fast.out" "$WORK/fast.err")"
 grep -qE "the demo plays otherwise: $WHY" "$WORK/fast.out" || fail "--fast said: $(cat "$WORK/fast.out")"
 
-# An hour of passes of ten steps: Escape ends it, and so does the close button.
+# An hour of passes of ten steps: Escape stops it, and so does the close
+# button, each saying where (status 4, stopped).
 start_game --play "$SLOW"
 wait_window
 wait_hud "the level's head-up display"
-escape_to_exit 0
+escape_to_exit 4
+expect_stdout "^score 0; the playback is stopped in attempt 1 at level 1$"
 start_game --play "$SLOW"
 wait_window
 wait_hud "the level's head-up display"
-close_to_exit
+close_to_exit 4
+expect_stdout "^score 0; the playback is stopped in attempt 1 at level 1$"
 expect_no_xmessage
