@@ -1,6 +1,7 @@
 #include "harness/replayer.h"
 
 #include "core/datafiles.h"
+#include "core/fileread.h"
 
 #include <fstream>
 #include <iomanip>
@@ -76,7 +77,15 @@ Outcome Replayer::Play(const Moves& moves, const std::function<void(Replayer&)>&
 }
 
 std::vector<std::string> LevelMapNames() {
-    std::ifstream in(LEVEL_LIST);
+    // Read as the game reads it: a list that is no regular file (a FIFO,
+    // /dev/zero) or too long names no map here, and the game's own reader
+    // says why when the level is loaded.
+    std::string text, why;
+    if (!ReadFileStart(LEVEL_LIST, MAX_TEXT_FILE_BYTES + 1, text, why) ||
+        text.size() > MAX_TEXT_FILE_BYTES) {
+        return {};
+    }
+    std::istringstream in(text);
     std::string tile;
     int count = 0;
     in >> tile >> tile >> tile >> count;

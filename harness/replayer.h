@@ -64,7 +64,7 @@ class Replayer {
 };
 
 // The map images named by the level list in the working directory, in
-// playing order.
+// playing order; none when the list cannot be read as the game reads it.
 std::vector<std::string> LevelMapNames();
 
 // A level's script sits beside its map's source, named after it: the map

@@ -52,6 +52,20 @@ run 2 "fifo.moves: the script is not a regular file" --tolerance "$data" 1 "$wor
 run 2 "huge.moves: the script is larger than 1048576 bytes" "$data" 1 "$work/huge.moves"
 run 2 "long.moves:1: the script is longer than 216000 ticks" "$data" 1 "$work/long.moves"
 run 1 "levels: the level list cannot be opened" "$work/notdata" 1 "$script"
+# A data folder whose level list is a FIFO or /dev/zero: the whole game and
+# the table read the list first, and waited on the FIFO for good.
+mkdir "$work/fifo-data" "$work/zero-data"
+for name in $(ls "$data"); do
+    [ "$name" = levels ] || ln -s "$data/$name" "$work/fifo-data/$name"
+    [ "$name" = levels ] || ln -s "$data/$name" "$work/zero-data/$name"
+done
+mkfifo "$work/fifo-data/levels"
+ln -s /dev/zero "$work/zero-data/levels"
+for folder in fifo-data zero-data; do
+    run 1 "levels: the level list is not a regular file" --table "$work/$folder" "$scripts" --trials 1
+    run 1 "levels: the level list is not a regular file" --demo "$work/$folder" "$scripts" "$work/x.demo"
+    run 1 "levels: the level list is not a regular file" --tolerance "$work/$folder" 1 "$script"
+done
 run 1 "/dev/full: cannot write the demo: not a plain file" --demo "$data" "$scripts" /dev/full
 run 1 "cannot write the script: not a plain file" --search "$data" 1 /dev/null --beam 50
 

@@ -65,12 +65,15 @@ void Headless() {
 // made for it, so a replay stopped or crashed leaves nothing behind.
 std::unique_ptr<InDataFolder> data_folder;
 
-void WorkInDataFolder(const std::string& data) {
+// Works in the data folder `data`; returns its level count. A level list the
+// game cannot read ends the tool as it ends the game, with its message.
+int WorkInDataFolder(const std::string& data) {
     data_folder = std::make_unique<InDataFolder>(data);
     if (!data_folder->error.empty()) {
         std::fprintf(stderr, "infamy-replay: %s\n", data_folder->error.c_str());
         std::exit(2);
     }
+    return Levels(LEVEL_LIST).count;
 }
 
 // Writes `text` to `path` all at once, as the game writes its own files; a
@@ -449,8 +452,7 @@ int main(int argc, char** argv) {
     --level;
     std::string script = FromStart(args[2]);
     Headless();
-    WorkInDataFolder(args[0]);
-    int count = Levels(LEVEL_LIST).count;
+    int count = WorkInDataFolder(args[0]);
     if (level >= count) {
         std::fprintf(stderr, "infamy-replay: there are only %d levels\n", count);
         return 2;
