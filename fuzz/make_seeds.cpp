@@ -5,6 +5,8 @@
 #include "core/library.h"
 
 #include <allegro.h>
+#include <archive.h>
+#include <archive_entry.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -170,6 +172,43 @@ static void Texts() {
     Seed("progress", "damaged", "infamy-progress 1\nreached 1\n" + best + "best 1 seconds x\n");
 }
 
+// A zip of `entries` (name, then what it holds; a name ending in '/' is a
+// folder), made by the library that reads them.
+static std::string Zip(std::initializer_list<std::pair<const char*, const char*>> entries) {
+    std::string zip(64 * 1024, '\0');
+    size_t used = 0;
+    struct archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_open_memory(a, &zip[0], zip.size(), &used);
+    for (const auto& [name, bytes] : entries) {
+        std::string path = name;
+        struct archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name);
+        archive_entry_set_filetype(entry, path.back() == '/' ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(std::string(bytes).size()));
+        archive_write_header(a, entry);
+        archive_write_data(a, bytes, std::string(bytes).size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    zip.resize(used);
+    return zip;
+}
+
+static void Packs() {
+    Seed("pack", "full", "# a pack\nname = Castle\nauthor = Me  # mine\nlicence = CC-BY-4.0\n"
+                         "version = 1.2\ndescription = Ten levels of stairs\n");
+    Seed("pack", "odd", "\xEF\xBB\xBFname=A\r\nsize = 3\r\nnothing\rname = B # c\n= x\n");
+    const char* info = "name = Castle\n";
+    const char* list = "left.bmp middle.bmp right.bmp 1 hall.bmp 1 90\n";
+    Seed("archive", "top.zip", Zip({{"pack.txt", info}, {"levels", list}}));
+    Seed("archive", "folder.zip",
+         Zip({{"castle/", ""}, {"castle/pack.txt", info}, {"castle/levels", list}}));
+    Seed("archive", "escape.zip", Zip({{"../evil", "x"}, {"castle/../../x", "y"}}));
+}
+
 static std::string Be32(unsigned v) {
     return Raw({static_cast<int>(v >> 24 & 0xff), static_cast<int>(v >> 16 & 0xff),
                 static_cast<int>(v >> 8 & 0xff), static_cast<int>(v & 0xff)});
@@ -229,6 +268,7 @@ int main(int argc, char** argv) {
     SavedImages();
     HandMadeImages();
     Texts();
+    Packs();
     Fonts();
     Sounds();
     return 0;

@@ -18,6 +18,7 @@
 #include "screens/splash.h"
 #include "settings/command_line.h"
 #include "settings/settings.h"
+#include "sharing/archive.h"
 #include "sound/sound.h"
 
 #include <allegro.h>
@@ -178,6 +179,72 @@ static void StartHeadless(const Places& places) {
     std::cout.rdbuf(nullptr);
 }
 
+// The checker's findings on a pack being shared, on standard error.
+static Report SharingReport() {
+    Report report;
+    report.out = stderr;
+    report.program = "infamy";
+    return report;
+}
+
+// A pack that cannot be shared or installed ends the program with this.
+static const int EXIT_NOT_SHARED = 1;
+
+// --install-pack FILE: the archive judged and, when the checker passes the
+// pack, put among the player's packs; headless, and nothing else is done.
+static int InstallPack(const std::string& file, const Places& places) {
+    std::string archive = AbsolutePath(file);
+    std::string packs = UserPackFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (packs.empty()) {
+        std::fprintf(stderr, "infamy: neither XDG_DATA_HOME nor HOME is an absolute folder: "
+                             "there is nowhere to install a pack\n");
+        return EXIT_NOT_SHARED;
+    }
+    StartHeadless(places);
+    Report report = SharingReport();
+    Images images;
+    std::string installed;
+    std::string why;
+    bool done = InstallPackArchive(archive, packs, report, images, installed, why);
+    if (!report.dir.empty()) {
+        report.Summary();
+    }
+    if (!done) {
+        std::fprintf(stderr, "infamy: %s\n", why.c_str());
+        return EXIT_NOT_SHARED;
+    }
+    Pack pack;
+    LoadPack(installed, pack, std::cerr);
+    std::printf("infamy: installed '%s' in %s: play it with infamy --pack %s\n",
+                pack.Title().c_str(), installed.c_str(), pack.Id().c_str());
+    return std::fflush(stdout) == 0 ? 0 : EXIT_NOT_SHARED;
+}
+
+// --pack NAME --write-pack FILE: the pack, checked as an install will check
+// it, written to the archive FILE.
+static int WritePack(const Pack& pack, const std::string& file, const Places& places) {
+    std::string archive = AbsolutePath(file);
+    StartHeadless(places);
+    Report report = SharingReport();
+    report.dir = pack.folder;
+    Images images;
+    CheckPack(report, images, pack);
+    report.Summary();
+    if (report.errors > 0) {
+        std::fprintf(stderr, "infamy: %s: the pack has problems, told above: an install would "
+                             "refuse it, so it is not written\n",
+                     pack.folder.c_str());
+        return EXIT_NOT_SHARED;
+    }
+    std::string why;
+    if (!WritePackArchive(pack, archive, why)) {
+        std::fprintf(stderr, "infamy: cannot write the pack: %s\n", why.c_str());
+        return EXIT_NOT_SHARED;
+    }
+    std::printf("infamy: wrote '%s' to %s\n", pack.Title().c_str(), archive.c_str());
+    return std::fflush(stdout) == 0 ? 0 : EXIT_NOT_SHARED;
+}
+
 // The window, the keys, the sound and the clocks, up to the title's music.
 static Window StartWindow(Options& options, const Places& places, Input& input) {
     // Without a display Allegro cannot start, and nothing after it may run.
@@ -248,11 +315,17 @@ int main(int argc, char** argv) {
     Options options = ReadOptions(argc, argv);
     Places places = FindPlaces(options.data_dir);
     ExitOnBadDataFolderFlag(options.data_dir, places);
+    if (!options.install_pack.empty()) {
+        return InstallPack(options.install_pack, places);
+    }
     Pack pack;
     const bool packed = !options.pack.empty();
     const std::string main_state = places.state;
     if (packed) {
         pack = FindPackOrExit(options.pack, places);
+        if (!options.write_pack.empty()) {
+            return WritePack(pack, options.write_pack, places);
+        }
         // The pack's own table, marker and progress; the main game's stay.
         places.state = PackStateFolder(places.state, pack);
     }

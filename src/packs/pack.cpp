@@ -347,7 +347,8 @@ static std::vector<std::string> SubFolders(const std::string& folder) {
     }
     while (dirent* entry = readdir(dir.dir)) {
         std::string name = entry->d_name;
-        if (names.size() < static_cast<std::size_t>(MAX_PACK_FILES) &&
+        // A hidden folder is no pack: an install is made in one.
+        if (names.size() < static_cast<std::size_t>(MAX_PACK_FILES) && name[0] != '.' &&
             PlainNameProblem(name).empty() && IsFolder(folder + "/" + name)) {
             names.push_back(name);
         }

@@ -57,6 +57,16 @@ const std::vector<Flag>& Flags() {
              o.pack = v;
              return !v.empty();
          }},
+        {"--install-pack", "FILE", "install the pack archive FILE (.zip) and exit",
+         [](Options& o, const std::string& v) {
+             o.install_pack = v;
+             return !v.empty();
+         }},
+        {"--write-pack", "FILE", "with --pack: write the pack to FILE (.zip) to share, and exit",
+         [](Options& o, const std::string& v) {
+             o.write_pack = v;
+             return !v.empty();
+         }},
         {"--timer", nullptr, "show the run's time on the closing picture",
          [](Options& o, const std::string&) { return o.settings.timer = true; }},
     };
@@ -136,6 +146,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options,
     }
     if (options.fast && options.play.empty()) {
         error = "--fast goes with --play";
+        return false;
+    }
+    if (!options.write_pack.empty() && options.pack.empty()) {
+        error = "--write-pack goes with --pack";
+        return false;
+    }
+    if (!options.install_pack.empty() && !options.pack.empty()) {
+        error = "--install-pack and --pack cannot go together";
         return false;
     }
     if (!options.play.empty() && !options.record.empty()) {

@@ -25,8 +25,12 @@ struct Options {
     std::string play;
     bool fast = false;
     // --pack NAME|DIR: the levels of a pack are played, with its own table,
-    // marker and progress.
+    // marker and progress. --install-pack FILE: the pack archive FILE is
+    // installed among the player's packs. --write-pack FILE: with --pack,
+    // the pack is written to FILE as an archive to share.
     std::string pack;
+    std::string install_pack;
+    std::string write_pack;
     bool help = false;
     bool version = false;
     // --keys: print the bindings in force and exit.

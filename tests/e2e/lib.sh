@@ -348,6 +348,22 @@ make_troll_map() {
         "###############################"
 }
 
+# make_hand_pack DIR: a level pack made by hand in DIR, as a modder makes
+# one: blue tiles of its own, one level (a troll to shoot, 200 s) and a
+# pack.txt naming it "The Castle".
+make_hand_pack() {
+    local pack=$1 tile
+    mkdir -p "$pack"
+    for tile in left middle right; do
+        "$CONVERT" -size 32x32 xc:'#0000ff' -type TrueColor "BMP3:$pack/$tile.bmp"
+    done
+    make_troll_map "$pack/hall.bmp"
+    printf 'left.bmp middle.bmp right.bmp\n1\nhall.bmp 1 200\n' >"$pack/levels"
+    printf 'name = The Castle\nauthor = Someone\n' >"$pack/pack.txt"
+}
+# The floor of make_hand_pack's level, blue in the window: a predicate.
+pack_floor_shown() { region_has_colour 800x160+0+440 0,0,255 2000; }
+
 # quiet_level: the game's levels become one level in which the player stands
 # on a floor and nothing comes, for 600 s: somewhere to go after the title.
 quiet_level() {

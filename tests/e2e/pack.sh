@@ -7,13 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 make_game_folder generated
 PACK=$WORK/castle
-mkdir -p "$PACK"
-for tile in left middle right; do
-    "$CONVERT" -size 32x32 xc:'#0000ff' -type TrueColor "BMP3:$PACK/$tile.bmp"
-done
-make_troll_map "$PACK/hall.bmp"
-printf 'left.bmp middle.bmp right.bmp\n1\nhall.bmp 1 200\n' >"$PACK/levels"
-printf 'name = The Castle\nauthor = Someone\n' >"$PACK/pack.txt"
+make_hand_pack "$PACK"
 printf 'OLD 5 \n' >"$GAME_DATA/highscores"
 rm -f "$GAME_DATA/gamewon"
 
@@ -21,7 +15,7 @@ start_game --pack "$PACK"
 wait_window
 leave_title
 # The floor is drawn with the pack's tiles, blue where the game's are not.
-wait_for "the pack's blue floor" region_has_colour 800x160+0+440 0,0,255 2000
+wait_for "the pack's blue floor" pack_floor_shown
 screenshot pack-level
 key_down space
 screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
