@@ -191,8 +191,6 @@ TEST_F(PackFixture, AWrittenPackInstallsAsItWas) {
     std::string installed;
     ASSERT_TRUE(InstallPackArchive(share / "castle.zip", packs.path, report, images, installed, why))
         << why;
-    std::fclose(report.out);
-    std::free(text);
     EXPECT_EQ(packs / "pack", installed);
     EXPECT_EQ(Entries(folder), Entries(installed));
     for (const std::string& name : Entries(folder)) {
@@ -205,6 +203,8 @@ TEST_F(PackFixture, AWrittenPackInstallsAsItWas) {
     ASSERT_TRUE(InstallPackArchive(share / "castle.zip", packs.path, report, images, installed, why))
         << why;
     EXPECT_EQ((std::vector<std::string>{"pack"}), Entries(packs.path));
+    std::fclose(report.out);
+    std::free(text);
 }
 
 TEST_F(PackFixture, AnArchiveThatIsRefusedInstallsNothing) {

@@ -86,6 +86,7 @@ TEST_F(InputTest, TheDefaultsAreTheGamesOwnKeys) {
               "bind.letter_up = UP\n"
               "bind.letter_down = DOWN\n"
               "bind.practice = L\n"
+              "bind.packs = P\n"
               "pad.crouch = 1\n"
               "pad.fire = 0\n"
               "pad.quit = 6\n"
@@ -217,7 +218,7 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
         {"an unknown action",
          {{"bind.jump", "Space",
            "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, ghost, "
-           "fullscreen, mute, accept, options, letter_up, letter_down, practice)"}},
+           "fullscreen, mute, accept, options, letter_up, letter_down, practice, packs)"}},
          {"bind.crouch = UP, DOWN, LCONTROL"}},
         {"pad buttons by number",
          {{"pad.fire", "2, 3", ""}, {"pad.skip", "4", ""}},
@@ -277,7 +278,8 @@ TEST_F(InputTest, KeysHeldBecomeActions) {
         {"space and right", Bindings(), {KEY_SPACE, KEY_RIGHT}, "run fire"},
         {"Esc quits and leaves a picture", Bindings(), {KEY_ESC}, "quit accept"},
         {"Enter", Bindings(), {KEY_ENTER}, "accept"},
-        {"Tab, P, F11", Bindings(), {KEY_TAB, KEY_P, KEY_F11}, "skip pause fullscreen"},
+        {"Tab, P (pause, and on the title the packs), F11", Bindings(), {KEY_TAB, KEY_P, KEY_F11},
+         "skip pause fullscreen packs"},
         {"M", Bindings(), {KEY_M}, "mute"},
         {"a key bound to nothing", Bindings(), {KEY_D, KEY_RCONTROL}, ""},
         {"rebound fire and run", rebound, {KEY_F, KEY_D}, "run fire"},

@@ -118,6 +118,16 @@ TEST(PackInfo, WrittenTextReadsBackAndKeepsWhatTheAuthorWrote) {
     ASSERT_EQ(1u, problems.size()); // website is the author's own line, kept as it was
     EXPECT_EQ(3, problems[0].line);
     EXPECT_EQ(PackInfoText(text, read), text);
+
+    // A comment right after the '=' keeps a blank before it once a value is
+    // written there, or it would read back as part of the value.
+    Pack castle;
+    castle.name = "castle";
+    std::string commented = PackInfoText("name =# a pack\n", castle);
+    EXPECT_EQ(0u, commented.find("name = castle # a pack\n")) << commented;
+    Pack again;
+    ReadPackInfo(commented, again, problems);
+    EXPECT_EQ("castle", again.name);
 }
 
 TEST_F(PackFixture, FilesOutsideTheFolderOrUnboundedAreRefused) {

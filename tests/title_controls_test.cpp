@@ -38,6 +38,7 @@ TEST(TitleControls, NameEveryActionAPlayerNeedsWithTheGameSOwnKeys) {
         {"skip a level, once won", "Tab"},
         {"options", "O"},
         {"practice", "L"},
+        {"level packs", "P"},
     };
     ASSERT_EQ(CONTROL_ROW_COUNT, static_cast<int>(std::size(cases)));
     const Bindings defaults;

@@ -15,6 +15,8 @@
 #include "paths/paths.h"
 #include "playback/playback.h"
 #include "present/present.h"
+#include "screens/notice.h"
+#include "screens/pack_list.h"
 #include "screens/splash.h"
 #include "settings/command_line.h"
 #include "settings/settings.h"
@@ -130,20 +132,26 @@ static Pack FindPackOrExit(const std::string& named, const Places& places) {
     return pack;
 }
 
-// A pack is played only when the game would read all of it: its files stay in
-// its folder and its levels load. Every problem is said on standard error by
-// file and line before the game's message.
-static void RefuseUnsoundPack(const Pack& pack) {
+// The problems that keep the game from playing `pack` (its files leave its
+// folder, its levels would not load), each said on standard error by file
+// and line; how many there are.
+static int PackProblems(const Pack& pack) {
     Report report;
     report.out = stderr;
     report.dir = pack.folder;
     report.errors_only = true;
     Images images;
     CheckPackToPlay(report, images, pack);
-    if (report.errors > 0) {
+    return report.errors;
+}
+
+// A pack is played only when the game would read all of it.
+static void RefuseUnsoundPack(const Pack& pack) {
+    int errors = PackProblems(pack);
+    if (errors > 0) {
         Fatal("Level pack cannot be played!", 1,
-              pack.folder + ": " + std::to_string(report.errors) +
-                  (report.errors == 1 ? " problem" : " problems") + ", told above");
+              pack.folder + ": " + std::to_string(errors) +
+                  (errors == 1 ? " problem" : " problems") + ", told above");
     }
 }
 
@@ -292,9 +300,39 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     return window;
 }
 
+// How long the title's notice of a pack that cannot be played stays up.
+static const int PACK_NOTICE_MS = 4000;
+
+// The level packs' screen, from the title: true when a pack was chosen that
+// can be played, which the run is then made to play, with its own state.
+static bool ChoosePackToPlay(const Places& places, Window& window) {
+    PackMenu menu;
+    menu.folders = PackFolders(places.data);
+    menu.packs = FindPacks(menu.folders, std::cerr);
+    for (;;) {
+        int chosen = ChoosePack(menu, window.font, *window.input);
+        if (chosen < 0 || close_requested) {
+            return false;
+        }
+        const Pack& pack = menu.packs[static_cast<std::size_t>(chosen)];
+        int errors = PackProblems(pack);
+        if (errors == 0) {
+            UseStateFolder(PackStateFolder(places.state, pack));
+            window.level_list = pack.File(LEVEL_LIST);
+            return true;
+        }
+        ShowNotice({"\"" + pack.Title() + "\" cannot be played:",
+                    std::to_string(errors) + (errors == 1 ? " problem" : " problems") +
+                        " in its files, told on standard error (infamy-check " + pack.folder +
+                        " tells them too)"},
+                   window.font, *window.input, PACK_NOTICE_MS);
+    }
+}
+
 // The title until accept leaves it for the run (true) or quit ends the game;
-// the options (O) and the practice screen (L) go back to it.
-static bool ShowTitle(Options& options, const Window& window) {
+// the options (O), the practice screen (L) and the packs (P) go back to it,
+// unless a pack is chosen, whose run then follows.
+static bool ShowTitle(Options& options, const Places& places, Window& window) {
     Action left = Title(window.font, *window.input);
     for (; left != Action::ACCEPT && left != Action::QUIT;
          left = Title(window.font, *window.input)) {
@@ -304,6 +342,8 @@ static bool ShowTitle(Options& options, const Window& window) {
             ChooseQuickCount(options.settings.quick_count);
         } else if (left == Action::PRACTICE) {
             Practise(window);
+        } else if (left == Action::PACKS && ChoosePackToPlay(places, window)) {
+            return !close_requested;
         }
     }
     return left == Action::ACCEPT && !close_requested;
@@ -368,7 +408,7 @@ int main(int argc, char** argv) {
         }
         return PlayBack(window, demo);
     }
-    if (!ShowTitle(options, window)) {
+    if (!ShowTitle(options, places, window)) {
         return 0;
     }
     return PlayLive(window, recording ? &record_file : nullptr);

@@ -63,6 +63,15 @@ NameValueLine ParseNameValue(const std::string& line) {
     return {NameValueLine::ENTRY, Trim(text.substr(0, equals)), Trim(value), comment};
 }
 
+std::string NameValueText(const std::string& name, const std::string& value,
+                          const NameValueLine& old) {
+    std::string comment = old.comment;
+    if (!comment.empty() && comment[0] != ' ' && comment[0] != '\t') {
+        comment = " " + comment;
+    }
+    return name + " = " + value + comment;
+}
+
 std::string Printable(const std::string& text) {
     std::string shown;
     for (char c : text) {

@@ -29,6 +29,11 @@ struct NameValueLine {
     std::string comment;
 };
 NameValueLine ParseNameValue(const std::string& line);
+// The line of `name` with `value` and the old line's comment, as a writer puts
+// it back: a comment that stood right after the '=' ("name =# note") gets a
+// blank before it, or it would be read as part of the new value.
+std::string NameValueText(const std::string& name, const std::string& value,
+                          const NameValueLine& old);
 
 // `text` without the blanks at either end.
 std::string Trim(const std::string& text);

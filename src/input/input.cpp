@@ -13,6 +13,7 @@ namespace {
 const char* const ACTION_NAMES[ACTION_COUNT] = {
     "run",        "crouch", "fire",   "quit",    "skip",      "pause",       "ghost",
     "fullscreen", "mute",   "accept", "options", "letter_up", "letter_down", "practice",
+    "packs",
 };
 
 const std::size_t MOST_BOUND = 4;
@@ -32,6 +33,7 @@ Place PlaceOf(Action action) {
     case Action::LETTER_UP:
     case Action::LETTER_DOWN:
     case Action::PRACTICE:
+    case Action::PACKS:
         return SCREENS;
     default:
         return PLAY;
@@ -170,6 +172,8 @@ Bindings::Bindings() {
     bind(Action::LETTER_UP, {KEY_UP}, {});
     bind(Action::LETTER_DOWN, {KEY_DOWN}, {});
     bind(Action::PRACTICE, {KEY_L}, {});
+    // P pauses a level; on the title, where nothing pauses, it lists the packs.
+    bind(Action::PACKS, {KEY_P}, {});
 }
 
 bool Bindings::Handles(const std::string& name) {

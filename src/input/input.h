@@ -26,8 +26,10 @@ enum class Action {
     LETTER_DOWN,
     // The practice screen, from the title.
     PRACTICE,
+    // The level packs' list, from the title.
+    PACKS,
 };
-const int ACTION_COUNT = static_cast<int>(Action::PRACTICE) + 1;
+const int ACTION_COUNT = static_cast<int>(Action::PACKS) + 1;
 
 // The settings name of an action ("run", "letter_up"...).
 const char* ActionName(Action action);

@@ -220,8 +220,7 @@ std::string PackInfoText(const std::string& old_text, const Pack& pack) {
         if (written.insert(field->name).second) {
             std::string value = WritableValue(pack.*(field->value));
             text += (value == parsed.value ? line.text
-                                           : std::string(field->name) + " = " + value +
-                                                 parsed.comment) +
+                                           : NameValueText(field->name, value, parsed)) +
                     line.end;
         }
     }

@@ -1,8 +1,7 @@
 #include "practice/menu.h"
 
 #include "core/frame.h"
-#include "loop/screen_loop.h"
-#include "sound/sound.h"
+#include "loop/list_screen.h"
 
 #include <algorithm>
 
@@ -67,38 +66,7 @@ void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu) {
                       black, -1);
 }
 
-// Moving through the levels blips as the letters of the initials do.
-static const int BROWSE_PITCH = 800;
-
 int ChoosePracticeLevel(PracticeMenu& menu, FONT* f, Input& input) {
-    // What is held as the screen opens is no press.
-    bool was_up = true, was_down = true;
-    int chosen = -1;
-    Screen list;
-    list.draw = [&menu, f](BITMAP* frame) { DrawPracticeMenu(frame, f, menu); };
-    list.update = [&](Turn& turn) {
-        const Actions& held = turn.held;
-        if (held.Held(Action::QUIT)) {
-            return Done();
-        }
-        if (input.HeldApart(Action::ACCEPT, Action::QUIT) && menu.Chosen() >= 0) {
-            chosen = menu.Chosen();
-            PlayEffect(Effect::ACCEPT);
-            return Done();
-        }
-        // A press moves once; holding it moves no further.
-        bool up = held.Held(Action::LETTER_UP), down = held.Held(Action::LETTER_DOWN);
-        if ((up && !was_up) || (down && !was_down)) {
-            menu.Move(up ? -1 : 1);
-            PlayEffect(Effect::LETTER, BROWSE_PITCH);
-            turn.redraw = true;
-        }
-        was_up = up;
-        was_down = down;
-        return Stay();
-    };
-    RunScreens(list, input);
-    input.Latch(Action::ACCEPT);
-    input.Latch(Action::QUIT);
-    return chosen;
+    return ChooseInList({[&menu](int step) { menu.Move(step); }, [&menu] { return menu.Chosen(); }},
+                        [&menu, f](BITMAP* frame) { DrawPracticeMenu(frame, f, menu); }, input);
 }

@@ -13,6 +13,7 @@ const ControlRow CONTROL_ROWS[] = {
     {Action::SKIP, "skip a level, once won"},
     {Action::OPTIONS, "options"},
     {Action::PRACTICE, "practice"},
+    {Action::PACKS, "level packs"},
 };
 const int CONTROL_ROW_COUNT = sizeof CONTROL_ROWS / sizeof CONTROL_ROWS[0];
 

@@ -31,8 +31,8 @@ long long CountedHalvesATick(int diff);
 
 // The title picture, shown as Splash shows it, with the keys in force painted
 // over its controls when the settings bind others than the game's own, until
-// quit (the end of the game), accept (the run), practice or options (their
-// screens) is held: which of them left it, latched. A close request leaves it
+// quit (the end of the game), accept (the run), practice, options or packs
+// (their screens) is held: which of them left it, latched. A close request leaves it
 // as accept does.
 Action Title(FONT* f, Input& input, int leave_after_ms = -1);
 

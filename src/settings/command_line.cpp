@@ -88,6 +88,7 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"O", "on the title: the options (display, sound, timer, keys)"},
         {"L", "on the title: practise a level reached, against your best"},
         {"G", "while practising: hide or show the ghost of your best"},
+        {"P", "on the title: the level packs (see --pack)"},
     };
     return keys;
 }

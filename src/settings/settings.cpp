@@ -448,7 +448,7 @@ std::string SettingsText(const std::string& old_text, const Settings& settings,
         } else if (last >= 0) {
             const ReadLine& r = old[lines[last].from];
             if (!(r.taken && r.parsed.value == value)) {
-                lines[last].text = name + " = " + value + r.parsed.comment;
+                lines[last].text = NameValueText(name, value, r.parsed);
                 lines[last].written = true;
             }
         } else if (Listed(settings, name)) {

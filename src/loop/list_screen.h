@@ -1,0 +1,23 @@
+// A screen of lines to choose from (the practice screen's levels, the level
+// packs): Up and Down move the cursor one line a press, with a blip, Enter
+// chooses the line under it, Esc or a close request leaves.
+#pragma once
+
+#include "input/input.h"
+
+#include <allegro.h>
+
+#include <functional>
+
+// A list's model as the screen moves through it: `move` takes -1 (Up) or +1
+// (Down), `chosen` says the line under the cursor (-1 when there is none).
+struct ListModel {
+    std::function<void(int step)> move;
+    std::function<int()> chosen;
+};
+
+// Runs the screen, drawn by `draw`, until Enter chooses (what `chosen` said
+// then) or it is left (-1). What is held as it opens is no press; the key
+// that leaves is latched.
+int ChooseInList(const ListModel& model, const std::function<void(BITMAP*)>& draw,
+                 Input& input);
