@@ -243,6 +243,18 @@ TEST_F(PackFixture, HostileListsAreRefusedLineByLineAndNothingOutsideIsRead) {
         << report;
     EXPECT_NE(std::string::npos, report.find("PACK/linked.bmp: error: is a link that leads out"))
         << report;
+
+    // What the game refuses to read before anything else reads the list.
+    std::vector<LineProblem> problems = PackListProblems(Loaded(folder));
+    ASSERT_EQ(3u, problems.size());
+    EXPECT_EQ(2, problems[0].line);
+    EXPECT_EQ("'../pack/map.bmp' its name holds a '/': a pack names only files of its own folder",
+              problems[0].text);
+    EXPECT_EQ(3, problems[1].line);
+    EXPECT_EQ("'linked.bmp' is a link that leads out of the pack's folder", problems[1].text);
+    EXPECT_EQ(4, problems[2].line);
+    WriteList("map.bmp 2 90\n");
+    EXPECT_TRUE(PackListProblems(Loaded(folder)).empty());
 }
 
 TEST_F(PackFixture, ALevelIsProvenByItsStoredWinAndOnlyByAWin) {

@@ -101,6 +101,16 @@ static Demo LoadDemoOrExit(const std::string& path, const Places& places, const 
         std::fprintf(stderr, "infamy: %s\n", demo.error.c_str());
         std::exit(EXIT_BAD_DEMO);
     }
+    // The checksum reads every file the list names: a pack's must be its own.
+    std::vector<LineProblem> refused =
+        pack != nullptr ? PackListProblems(*pack) : std::vector<LineProblem>();
+    for (const LineProblem& p : refused) {
+        std::fprintf(stderr, "%s:%d: error: %s\n", pack->File(LEVEL_LIST).c_str(), p.line,
+                     p.text.c_str());
+    }
+    if (!refused.empty()) {
+        std::exit(EXIT_BAD_DEMO);
+    }
     std::string levels = LevelListOf(pack, places);
     // A list that cannot be read has no level set to match, whatever the
     // demo's header says.

@@ -423,6 +423,32 @@ std::vector<PackLevel> PackLevels(const Pack& pack) {
     return levels;
 }
 
+std::vector<LineProblem> PackListProblems(const Pack& pack) {
+    std::vector<LineProblem> problems;
+    std::string list = PackFileProblem(pack, LEVEL_LIST);
+    if (!list.empty()) {
+        if (list != "is missing") {
+            problems.push_back({0, std::string(LEVEL_LIST) + " " + list});
+        }
+        return problems;
+    }
+    TokenFile in(pack.File(LEVEL_LIST));
+    int count = 0;
+    for (std::size_t i = 0; i < in.tokens.size(); ++i) {
+        // Three tiles and the count, then a map, its kills and its time a level.
+        bool named = i < 3 || (i >= 4 && (i - 4) % 3 == 0 && (i - 4) / 3 < std::size_t(count));
+        if (i == 3 && !ParseInt(in.tokens[i].text, count)) {
+            break;
+        }
+        std::string problem = named ? PackFileProblem(pack, in.tokens[i].text) : "";
+        if (!problem.empty() && problem != "is missing") {
+            problems.push_back({in.tokens[i].line, "'" + Printable(in.tokens[i].text) + "' " +
+                                                       Printable(problem)});
+        }
+    }
+    return problems;
+}
+
 std::string ProofName(const std::string& map) {
     return map + PROOF_SUFFIX;
 }

@@ -150,6 +150,10 @@ struct PackLevel {
 // The levels the pack's list names, in playing order, read as the game reads
 // the list; as many as it holds whole records for.
 std::vector<PackLevel> PackLevels(const Pack& pack);
+// The names of the pack's list that a pack may not read (PackFileProblem,
+// but for a missing file, which is the checker's to tell), each with its
+// line; the list itself first when it may not be read.
+std::vector<LineProblem> PackListProblems(const Pack& pack);
 // The file holding the proof of the level whose map is `map`.
 std::string ProofName(const std::string& map);
 // `proof` (a demo whose attempts are all at the level, from a fresh run's
