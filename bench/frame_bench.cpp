@@ -33,6 +33,7 @@ struct RatioLimit {
 };
 const RatioLimit LIMITS[] = {
     {"frame/typical", 2},
+    {"frame/backdrop", 2.3},
     {"frame/worst real", 3},
     {"frame/stress", 5},
     {"logic/stress", 0.3},
@@ -50,15 +51,13 @@ void Floor(benchmark::State& state) {
     }
 }
 
-// One pass of the level loop's drawing: the frame, presented, and the buffer
-// cleared for the next one.
+// One pass of the level loop's drawing: the frame, from what lies behind the
+// level (white or a backdrop) to the head-up display, presented.
 template <typename Draw> void Pass(benchmark::State& state, Scene* scene, Draw draw) {
     scene->Restore();
-    clear_to_color(buffer, makecol(255, 255, 255));
     for (auto _ : state) {
         draw(*scene->run, buffer, font_);
         blit(buffer, front, 0, 0, 0, 0, WIDTH, HEIGHT);
-        clear_to_color(buffer, makecol(255, 255, 255));
     }
 }
 
@@ -136,8 +135,8 @@ void PrintRatios(const Collector& results) {
                     Cell(results, floor->second, "reference/" + scene->name, over).c_str(),
                     Cell(results, floor->second, "logic/" + scene->name, over).c_str());
     }
-    std::printf("Targets: typical frame at most 2x, worst real frame at most 3x, stress frame at "
-                "most 5x, stress logic step at most 0.3x.%s\n",
+    std::printf("Targets: typical frame at most 2x (2.3x on a backdrop), worst real frame at most "
+                "3x, stress frame at most 5x, stress logic step at most 0.3x.%s\n",
                 over ? " Some are over." : "");
 
     std::printf("\nGrowth: targets and drops x1 to x8 on the last level (x1: %d targets, %d "

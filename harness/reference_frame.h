@@ -63,19 +63,50 @@ inline void DrawPlayer(const Player& me, BITMAP* dest) {
     DrawFigure(*anim, SCREEN_W / 2, 3 * SCREEN_H / 4, anim_time, 0, dest);
 }
 
-inline void DrawTile(const Levels& set, BITMAP* map, int cx, int cy, int sx, int sy, BITMAP* dest) {
+// Everything behind the level: white, or the act's sky painted row by row and
+// every layer whole, copy after copy across, each going on below its image in
+// the colour of its bottom row.
+inline void DrawBackground(const Levels& set, int x, int y, int level, BITMAP* dest) {
+    const Act* act = set.acts.Of(level);
+    if (act == nullptr || !act->HasBackdrop()) {
+        clear_to_color(dest, makecol(255, 255, 255));
+        return;
+    }
+    for (int row = 0; row < SCREEN_H; ++row) {
+        hline(dest, 0, row, SCREEN_W - 1, act->sky[row]);
+    }
+    const int rows = set.levels[level].content->h;
+    for (const BackdropLayer& layer : act->layers) {
+        BITMAP* image = layer.image.get();
+        int bottom = LayerBottom(layer, y, rows, set.TileHeight());
+        for (int left = LayerLeft(layer, x); left < SCREEN_W; left += image->w) {
+            draw_sprite(dest, image, left, bottom - image->h);
+        }
+        if (layer.solid_from < image->h && bottom < SCREEN_H) {
+            rectfill(dest, 0, bottom, SCREEN_W - 1, SCREEN_H - 1, getpixel(image, 0, image->h - 1));
+        }
+    }
+}
+
+inline void DrawTile(const Levels& set, BITMAP* map, int cx, int cy, int sx, int sy, int level,
+                     BITMAP* dest) {
     int pix = getpixel(map, cx, cy);
     if (pix != makecol(0, 0, 0)) {
         return;
     }
+    const Act* act = set.acts.Of(level);
+    bool own = act != nullptr && act->HasTiles();
+    BITMAP* left = own ? act->left.get() : set.left;
+    BITMAP* middle = own ? act->middle.get() : set.middle;
+    BITMAP* right = own ? act->right.get() : set.right;
     bool wall_left = getpixel(map, cx - 1, cy) == pix;
     bool wall_right = getpixel(map, cx + 1, cy) == pix;
     if (!wall_left && wall_right) {
-        draw_sprite(dest, set.left, sx, sy);
+        draw_sprite(dest, left, sx, sy);
     } else if (wall_left && wall_right) {
-        draw_sprite(dest, set.middle, sx, sy);
+        draw_sprite(dest, middle, sx, sy);
     } else if (wall_left && !wall_right) {
-        draw_sprite(dest, set.right, sx, sy - (set.right->h - set.TileHeight()));
+        draw_sprite(dest, right, sx, sy - (right->h - set.TileHeight()));
     }
 }
 
@@ -99,7 +130,7 @@ inline void DrawLevel(const Levels& set, int x, int y, int level, std::list<Targ
     int first_column = x / tw;
     for (int cy = first_row; cy < map->h && cy < first_row + SCREEN_H / th + 1; ++cy) {
         for (int cx = first_column; cx < map->w && cx < first_column + SCREEN_W / tw + 2; ++cx) {
-            DrawTile(set, map, cx, cy, tw * cx - x, th * cy - y, dest);
+            DrawTile(set, map, cx, cy, tw * cx - x, th * cy - y, level, dest);
         }
     }
     for (const Target& t : targets) {
@@ -131,10 +162,12 @@ inline void DrawBlood(const Blood& d, int x, int y, BITMAP* dest) {
     }
 }
 
-// Run::DrawFrame as it was first written, on the same run.
+// Run::DrawFrame as it was first written, on the same run, behind it what
+// lies behind the level.
 inline void DrawFrame(Run& run, BITMAP* buffer, FONT* font) {
     int x0 = static_cast<int>(run.me.pos.mx) - SCREEN_W / 2;
     int y0 = static_cast<int>(run.me.pos.my) - (3 * SCREEN_H) / 4;
+    DrawBackground(run.assets->levels, x0, y0, run.level, buffer);
     DrawLevel(run.assets->levels, x0, y0, run.level, run.targets, buffer);
     DrawPlayer(run.me, buffer);
     for (const Blood& drop : run.blood) {

@@ -1,5 +1,6 @@
 // The headless harness: scenes of play built from the shipped data, for the frame benchmarks and
-// the frame checksum test: the start of the first level, a busy middle level, a stress scene on the
+// the frame checksum test: the start of the first level, a busy middle level (on white, and on its
+// act's backdrop), a stress scene on the
 // last level more crowded than the rules let play get, and a growth series of it, each a real Run
 // with targets, drops and bullets placed in view. The caller provides SCREEN_W x SCREEN_H (800 x
 // 600) and 16-bit colour.
@@ -29,13 +30,15 @@ struct SceneSpec {
     int targets; // placed in view; 0 keeps the level's own, as spawned
     int drops;
     int bullets;
+    bool backdrop = false; // the act's backdrop behind the level; else white, as without acts
 };
 
 const SceneSpec LIGHT = {"light", FIRST_LEVEL, 0, 0, 0};
 const SceneSpec TYPICAL = {"typical", MIDDLE_LEVEL, 12, 300, 3};
+const SceneSpec TYPICAL_BACKDROP = {"backdrop", MIDDLE_LEVEL, 12, 300, 3, true};
 // Two bullets at most can fly at once, and the last level has fewer targets.
 const SceneSpec STRESS = {"stress", LAST_LEVEL, 40, 4000, 10};
-const SceneSpec SCENES[] = {LIGHT, TYPICAL, STRESS};
+const SceneSpec SCENES[] = {LIGHT, TYPICAL, TYPICAL_BACKDROP, STRESS};
 // The frame and the step as targets and drops grow: x1 to x8, the last
 // with the stress scene's crowd.
 const SceneSpec GROWTH[] = {
@@ -211,6 +214,9 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
         scene->run.reset(new Run);
     }
     Run& run = *scene->run;
+    if (!spec.backdrop) {
+        run.assets->levels.acts.acts.clear();
+    }
     for (int k = 0; k < KEY_MAX; ++k) {
         key[k] = 0;
     }

@@ -30,7 +30,10 @@ class Tolerance {
     static constexpr int MOST_TRIALS = 10000;
     static constexpr int MOST_SHIFT = 600;
 
-    static int ShiftFor(int level) { return level == 0 ? FIRST_LEVEL_SHIFT : SHIFT; }
+    // The shift of the replayer's level.
+    static int ShiftFor(const Replayer& replayer) {
+        return replayer.run->level == 0 ? FIRST_LEVEL_SHIFT : SHIFT;
+    }
 
     // The trials that judge a script draw their jitter from a 64-bit Mersenne
     // twister seeded with the seed they report; whatever searches for or
@@ -378,7 +381,7 @@ inline std::vector<LevelFigures> MeasureLevels(const std::string& scripts, std::
         if (f.error.empty()) {
             f.won = o.ending == WIN;
             f.remaining = f.won ? o.remaining : 0;
-            f.shift = Tolerance::ShiftFor(level);
+            f.shift = Tolerance::ShiftFor(replayer);
             f.trials = f.won ? trials : 0;
             f.wins = f.won ? Tolerance::JudgedWins(replayer, moves, f.shift, trials, seed) : 0;
         }

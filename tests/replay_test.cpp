@@ -49,27 +49,39 @@ std::uint64_t JitterSeed() {
 }
 
 // Fewer trials than the tool's 400, to keep make test quick, and a lower
-// bar, so that the test is not flaky at any seed. Each level's script is
-// designed to win about 95 % of trials or more (the table in
+// bar, so that the test is not flaky at any seed. A level's script is
+// designed to win its act's share of trials or more (the table in
 // docs/modding.md, 400 trials at a seed no search saw); with p = 0.95 the
 // wins in 200 trials are binomial with mean 190 and standard deviation 3.1,
-// and fewer than 170 (85 %) has a chance below 1e-7 a level; even a script
-// at the 90 % line (mean 180, sd 4.2) fails here only 1 time in 100. A
-// script that falls to 80 % (mean 160) fails here 19 times in 20.
+// and fewer than 170 (85 %) has a chance below 1e-7 a level; with p = 0.90
+// (mean 180, sd 4.2) fewer than 160 (80 %) has one below 1e-5, and with
+// p = 0.85 (mean 170, sd 5.0) fewer than 150 (75 %) one below 1e-4. A script
+// 10 points below its act's figure fails here about half the time.
+// The acts ask more of a person's timing as they go: the first act's
+// scripts are made to win 95 % of trials with every key 9 ticks off, the
+// second's 90 % and the third's 85 % with keys 6 ticks off. The bars here are
+// as far below each (4 standard deviations or more) as the first is: a
+// script at its act's figure fails here less than once in 10,000 runs.
 const int TEST_TRIALS = 200;
-const int TEST_PERCENT = 85;
+const int TEST_PERCENT_OF_ACT[] = {85, 85, 80, 75}; // no acts, then the acts 1 to 3
+
+int TestPercent(const Replayer& replayer) {
+    int act = replayer.run->assets->levels.acts.NumberOf(replayer.run->level);
+    return TEST_PERCENT_OF_ACT[std::min(act, 3)];
+}
 
 // Whether the script wins enough trials with a person's timing: every press
 // and release moved by up to the level's shift.
 bool ForgivesAPersonsTiming(Replayer& replayer, const Moves& moves, int level) {
-    int k = Tolerance::ShiftFor(level);
+    int k = Tolerance::ShiftFor(replayer);
+    const int percent = TestPercent(replayer);
     std::uint64_t seed = JitterSeed();
     int wins = Tolerance::JudgedWins(replayer, moves, k, TEST_TRIALS, seed);
     std::printf("level %d: %d of %d trials win with keys moved by up to %d ticks\n", level + 1,
                 wins, TEST_TRIALS, k);
-    if (100 * wins < TEST_PERCENT * TEST_TRIALS) {
+    if (100 * wins < percent * TEST_TRIALS) {
         ADD_FAILURE() << "moved by up to " << k << " ticks, only " << wins << " of "
-                      << TEST_TRIALS << " trials win, below " << TEST_PERCENT
+                      << TEST_TRIALS << " trials win, below " << percent
                       << " %; jitter seed " << seed << " (INFAMY_TOLERANCE_SEED=" << seed
                       << " replays it)";
         return false;
@@ -107,9 +119,10 @@ TEST_F(ShippedLevels, EveryLevelIsWonByItsScriptWithAFifthOfTheTimeLeft) {
 // The levels rise from easy to hard, as measured: the first is won by
 // holding Right and Space and by a script that forgives a fifth of a second
 // either way in every key; no later level is won by holding them; every
-// script forgives a tenth of a second (about a person's timing) in nearly
-// every trial; the first three scripts leave 60 % of the time or more, the
-// last three 25 to 50 %.
+// script forgives a person's timing (a tenth of a second, a sixth in the
+// first act) in nearly every trial; the first three scripts leave 60 % of the
+// time or more, the last three 25 to 50 %; no level of the third act is won
+// by holding any keys at all without ever letting go.
 TEST_F(ShippedLevels, TheLevelsRiseFromEasyToHardAndForgiveAPersonsTiming) {
     WorkIn in(dir.path);
     std::vector<std::string> maps = LevelMapNames();
@@ -135,6 +148,14 @@ TEST_F(ShippedLevels, TheLevelsRiseFromEasyToHardAndForgiveAPersonsTiming) {
         replayer.Restart();
         EXPECT_EQ(level == 0, replayer.Play(holding).ending == WIN)
             << "holding Right and Space " << (level == 0 ? "loses" : "wins");
+        if (replayer.run->assets->levels.acts.NumberOf(level) >= 3) {
+            for (const char* keys : {"R", "C", "F", "RC", "RF", "CF", "RCF"}) {
+                Moves held;
+                held.Add(holding.Ticks(), keys);
+                replayer.Restart();
+                EXPECT_NE(WIN, replayer.Play(held).ending) << "holding " << keys << " wins";
+            }
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // map's colours make of a level (start, targets and the floors under them).
 #include "check/checks.h"
 
+#include "levels/acts.h"
+
 #include "levels/levels.h"
 #include "packs/pack.h"
 #include "player/player.h"
@@ -331,6 +333,9 @@ class ListChecker {
                            " px are needed (" + std::to_string(cells) + " cells more)");
     }
 
+    // The levels the list holds, once its count is read.
+    int levels = -1;
+
     void Run() {
         if (!Tiles()) {
             return;
@@ -339,6 +344,7 @@ class ListChecker {
         if (count < 0) {
             return;
         }
+        levels = count;
         for (int i = 1; i <= count; ++i) {
             if (i > MAX_LEVELS && !in.AtEnd()) {
                 report.Error(LIST_FILE, in.Peek().line,
@@ -381,4 +387,21 @@ void CheckLevels(Report& report, Images& images, const Pack* pack) {
         return;
     }
     checker.Run();
+    CheckActs(report, checker.levels, checker.tile_width, checker.tile_height);
+}
+
+void CheckActs(Report& report, int levels, int tile_width, int tile_height) {
+    if (!IsFile(ACTS_FILE)) {
+        return;
+    }
+    if (levels < 0 || tile_width == 0) {
+        report.Note(ACTS_FILE, 0, "not checked: the level list does not read");
+        return;
+    }
+    Acts acts;
+    if (acts.Read(ACTS_FILE, levels, tile_width, tile_height).empty()) {
+        return;
+    }
+    report.Error(ACTS_FILE, acts.error_line,
+                 acts.error_what + ": the game shows the levels without their acts");
 }

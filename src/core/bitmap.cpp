@@ -3,11 +3,16 @@
 #include "core/fatal.h"
 #include "core/imagecheck.h"
 
-BITMAP* Bitmap(std::string file) {
+BITMAP* TryBitmap(const std::string& file, std::string& why) {
     // The library's loaders trust what a file says of itself; a malformed file
-    // must end the game here rather than crash it inside the loader.
+    // is refused here rather than crash it inside the loader.
+    why.clear();
+    return ImageFileIsSound(file, why) ? load_bitmap(file.c_str(), nullptr) : nullptr;
+}
+
+BITMAP* Bitmap(std::string file) {
     std::string why;
-    BITMAP* image = ImageFileIsSound(file, why) ? load_bitmap(file.c_str(), nullptr) : nullptr;
+    BITMAP* image = TryBitmap(file, why);
     if (image == nullptr) {
         BitmapLoadFailed("cannot load image '" + file + "'" + (why.empty() ? "" : ": " + why));
     }

@@ -15,3 +15,7 @@ BITMAP* Bitmap(std::string file);
 // mode is set. With none (headless, the frame's size lent by a stand-in
 // driver that has no mode to leave) the mode is left alone.
 [[noreturn]] void BitmapLoadFailed(const std::string& detail);
+
+// Loads an image as Bitmap does, or returns null with `why` saying what is
+// wrong, for the files whose absence the game gets over.
+BITMAP* TryBitmap(const std::string& file, std::string& why);

@@ -12,6 +12,10 @@ const char* const FONT_FILE = "font.dat";
 // The level list: three tiles, the level count, then a map, kill count and
 // time limit for each level.
 const char* const LEVEL_LIST = "levels";
+// Beside the level list, and not needed: the acts the levels are grouped in,
+// each with its own tiles, backdrop and music. Without it every level shows
+// the list's tiles on white.
+const char* const ACTS_FILE = "acts";
 
 // The animations, in the order a run loads them.
 const char* const CHILD_ANIM = "child.anim";

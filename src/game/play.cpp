@@ -158,7 +158,6 @@ Ending Run::Pass(BITMAP* buffer, FONT* font, const PassSource& source,
             anim_time = source.end_clock();
         }
         if (buffer != nullptr) {
-            clear_to_color(buffer, makecol(255, 255, 255));
             DrawFrame(buffer, font);
         }
         listeners.FrameDrawn(*this);
@@ -251,6 +250,7 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
     const ViewOrigin view = ViewOf(me.pos);
     const int x0 = view.x;
     const int y0 = view.y;
+    assets->levels.DrawBackground(x0, y0, level, buffer);
     assets->levels.Draw(x0, y0, level, targets, buffer);
     if (behind_player) {
         behind_player(buffer, x0, y0);

@@ -60,7 +60,12 @@ static void PlayEndingSound(Ending ending) {
 PlayListener HearPlay(std::function<void(const StepSounds&)> play) {
     PlayListener heard;
     heard.attempt_started = [](const Run& run) {
-        PlayMusic(run.level < LATE_LEVELS_FROM ? Music::LEVEL : Music::LATE_LEVELS);
+        const Act* act = run.assets->levels.acts.Of(run.level);
+        if (act != nullptr && !act->music.empty()) {
+            PlayActMusic(act->music);
+        } else {
+            PlayMusic(run.level < LATE_LEVELS_FROM ? Music::LEVEL : Music::LATE_LEVELS);
+        }
     };
     heard.step_done = [play](const Run& run) { play(SoundsOf(run.events)); };
     // The level's music gives way to the sound of how it ended, which rings

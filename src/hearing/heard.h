@@ -11,7 +11,8 @@
 // A landing is heard when it is more than this many rows of tiles below the
 // floor the player left.
 constexpr int LANDING_ROWS = 3;
-// From this level on (counted from 0) the later levels' music plays.
+// From this level on (counted from 0) the later levels' music plays, when
+// the levels have no acts that name their music.
 constexpr int LATE_LEVELS_FROM = 4;
 // The clock ticks while this many whole seconds or fewer are left.
 constexpr int TICKING_SECONDS = 9;

@@ -1,8 +1,12 @@
 #include "levels/levels.h"
 
+#include "core/datafiles.h"
 #include "core/fileread.h"
 
+#include <iostream>
 #include <sstream>
+
+#include <unistd.h>
 
 Levels::Levels(std::string file) {
     const std::string list_name = file;
@@ -74,6 +78,20 @@ Levels::Levels(std::string file) {
     left_sprite = Sprite(left, false);
     middle_sprite = Sprite(middle, false);
     right_sprite = Sprite(right, false);
+    ReadActs(list_name);
+}
+
+void Levels::ReadActs(const std::string& list_name) {
+    const size_t slash = list_name.rfind('/');
+    const std::string file =
+        (slash == std::string::npos ? "" : list_name.substr(0, slash + 1)) + ACTS_FILE;
+    if (access(file.c_str(), F_OK) != 0) {
+        return;
+    }
+    std::string error = acts.Read(file, count, TileWidth(), TileHeight());
+    if (!error.empty()) {
+        std::cerr << "infamy: " << error << "; the levels are played without their acts\n";
+    }
 }
 
 Levels::~Levels() {

@@ -6,10 +6,12 @@
 #include "anim/pixels.h"
 #include "core/bitmap.h"
 #include "core/clocks.h"
+#include "core/datafiles.h"
 #include "core/fatal.h"
 #include "core/frame.h"
 #include "core/random.h"
 #include "core/vec2.h"
+#include "levels/acts.h"
 #include "levels/legend.h"
 
 #include <algorithm>
@@ -76,6 +78,8 @@ class Levels {
     Sprite left_sprite;
     Sprite middle_sprite;
     Sprite right_sprite;
+    // From the acts file beside the list, when there is one that reads.
+    Acts acts;
 
     // The list names the left, middle and right tiles, then a level count and,
     // for every level, its map image, its kill requirement and its time limit.
@@ -83,6 +87,10 @@ class Levels {
     // folder names the pack's images.
     explicit Levels(std::string file);
     ~Levels();
+
+    // The acts file sits beside the list. It only adds looks: one that does
+    // not read is named on standard error, and the levels play as without it.
+    void ReadActs(const std::string& list_name);
 
     Levels(const Levels&) = delete;
     Levels& operator=(const Levels&) = delete;
@@ -231,6 +239,55 @@ class Levels {
         }
     }
 
+    // Paints what lies behind the level as seen from the view origin (x, y):
+    // white, or the act's backdrop. Only what the level's drawing leaves
+    // uncovered is painted: no sky behind an opaque layer, nothing below the map.
+    void DrawBackground(int x, int y, int level, BITMAP* dest) const {
+        Verify(level);
+        const Act* act = acts.Of(level);
+        if (act == nullptr || !act->HasBackdrop()) {
+            clear_to_color(dest, makecol(255, 255, 255));
+            return;
+        }
+        const int rows = levels[level].content->h;
+        const int below_map = std::max(0, std::min(FRAME_H, TileHeight() * rows - y));
+        const int layers = static_cast<int>(act->layers.size());
+        // Where each layer starts to hide everything behind it, and the row
+        // from which a layer or one in front of it hides everything.
+        std::vector<int> hidden_from(layers + 1, below_map);
+        for (int i = layers - 1; i >= 0; --i) {
+            const BackdropLayer& layer = act->layers[i];
+            int solid = LayerBottom(layer, y, rows, TileHeight()) - layer.sprite.h + layer.solid_from;
+            hidden_from[i] = layer.solid_from == layer.sprite.h
+                                 ? hidden_from[i + 1]
+                                 : std::min(hidden_from[i + 1], std::max(0, solid));
+        }
+        for (int row = 0; row < hidden_from[0]; ++row) {
+            FillRect(dest, 0, row, FRAME_W - 1, row, act->sky[row]);
+        }
+        int cl, ct, cr, cb;
+        get_clip_rect(dest, &cl, &ct, &cr, &cb);
+        for (int i = 0; i < layers; ++i) {
+            const BackdropLayer& layer = act->layers[i];
+            const int end = hidden_from[i + 1];
+            const int bottom = LayerBottom(layer, y, rows, TileHeight());
+            if (end <= 0 || bottom - layer.sprite.h >= end) {
+                continue;
+            }
+            set_clip_rect(dest, cl, ct, cr, cb);
+            add_clip_rect(dest, 0, 0, FRAME_W - 1, end - 1);
+            for (int left = LayerLeft(layer, x); left < FRAME_W; left += layer.sprite.w) {
+                layer.sprite.Draw(dest, left, bottom - layer.sprite.h);
+            }
+            // Below its image a layer goes on in the colour of its bottom row.
+            if (bottom < end && layer.solid_from < layer.sprite.h) {
+                int ground = getpixel(layer.image.get(), 0, layer.sprite.h - 1);
+                FillRect(dest, 0, std::max(0, bottom), FRAME_W - 1, end - 1, ground);
+            }
+        }
+        set_clip_rect(dest, cl, ct, cr, cb);
+    }
+
     // Paints the level as seen from the view origin (x, y): black margins where
     // the view looks past the map, the wall runs as tiles, then the targets.
     void Draw(int x, int y, int level, const std::list<Target>& targets, BITMAP* dest) const {
@@ -256,6 +313,11 @@ class Levels {
         int row_end = std::min(map->h, first_row + FRAME_H / th + 1);
         int column_end = std::min(map->w, first_column + FRAME_W / tw + 2);
         const int wall = CellColour(WALL);
+        const Act* act = acts.Of(level);
+        const bool own = act != nullptr && act->HasTiles();
+        const Sprite& l = own ? act->left_sprite : left_sprite;
+        const Sprite& m = own ? act->middle_sprite : middle_sprite;
+        const Sprite& r = own ? act->right_sprite : right_sprite;
         for (int cy = first_row; cy < row_end; ++cy) {
             // Each cell is read once and seen three times: as the right
             // neighbour, as the cell and as the left neighbour.
@@ -265,7 +327,7 @@ class Levels {
             for (int cx = first_column; cx < column_end; ++cx) {
                 bool after = cells.At(cx + 1) == wall;
                 if (here) {
-                    DrawWall(before, after, tw * cx - x, th * cy - y, dest);
+                    DrawWall(before, after, tw * cx - x, th * cy - y, l, m, r, dest);
                 }
                 before = here;
                 here = after;
@@ -282,14 +344,15 @@ class Levels {
     // so a taller image reaches upwards. A lone wall cell stays invisible.
     // `wall_left` and `wall_right` tell whether the cells to its left and right
     // are walls (cells outside the map are not); (sx, sy) is the cell's corner
-    // on `dest`.
-    void DrawWall(bool wall_left, bool wall_right, int sx, int sy, BITMAP* dest) const {
+    // on `dest`; `l`, `m` and `r` are the tiles.
+    void DrawWall(bool wall_left, bool wall_right, int sx, int sy, const Sprite& l,
+                  const Sprite& m, const Sprite& r, BITMAP* dest) const {
         if (!wall_left && wall_right) {
-            left_sprite.Draw(dest, sx, sy);
+            l.Draw(dest, sx, sy);
         } else if (wall_left && wall_right) {
-            middle_sprite.Draw(dest, sx, sy);
+            m.Draw(dest, sx, sy);
         } else if (wall_left && !wall_right) {
-            right_sprite.Draw(dest, sx, sy - (right->h - TileHeight()));
+            r.Draw(dest, sx, sy - (r.h - TileHeight()));
         }
     }
 

@@ -11,13 +11,14 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 static_assert(sizeof EFFECT_FILES / sizeof EFFECT_FILES[0] == EFFECT_COUNT,
               "a sound file for every effect");
-static_assert(sizeof MUSIC_FILES / sizeof MUSIC_FILES[0] == MUSIC_COUNT,
+static_assert(sizeof MUSIC_FILES / sizeof MUSIC_FILES[0] == MUSIC_FILE_COUNT,
               "a sound file for every piece of music");
 
 namespace {
@@ -62,6 +63,8 @@ struct State {
     std::function<void(bool)> remember_mute;
     SAMPLE* effects[EFFECT_COUNT] = {};
     SAMPLE* music[MUSIC_COUNT] = {};
+    // The acts' pieces as they were first asked for; music[ACT] is one of them.
+    std::map<std::string, SAMPLE*> act_pieces;
     Music playing = Music::NONE;
     int voice = -1;
     bool paused = false;
@@ -301,9 +304,25 @@ void StartSound(const SoundChoices& choices, std::function<void(bool)> remember_
     for (int e = 0; e < EFFECT_COUNT; ++e) {
         state.effects[e] = Load(EFFECT_FILES[e]);
     }
-    for (int m = 0; m < MUSIC_COUNT; ++m) {
+    for (int m = 0; m < MUSIC_FILE_COUNT; ++m) {
         state.music[m] = Load(MUSIC_FILES[m]);
     }
+}
+
+void PlayActMusic(const std::string& file) {
+    if (!state.heard) {
+        return;
+    }
+    SAMPLE*& piece = state.act_pieces[file];
+    if (piece == nullptr) {
+        piece = Load(file.c_str());
+    }
+    SAMPLE*& act = state.music[static_cast<int>(Music::ACT)];
+    if (act != piece && state.playing == Music::ACT) {
+        PlayMusic(Music::NONE);
+    }
+    act = piece;
+    PlayMusic(Music::ACT);
 }
 
 void PlayEffect(Effect effect, int pitch) {

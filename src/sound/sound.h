@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 enum class Effect {
     SHOT,
@@ -22,8 +23,11 @@ enum class Effect {
 constexpr int EFFECT_COUNT = static_cast<int>(Effect::ACCEPT) + 1;
 
 // INTERLUDE is the quiet bed under the picture screens, coming in slowly under
-// the sound that ended the level, and after the closing piece.
-enum class Music { TITLE, LEVEL, LATE_LEVELS, CLOSING, INTERLUDE, NONE };
+// the sound that ended the level, and after the closing piece. ACT is the
+// music of the act being played, as the acts file names it (PlayActMusic);
+// the others have files of their own names (MUSIC_FILES).
+enum class Music { TITLE, LEVEL, LATE_LEVELS, CLOSING, INTERLUDE, ACT, NONE };
+constexpr int MUSIC_FILE_COUNT = static_cast<int>(Music::ACT);
 constexpr int MUSIC_COUNT = static_cast<int>(Music::NONE);
 
 // While the clock ticks the music steps back to this share of its volume, so
@@ -57,6 +61,11 @@ void PlayShot();
 // sample: it fades out and in over a few milliseconds. The clock's tick makes
 // the music step back until the next piece starts.
 void PlayMusic(Music music);
+// Plays `file`, a WAV file in the working directory, as Music::ACT: loaded
+// the first time it is asked for (one that does not load is fatal, as every
+// sound is), then as PlayMusic plays a piece; a piece of another act takes
+// over from the one playing.
+void PlayActMusic(const std::string& file);
 // Holds the music where it is (faded out), or lets it go on (faded in).
 void PauseMusic(bool paused);
 

@@ -1,7 +1,7 @@
 # The end of a level shows as an end: on the first level, which has no pit,
 # the player who runs on without shooting sees the ground stop above an open
-# drop (sky where the floor was, the abyss black below it) before falling
-# into it, and the abyss picture follows.
+# drop (the backdrop where the floor was, the abyss black below it) before
+# falling into it, and the abyss picture follows.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -11,11 +11,14 @@ wait_window
 leave_title
 
 wait_for "level 1" region_has_colour 220x24+40+20 "$HUD" 150
-# The band of the screen where the ground runs under the player's feet.
-GROUND_BAND=800x28+0+452
-region_has_colour "$GROUND_BAND" 255,255,255 1 && fail "a gap in the ground at the start ($LAST_SHOT)"
+# The row of the screen where the grass on top of the ground runs under the
+# player's feet: whole at the start, then stopping.
+GROUND_TOP=800x1+0+451
+GRASS=150,206,96
+region_has_colour "$GROUND_TOP" "$GRASS" 700 || fail "a gap in the ground at the start: $WAIT_SEEN"
+GroundStopsAhead() { ! region_has_colour "$GROUND_TOP" "$GRASS" 500; }
 key_down Right
-wait_for -t 90 "the ground to stop ahead" region_has_colour "$GROUND_BAND" 255,255,255 2000
+wait_for -t 90 "the ground to stop ahead" GroundStopsAhead
 note "the ground stops ahead ($LAST_SHOT)"
 save_screenshot level-end.png
 screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_PROMPT"

@@ -306,9 +306,11 @@ make_map() {
 
 # write_levels MAP KILLS SECONDS [MAP KILLS SECONDS]...: replaces the game's
 # level list with these levels, on the tiles left.bmp, middle.bmp and
-# right.bmp of $GAME_DATA. Maps are names inside $GAME_DATA.
+# right.bmp of $GAME_DATA, without the shipped levels' acts: white behind
+# them. Maps are names inside $GAME_DATA.
 write_levels() {
     [ $(($# % 3)) -eq 0 ] || fail "write_levels: give MAP KILLS SECONDS for each level"
+    rm -f "$GAME_DATA/acts"
     {
         echo "left.bmp middle.bmp right.bmp"
         echo $(($# / 3))

@@ -3,6 +3,8 @@
 // cell in the colours the game reads; the list becomes the `levels` file.
 #include "gen.h"
 
+#include <unistd.h>
+
 #include "levels/legend.h"
 
 #include <algorithm>
@@ -117,6 +119,43 @@ static void WriteMap(const Map& m, const std::string& path) {
     destroy_bitmap(bmp);
 }
 
+// The acts beside the list, when there is a source for them: its lines as
+// they stand (the game reads them with the same words), each checked to be
+// one of the game's and every act to start at a level of the list.
+static void BuildActs(const std::string& file, int levels, const std::string& out) {
+    if (access(file.c_str(), F_OK) != 0) {
+        return;
+    }
+    const struct {
+        const char* word;
+        size_t words;
+    } forms[] = {{"act", 2}, {"tiles", 4}, {"sky", 2}, {"layer", 3}, {"music", 2}};
+    std::ofstream acts(out + "/acts");
+    for (const SourceLine& line : MeaningfulLines(file)) {
+        std::vector<std::string> t = Tokens(file, line);
+        bool known = false;
+        for (const auto& form : forms) {
+            if (t[0] == form.word) {
+                known = true;
+                if (t.size() != form.words) {
+                    Fail(file, line.number,
+                         "'" + t[0] + "' takes " + std::to_string(form.words - 1) + " words");
+                }
+            }
+        }
+        if (!known) {
+            Fail(file, line.number, "'" + t[0] + "' is none of act, tiles, sky, layer, music");
+        }
+        if (t[0] == "act") {
+            Number(t[1], 1, levels, file, line.number);
+        }
+        acts << line.text << "\n";
+    }
+    if (!acts) {
+        Fail(out + "/acts", 0, "cannot write the acts");
+    }
+}
+
 void BuildLevels(const std::string& list, const std::string& out) {
     std::string dir = list.substr(0, list.rfind('/') + 1);
     std::vector<std::string> tiles;
@@ -165,4 +204,5 @@ void BuildLevels(const std::string& list, const std::string& out) {
     if (!levels) {
         Fail(out + "/levels", 0, "cannot write the level list");
     }
+    BuildActs(dir + "acts.txt", int(entries.size()), out);
 }

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     Glyphs glyphs = LoadGlyphs(assets + "/font/glyphs.txt");
     WriteFontGrid(glyphs, work + "/font.bmp");
     BuildScreens(glyphs, assets + "/screens", data);
+    BuildScreens(glyphs, assets + "/backdrops", data);
     BuildSprites(assets + "/sprites", data);
     BuildTiles(assets + "/tiles", data);
     BuildLevels(assets + "/levels/levels.txt", data);

@@ -1,5 +1,7 @@
 // Picture screens: each description in assets/screens/ is a list of drawing
-// commands, painted in order onto an 800 x 600 canvas.
+// commands, painted in order onto an 800 x 600 canvas. The backdrops of the
+// acts (assets/backdrops/) are painted the same way, on canvases of their own
+// size that may start see-through.
 #include "gen.h"
 #include "screens/controls.h"
 
@@ -71,6 +73,26 @@ static void Hills(BITMAP* bmp, int top, int bottom, int amplitude, unsigned seed
         double h = 0;
         for (int i = 0; i < 3; i++) {
             h += std::sin(x / wave[i] + phase[i]) / (i + 1);
+        }
+        int y = top + int((1.0 - (h + 1.83) / 3.67) * amplitude);
+        vline(bmp, x, y, bottom - 1, colour);
+    }
+}
+
+// A ridge line like Hills whose waves repeat exactly across the canvas, so
+// that copies of it side by side join without a seam.
+static void Ridge(BITMAP* bmp, int top, int bottom, int amplitude, unsigned seed, int colour) {
+    Random random(seed);
+    double phase[3], cycles[3];
+    for (int i = 0; i < 3; i++) {
+        phase[i] = random.Unit() * 6.283;
+        double wave = (90.0 + random.Unit() * 200.0) / (i + 1);
+        cycles[i] = std::max(1.0, std::round(bmp->w / (6.283 * wave)));
+    }
+    for (int x = 0; x < bmp->w; x++) {
+        double h = 0;
+        for (int i = 0; i < 3; i++) {
+            h += std::sin(6.283185307 * cycles[i] * x / bmp->w + phase[i]) / (i + 1);
         }
         int y = top + int((1.0 - (h + 1.83) / 3.67) * amplitude);
         vline(bmp, x, y, bottom - 1, colour);
@@ -230,16 +252,35 @@ static void BuildScreen(const Glyphs& glyphs, const std::string& file, const std
              "a screen starts with 'file NAME.bmp', the picture it makes");
     }
     std::string name = Tokens(file, lines[0])[1];
-    BITMAP* bmp = create_bitmap_ex(24, SCREEN_W_PX, SCREEN_H_PX);
-    clear_to_color(bmp, Colour(0, 0, 0));
-    auto N = [&](const std::string& s, int line) { return Number(s, -2000, 2000, file, line); };
-    for (size_t k = 1; k < lines.size(); k++) {
+    // A canvas of another size, and one that starts see-through, are asked
+    // for right after the first line.
+    size_t k = 1;
+    int width = SCREEN_W_PX, height = SCREEN_H_PX;
+    bool see_through = false;
+    for (; k < lines.size(); k++) {
+        std::vector<std::string> t = Tokens(file, lines[k]);
+        if (t[0] == "size") {
+            Need(t, 3, "size w h", file, lines[k].number);
+            width = Number(t[1], 1, 4096, file, lines[k].number);
+            height = Number(t[2], 1, 4096, file, lines[k].number);
+        } else if (t[0] == "see-through") {
+            Need(t, 1, "see-through", file, lines[k].number);
+            see_through = true;
+        } else {
+            break;
+        }
+    }
+    BITMAP* bmp = create_bitmap_ex(24, width, height);
+    const int mask = Colour(255, 0, 255);
+    clear_to_color(bmp, see_through ? mask : Colour(0, 0, 0));
+    auto N = [&](const std::string& s, int line) { return Number(s, -4096, 4096, file, line); };
+    for (; k < lines.size(); k++) {
         int ln = lines[k].number;
         std::vector<std::string> t = Tokens(file, lines[k]);
         const std::string& cmd = t[0];
         if (cmd == "gradient") {
             Need(t, 9, "gradient y0 y1 r g b r g b", file, ln);
-            Gradient(bmp, std::max(0, N(t[1], ln)), std::min(SCREEN_H_PX, N(t[2], ln)),
+            Gradient(bmp, std::max(0, N(t[1], ln)), std::min(bmp->h, N(t[2], ln)),
                      ColourTokens(t, 3, file, ln), ColourTokens(t, 6, file, ln));
         } else if (cmd == "rect") {
             Need(t, 8, "rect x y w h r g b", file, ln);
@@ -288,6 +329,10 @@ static void BuildScreen(const Glyphs& glyphs, const std::string& file, const std
             Need(t, 8, "hills top bottom amplitude seed r g b", file, ln);
             Hills(bmp, N(t[1], ln), N(t[2], ln), N(t[3], ln), N(t[4], ln),
                   ColourTokens(t, 5, file, ln));
+        } else if (cmd == "ridge") {
+            Need(t, 8, "ridge top bottom amplitude seed r g b", file, ln);
+            Ridge(bmp, N(t[1], ln), N(t[2], ln), N(t[3], ln), N(t[4], ln),
+                  ColourTokens(t, 5, file, ln));
         } else if (cmd == "rays") {
             Need(t, 8, "rays x y count radius r g b", file, ln);
             int x = N(t[1], ln), y = N(t[2], ln), count = std::max(2, N(t[3], ln));
@@ -327,7 +372,7 @@ static void BuildScreen(const Glyphs& glyphs, const std::string& file, const std
     for (int y = 0; y < bmp->h; y++) {
         for (int x = 0; x < bmp->w; x++) {
             int c = getpixel(bmp, x, y);
-            if (TurnsIntoMask(getr24(c), getg24(c), getb24(c))) {
+            if (TurnsIntoMask(getr24(c), getg24(c), getb24(c)) && !(see_through && c == mask)) {
                 Fail(file, 0, "the picture has pixels that would turn into the mask colour");
             }
         }

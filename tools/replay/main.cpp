@@ -174,7 +174,7 @@ Moves Harden(int level, const Moves& moves, const SearchSettings& settings) {
             std::fprintf(stderr, "harden: %s\n", line.c_str());
         }
     };
-    return Tolerance::Harden(replayer, moves, Tolerance::ShiftFor(level), settings.harden,
+    return Tolerance::Harden(replayer, moves, Tolerance::ShiftFor(replayer), settings.harden,
                              SEARCH_JITTER_SEED, PASSES, progress);
 }
 
@@ -258,7 +258,7 @@ int ToleranceOf(int level, const std::string& path, JitterSettings jitter, bool 
         return 2;
     }
     Replayer replayer(level);
-    int k = jitter.shift >= 0 ? jitter.shift : Tolerance::ShiftFor(level);
+    int k = jitter.shift >= 0 ? jitter.shift : Tolerance::ShiftFor(replayer);
     std::uint64_t seed = jitter.Seed();
     auto lost = [](const Outcome& o) { std::printf("  lost: %s\n", o.Describe().c_str()); };
     int wins = Tolerance::JudgedWins(replayer, moves, k, jitter.trials, seed,
