@@ -145,6 +145,10 @@ TEST_F(ActsTest, NamesTheLineOfEveryMistake) {
         {"act 1\nmusic missing.wav\n", "acts:2: sound 'missing.wav' does not load"},
         {"act 1\nmusic noise.wav\n", "acts:2: sound 'noise.wav' does not load"},
         {"act 1\nmusic tune.wav\nmusic tune.wav\n", "acts:3: the act has its music already"},
+        {"act 1\nsky ../sky.bmp\n",
+         "acts:2: '../sky.bmp' is no plain file name: the acts name files of their own folder"},
+        {"act 1\nmusic /tmp/tune.wav\n",
+         "acts:2: '/tmp/tune.wav' is no plain file name: the acts name files of their own folder"},
     };
     for (const auto& c : cases) {
         Acts acts;

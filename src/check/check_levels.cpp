@@ -387,11 +387,13 @@ void CheckLevels(Report& report, Images& images, const Pack* pack) {
         return;
     }
     checker.Run();
-    CheckActs(report, checker.levels, checker.tile_width, checker.tile_height);
+    CheckActs(report, ListChecker::Path(pack, ACTS_FILE), checker.levels, checker.tile_width,
+              checker.tile_height);
 }
 
-void CheckActs(Report& report, int levels, int tile_width, int tile_height) {
-    if (!IsFile(ACTS_FILE)) {
+void CheckActs(Report& report, const std::string& file, int levels, int tile_width,
+               int tile_height) {
+    if (!IsFile(file)) {
         return;
     }
     if (levels < 0 || tile_width == 0) {
@@ -399,7 +401,7 @@ void CheckActs(Report& report, int levels, int tile_width, int tile_height) {
         return;
     }
     Acts acts;
-    if (acts.Read(ACTS_FILE, levels, tile_width, tile_height).empty()) {
+    if (acts.Read(file, levels, tile_width, tile_height).empty()) {
         return;
     }
     report.Error(ACTS_FILE, acts.error_line,

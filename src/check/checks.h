@@ -21,10 +21,11 @@ void CheckAnimation(const std::string& file, Report& report, Images& images);
 // directory, or with `pack` the pack's, whose names must stay in its folder
 // and whose maps are bounded.
 void CheckLevels(Report& report, Images& images, const Pack* pack = nullptr);
-// The acts file beside the list, when there is one, for a list of `levels`
-// levels of tiles that size: any mistake is an error (the game then shows
-// the levels without their acts).
-void CheckActs(Report& report, int levels, int tile_width, int tile_height);
+// The acts file `file` beside the list, when there is one, for a list of
+// `levels` levels of tiles that size: any mistake is an error (the game then
+// shows the levels without their acts).
+void CheckActs(Report& report, const std::string& file, int levels, int tile_width,
+               int tile_height);
 // Warns of every target of the map that the player can see from a floor it
 // can reach, but can shoot from none of them.
 void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, int tile_height,

@@ -22,6 +22,7 @@ void DestroyBitmap(BITMAP* b) {
 class Reader {
   public:
     std::string file;
+    std::string folder; // of the acts file, with its '/'; the names are inside it
     int line = 0;
     std::string error;
     std::string what;
@@ -34,9 +35,18 @@ class Reader {
         return false;
     }
 
+    // A plain name, no path: a file of the acts file's folder.
+    bool Plain(const std::string& name) {
+        return name.find('/') == std::string::npos ||
+               Fail("'" + name + "' is no plain file name: the acts name files of their own folder");
+    }
+
     bool Image(const std::string& name, std::shared_ptr<BITMAP>& out) {
+        if (!Plain(name)) {
+            return false;
+        }
         std::string why;
-        BITMAP* b = TryBitmap(name, why);
+        BITMAP* b = TryBitmap(folder + name, why);
         if (b == nullptr) {
             return Fail("image '" + name + "' does not load" + (why.empty() ? "" : ": " + why));
         }
@@ -86,6 +96,7 @@ std::string Acts::Read(const std::string& file, int levels, int tile_w, int tile
     error_what.clear();
     Reader r;
     r.file = file;
+    r.folder = file.substr(0, file.find_last_of('/') + 1);
     std::string text, why;
     if (!ReadWholeFile(file, MAX_TEXT_FILE_BYTES, text, why)) {
         error_what = why;
@@ -175,10 +186,11 @@ std::string Acts::Read(const std::string& file, int levels, int tile_w, int tile
             if (!count(1, "one sound file")) {
             } else if (!act.music.empty()) {
                 r.Fail("the act has its music already");
-            } else if (!WavFileIsSound(w[1], why)) {
+            } else if (!r.Plain(w[1])) {
+            } else if (!WavFileIsSound(r.folder + w[1], why)) {
                 r.Fail("sound '" + w[1] + "' does not load: " + why);
             } else {
-                act.music = w[1];
+                act.music = r.folder + w[1];
             }
         } else {
             r.Fail("'" + what + "' is none of act, tiles, sky, layer, music");

@@ -57,7 +57,7 @@ class Acts {
     // Reads the acts file `file` for a list of `levels` levels whose tiles are
     // `tile_w` x `tile_h` pixels. Returns "" when it reads, else what is wrong
     // as "FILE:LINE: what" (the acts are then empty). Images and sounds are
-    // named relative to the working directory, as the level list's are.
+    // plain names of files in the acts file's own folder, as a pack's are.
     std::string Read(const std::string& file, int levels, int tile_w, int tile_h);
 };
 
