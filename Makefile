@@ -47,7 +47,7 @@ test-sanitize: test-deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 2
-FUZZ_TARGETS ?= bmp pcx tga wav font levels anim highscores gamewon
+FUZZ_TARGETS ?= bmp pcx tga wav font levels acts anim highscores gamewon
 fuzz: test-deps build
 	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ \
 	  -DINFAMY_FUZZ_DATA=$(abspath $(BUILD))/data

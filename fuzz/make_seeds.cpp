@@ -155,6 +155,9 @@ static void Texts() {
     Seed("levels", "narrow", "t.bmp n.bmp t.bmp 1 a.bmp 1 1");
     Seed("levels", "nostart", "t.bmp t.bmp t.bmp 1 b.bmp 0 -5");
     Seed("levels", "short", "t.bmp t.bmp t.bmp 3 a.bmp 1");
+    Seed("acts", "looks", "act 1\ntiles t.bmp t.bmp t.bmp\nsky sky.bmp\nlayer wide.bmp 30\n"
+                          "layer a.bmp 100 # near\nact 3\nsky sky.bmp\n");
+    Seed("acts", "late", "act 2\nsky sky.bmp\nlayer wide.bmp 0\nact 2\n");
     Seed("anim", "walk", "3 a.bmp 4 b.bmp 4 c.tga 8\n");
     Seed("anim", "still", "1 a.bmp 0");
     Seed("anim", "negative", "2 a.bmp 1 b.bmp -1");

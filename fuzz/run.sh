@@ -31,6 +31,7 @@ case $target in
   bmp | pcx | tga | wav) copy_data -iname "*.$target" ;;
   anim) copy_data -name "*.anim" ;;
   levels) copy_data -name levels ;;
+  acts) copy_data -name acts ;;
   font) copy_data -name "*.dat" ;;
 esac
 

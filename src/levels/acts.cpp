@@ -206,8 +206,10 @@ std::string Acts::Read(const std::string& file, int levels, int tile_w, int tile
 }
 
 int LayerBottom(const BackdropLayer& layer, int y, int map_rows, int tile_h) {
-    const int rest = tile_h * (map_rows - 2) - (3 * FRAME_H) / 4;
-    return FRAME_H + (rest - y) * layer.scroll / 100;
+    const long long rest = static_cast<long long>(tile_h) * (map_rows - 2) - (3 * FRAME_H) / 4;
+    // Far past any view the game has: held where sums with it cannot overflow.
+    const long long FAR = 1 << 28;
+    return static_cast<int>(std::max(-FAR, std::min(FAR, FRAME_H + (rest - y) * layer.scroll / 100)));
 }
 
 int LayerLeft(const BackdropLayer& layer, int x) {
