@@ -188,6 +188,17 @@ TEST_F(OptionsPresses, EachPressMovesChangesOrBinds) {
          OptionsMenu::CONTROLS, 2, true, "fire SPACE, LEFT"},
         {"Esc ends the wait, binding nothing", "", OptionsMenu::CONTROLS, 2, true, Key(KEY_ESC),
          MenuChange::NONE, OptionsMenu::CONTROLS, 2, false, "fire SPACE, LEFT"},
+        {"so does the pad's second button, which goes back here", "", OptionsMenu::CONTROLS, 2,
+         true, Button(1), MenuChange::NONE, OptionsMenu::CONTROLS, 2, false, "fire-pad 0"},
+        {"and its Back", "", OptionsMenu::CONTROLS, 2, true, Button(6), MenuChange::NONE,
+         OptionsMenu::CONTROLS, 2, false, "fire-pad 0"},
+        {"Back goes back a page too", "", OptionsMenu::CONTROLS, 3, false, Button(6),
+         MenuChange::NONE, OptionsMenu::MAIN, CONTROLS, false, ""},
+        {"the third button: fire's own buttons, as Backspace", "pad.fire = 3\n",
+         OptionsMenu::CONTROLS, 2, false, Button(2), MenuChange::BINDINGS, OptionsMenu::CONTROLS,
+         2, false, "fire-pad 0"},
+        {"in a wait it is bound", "", OptionsMenu::CONTROLS, 2, true, Button(2),
+         MenuChange::BINDINGS, OptionsMenu::CONTROLS, 2, false, "fire-pad 0, 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

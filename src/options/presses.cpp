@@ -14,7 +14,10 @@ const MenuKeyOf MENU_KEYS[] = {
     {KEY_RIGHT, MenuKey::RIGHT}, {KEY_ENTER, MenuKey::CHOOSE},    {KEY_ENTER_PAD, MenuKey::CHOOSE},
     {KEY_ESC, MenuKey::BACK},    {KEY_BACKSPACE, MenuKey::CLEAR},
 };
-const MenuKeyOf MENU_BUTTONS[] = {{0, MenuKey::CHOOSE}, {1, MenuKey::BACK}};
+// The common layout's bottom face button, its right one, its left one and
+// Back.
+const MenuKeyOf MENU_BUTTONS[] = {
+    {0, MenuKey::CHOOSE}, {1, MenuKey::BACK}, {2, MenuKey::CLEAR}, {6, MenuKey::BACK}};
 
 template <std::size_t N> bool MenuKeyFor(const MenuKeyOf (&table)[N], int code, MenuKey& key) {
     for (const MenuKeyOf& entry : table) {
@@ -73,7 +76,12 @@ std::vector<MenuPress> Presses::Look() {
 MenuChange TakePress(OptionsMenu& menu, const MenuPress& press) {
     const bool is_key = press.kind == MenuPress::KEY;
     if (menu.waiting) {
-        if (is_key && press.code == KEY_ESC) {
+        // The keys and buttons that go back here leave the wait instead of
+        // binding themselves: a pad player has no Esc.
+        MenuKey key;
+        if ((is_key && press.code == KEY_ESC) ||
+            (press.kind == MenuPress::BUTTON && MenuKeyFor(MENU_BUTTONS, press.code, key) &&
+             key == MenuKey::BACK)) {
             return menu.Press(MenuKey::BACK);
         }
         if (press.kind == MenuPress::PUSH) {

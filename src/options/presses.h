@@ -31,7 +31,8 @@ class Presses {
 
 // What `press` does: the arrows, Enter, Esc and Backspace move about the
 // menu whatever the bindings (so the way about can never be bound away), and
-// so do the pad's pushes, its first button (Enter) and its second (Esc); the
-// fullscreen and mute keys flip their lines. While the menu waits for a key,
-// the key or button pressed is bound, and Esc leaves the wait.
+// so do the pad's pushes, its first button (Enter), its second and its Back
+// (Esc) and its third (Backspace); the fullscreen and mute keys flip their
+// lines. While the menu waits for a key, the key or button pressed is bound,
+// and Esc, the pad's second button and its Back leave the wait.
 MenuChange TakePress(OptionsMenu& menu, const MenuPress& press);

@@ -2,6 +2,7 @@
 
 #include "core/bitmap.h"
 #include "core/datafiles.h"
+#include "core/fittext.h"
 #include "core/frame.h"
 #include "loop/screen_loop.h"
 #include "options/menu.h"
@@ -75,7 +76,15 @@ const int VALUE_LEFT = 420;
 const int ACTION_LEFT = 64;
 const int KEYS_LEFT = 216;
 const int PAD_RIGHT = 736;
+// The light band under the panel: the word about the last change on two
+// lines, a rule, and the keys' hints; a longer word takes the room of the
+// rule and the hints too, down to the frame's foot.
 const int MESSAGE_Y = 484;
+const std::size_t MESSAGE_LINES = 2;
+const std::size_t MOST_MESSAGE_LINES = 5;
+const int RULE_LEFT = 250;
+const int RULE_RIGHT = 549;
+const int RULE_Y = 532;
 const int HINT_Y = 542;
 const int TEXT_WIDTH = 760;
 
@@ -86,29 +95,8 @@ struct Palette {
     int red = makecol(226, 40, 36);
     int word = makecol(140, 24, 28);
     int hint = makecol(22, 12, 24);
+    int rule = makecol(206, 186, 160);
 };
-
-// `text` in lines no wider than the band, at most `most` of them.
-std::vector<std::string> Wrapped(FONT* f, const std::string& text, std::size_t most) {
-    std::vector<std::string> lines;
-    std::istringstream words(text);
-    std::string word, line;
-    while (words >> word) {
-        std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && text_length(f, longer.c_str()) > TEXT_WIDTH) {
-            lines.push_back(line);
-            longer = word;
-        }
-        line = longer;
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    if (lines.size() > most) {
-        lines.resize(most);
-    }
-    return lines;
-}
 
 void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu) {
     const Palette c;
@@ -151,11 +139,15 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
         }
     }
     const int line_h = text_height(f) + 2;
-    std::vector<std::string> said = Wrapped(f, menu.message, 2);
+    std::vector<std::string> said = FitLines(menu.message, f, TEXT_WIDTH, MOST_MESSAGE_LINES);
     for (std::size_t i = 0; i < said.size(); ++i) {
         textout_centre_ex(frame, f, said[i].c_str(), FRAME_W / 2,
                           MESSAGE_Y + static_cast<int>(i) * line_h, c.word, -1);
     }
+    if (said.size() > MESSAGE_LINES) {
+        return;
+    }
+    rectfill(frame, RULE_LEFT, RULE_Y, RULE_RIGHT, RULE_Y + 1, c.rule);
     const char* hints[2];
     if (menu.waiting) {
         hints[0] = "The next key or pad button pressed is bound";

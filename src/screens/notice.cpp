@@ -1,31 +1,9 @@
 #include "screens/notice.h"
 
+#include "core/fittext.h"
 #include "core/frame.h"
 #include "loop/screen_loop.h"
 #include "screens/pause.h"
-
-std::vector<std::string> FitLines(const std::string& text, FONT* font, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t space = text.find(' ', at);
-        std::string word =
-            text.substr(at, space == std::string::npos ? std::string::npos : space - at);
-        at = space == std::string::npos ? text.size() : space + 1;
-        std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && text_length(font, longer.c_str()) > width) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 void DrawNotice(BITMAP* frame, FONT* font, const std::vector<std::string>& lines) {
     const int MARGIN = 40;

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-// The lines of `text` as they fit `width` pixels of `font`, broken at spaces.
-std::vector<std::string> FitLines(const std::string& text, FONT* font, int width);
-
 // `frame` dimmed to half with `lines` on it, each broken to fit the frame.
 void DrawNotice(BITMAP* frame, FONT* font, const std::vector<std::string>& lines);
 

@@ -1,8 +1,8 @@
 #include "screens/pack_list.h"
 
+#include "core/fittext.h"
 #include "core/frame.h"
 #include "loop/list_screen.h"
-#include "screens/notice.h"
 
 #include <algorithm>
 

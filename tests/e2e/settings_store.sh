@@ -5,14 +5,17 @@
 # adds its own line to that text. "Every binding back to the defaults" takes
 # out a binding line the game refused, so the next start fires with Space
 # again. A read-only file stays as it was, said on stderr and on the screen.
-# With no folder for the settings at all, F11 and M hold for the run: the
-# options screen opens fullscreen and shows mute on, as it does when the
-# file says so.
+# A refusal at a long path shows whole under the options panel, but for the
+# path's middle. With no folder for the settings at all, F11 and M hold for
+# the run: the options screen opens fullscreen and shows mute on, as it does
+# when the file says so.
 source "$(dirname "$0")/lib.sh"
 
 # The options screen's line under its panel, in its colour.
 MESSAGE_BAND=760x44+20+484
 MESSAGE_COLOUR=140,24,28
+# Its third to fifth lines, where the keys' hints are otherwise.
+BELOW_TWO_LINES=760x66+20+528
 
 start_display
 make_game_folder generated
@@ -95,6 +98,21 @@ escape_to_exit 0
 [ "$(cat "$SETTINGS_FILE")" = 'scale = 1  # fixed' ] || fail "the read-only file changed: $(cat "$SETTINGS_FILE")"
 [ "$(stat -c %a "$SETTINGS_FILE")" = 444 ] || fail "the file's mode became $(stat -c %a "$SETTINGS_FILE")"
 chmod 644 "$SETTINGS_FILE"
+
+# A refusal at a long path is the options screen's first word: it takes the
+# room of the hints, five lines, where it used to be cut at two.
+deep=$WORK/$(printf 'folder-%03d/' $(seq 1 30))conf
+mkdir -p "$deep/infamy"
+printf 'bind.accept = Esc\n' >"$deep/infamy/settings.cfg"
+start_game /usr/bin/env XDG_CONFIG_HOME="$deep" "$GAME_DIR/infamy" --nosound
+wait_window
+open_options
+wait_for "the word about the refused line below its first two lines" region_has_colour \
+    "$(frame_region "$BELOW_TWO_LINES")" "$MESSAGE_COLOUR" 300
+key_tap Escape
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+escape_to_exit 0
+expect_stderr "^infamy: $deep/infamy/settings.cfg:1: bind.accept: no accept key"
 
 # The options screen as it shows fullscreen and mute on from the file.
 printf 'fullscreen = yes\nmuted = yes\n' >"$SETTINGS_FILE"
