@@ -23,12 +23,18 @@ head -c 1048577 /dev/zero | tr '\0' '#' >"$work/huge.moves"
 printf '2000000000 R\n2000000000 R\n' >"$work/long.moves"
 # A bound far above what any of these takes when mended.
 BOUND=60
+# At most 1 GiB of memory; a sanitizer build reserves terabytes of address
+# space for itself at the start, and goes without the limit.
+MEMORY=1048576
+if (ulimit -v "$MEMORY"; "$replay") 2>&1 | grep -q Sanitizer; then
+    MEMORY=unlimited
+fi
 
-# run STATUS STDERR-REGEX COMMAND...: the tool with at most 1 GiB of memory.
+# run STATUS STDERR-REGEX COMMAND...: the tool with at most $MEMORY KiB.
 run() {
     local want=$1 said=$2 status
     shift 2
-    (ulimit -v 1048576; timeout "$BOUND" "$replay" "$@") >"$work/out" 2>"$work/err"
+    (ulimit -v "$MEMORY"; timeout "$BOUND" "$replay" "$@") >"$work/out" 2>"$work/err"
     status=$?
     if [ "$status" = 124 ]; then
         fail "$*: still running after $BOUND s"
