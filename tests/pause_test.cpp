@@ -211,3 +211,16 @@ TEST(PausedFrame, NamesTheKeysInForce) {
                                      "BACKSPACE or DEL PAD or ENTER PAD or MENU to quit"),
               800);
 }
+
+// In practice the quit key goes back to the list of levels, and says so.
+TEST(PausedFrame, InPracticeQuitSaysItGoesBackToTheList) {
+    GameFont loaded;
+    ASSERT_NE(nullptr, loaded.font);
+    Bindings bindings;
+    EXPECT_EQ("P to continue, ESC for the level list",
+              PausedHelp(bindings, loaded.font, PausedQuit::TO_LIST));
+    ASSERT_EQ("", bindings.Set("bind.quit", "Q"));
+    EXPECT_EQ("P to continue, Q for the level list",
+              PausedHelp(bindings, loaded.font, PausedQuit::TO_LIST));
+    EXPECT_EQ("P to continue, Q to quit", PausedHelp(bindings, loaded.font));
+}

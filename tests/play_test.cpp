@@ -789,3 +789,16 @@ TEST_F(PlayFixture, TheSoundOfPlayIsHeardAgainInThePlaybackOfItsDemo) {
         EXPECT_NE(std::string::npos, all.find(sound)) << "never heard a " << sound << ":\n" << all;
     }
 }
+
+// Practice keeps no score: the head-up display says it is practice there.
+TEST_F(PlayFixture, ThePractisedLevelsHeadUpDisplaySaysPractice) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN, TWO_OLD_MEN}, 2, 90);
+    GameFont loaded;
+    ASSERT_NE(nullptr, loaded.font);
+    ::Run run;
+    run.StartAttempt();
+    EXPECT_EQ("Level 1/2  Score 0", run.HudLines(loaded.font)[1].text);
+    run.practising = true;
+    EXPECT_EQ("Level 1/2  Practice", run.HudLines(loaded.font)[1].text);
+}

@@ -1,3 +1,4 @@
+#include "loop/list_screen.h"
 #include "practice/menu.h"
 
 #include "support.h"
@@ -105,4 +106,39 @@ TEST(PracticeMenu, TheChosenLineIsRedAndInView) {
     }
     destroy_bitmap(back);
     unload_datafile(fontdat);
+}
+
+// The help names the keys in force, and is the game's own with its own keys.
+TEST(ListScreen, TheHelpNamesTheKeysInForce) {
+    GameFont loaded;
+    ASSERT_NE(nullptr, loaded.font);
+    struct {
+        const char* lines; // settings lines, one a line
+        const char* help;
+        const char* none; // with no level to choose
+    } cases[] = {
+        {"", "(UP/DOWN to choose, ENTER to play, ESC for the title)", "(ESC for the title)"},
+        {"bind.accept = F\nbind.quit = Q\n", "(UP/DOWN to choose, F to play, Q for the title)",
+         "(Q for the title)"},
+        {"bind.letter_up = W\nbind.letter_down = S\n",
+         "(W/S to choose, ENTER to play, ESC for the title)", "(ESC for the title)"},
+        {"bind.quit = Backspace\n", "(UP/DOWN to choose, ENTER or ESC to play, BACKSPACE for the title)",
+         "(BACKSPACE for the title)"},
+        {"bind.letter_up = Up, W\n", "(UP or W / DOWN to choose, ENTER to play, ESC for the title)",
+         "(ESC for the title)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Bindings bindings;
+        std::string lines = c.lines;
+        for (size_t at = 0; at < lines.size();) {
+            size_t end = lines.find('\n', at);
+            std::string line = lines.substr(at, end - at);
+            size_t eq = line.find(" = ");
+            ASSERT_EQ("", bindings.Set(line.substr(0, eq), line.substr(eq + 3)));
+            at = end + 1;
+        }
+        EXPECT_EQ(c.help, ListHelp(bindings, loaded.font, true));
+        EXPECT_EQ(c.none, ListHelp(bindings, loaded.font, false));
+    }
 }

@@ -48,3 +48,30 @@ TEST(ScoreCount, CountsHalfAPointATickUnlessTheQuickCountIsChosen) {
     }
     ChooseQuickCount(false);
 }
+
+// A picture's prompt is the game's own with its own keys, and names the keys
+// that go on from it otherwise (quit is looked at first).
+TEST(PicturePrompt, NamesTheKeysThatGoOn) {
+    GameFont loaded;
+    ASSERT_NE(nullptr, loaded.font);
+    struct {
+        const char* accept;
+        const char* quit;
+        const char* prompt;
+    } cases[] = {
+        {nullptr, nullptr, "Press Enter to Continue"},
+        {"F", nullptr, "Press F to Continue"},
+        {nullptr, "Q", "Press ENTER or ESC to Continue"},
+        {"Space, Enter", nullptr, "Press SPACE or ENTER to Continue"},
+    };
+    for (const auto& c : cases) {
+        Bindings bindings;
+        if (c.accept != nullptr) {
+            ASSERT_EQ("", bindings.Set("bind.accept", c.accept));
+        }
+        if (c.quit != nullptr) {
+            ASSERT_EQ("", bindings.Set("bind.quit", c.quit));
+        }
+        EXPECT_EQ(c.prompt, ContinuePrompt(bindings, loaded.font));
+    }
+}

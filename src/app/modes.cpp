@@ -39,18 +39,18 @@ class WindowKeys {
     Actions last;
     Pause pause;
 
-    WindowKeys(Input& input, FONT* font) : input(input) {
+    WindowKeys(Input& input, FONT* font, PausedQuit quit = PausedQuit::GAME) : input(input) {
         // P and the window's focus pause a level; the paused frame is the
         // last one shown, dimmed, a screen of the screen loop, which looks
         // at the keys for it.
         pause.pause_key = [this] { return last.Held(Action::PAUSE); };
         pause.focus_lost = [] { return window_focus_lost.exchange(false); };
         pause.leave = [this] { return Quit(); };
-        pause.hold = [this, font] {
+        pause.hold = [this, font, quit] {
             Screen paused;
             paused.enter = [] { PauseMusic(true); };
-            paused.draw = [this, font](BITMAP* frame) {
-                DrawPaused(frame, font, this->input.bindings);
+            paused.draw = [this, font, quit](BITMAP* frame) {
+                DrawPaused(frame, font, this->input.bindings, quit);
             };
             paused.update = [this](Turn& turn) {
                 last = turn.held;
@@ -211,7 +211,8 @@ int PlayLive(const Window& window, DemoFile* record) {
 }
 
 void Practise(const Window& window) {
-    WindowKeys keys(*window.input, window.font);
+    // Quit goes back to the list of levels.
+    WindowKeys keys(*window.input, window.font, PausedQuit::TO_LIST);
     bool quit_at_picture = false;
     PassSource source = LiveSource(keys, quit_at_picture);
     // A practised level won shows its picture even when it is the last: no
@@ -225,6 +226,7 @@ void Practise(const Window& window) {
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
+    run.practising = true;
     // Practice reaches no level; a win that beats the best is the new best.
     ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list),
                           run.assets->levels);

@@ -282,7 +282,12 @@ std::vector<HudText> Run::HudLines(FONT* font) const {
     const std::array<int, 6> figures = HudFigures();
     char kills[64], where[64], seconds[64];
     std::snprintf(kills, sizeof kills, "Kill Count: %d / %d", figures[0], figures[1]);
-    std::snprintf(where, sizeof where, "Level %d/%d  Score %d", figures[2], figures[3], figures[4]);
+    if (practising) {
+        std::snprintf(where, sizeof where, "Level %d/%d  Practice", figures[2], figures[3]);
+    } else {
+        std::snprintf(where, sizeof where, "Level %d/%d  Score %d", figures[2], figures[3],
+                      figures[4]);
+    }
     std::snprintf(seconds, sizeof seconds, "%d seconds remain", figures[5]);
     int kills_end = MARGIN + text_length(font, kills);
     int seconds_start = FRAME_W - MARGIN - text_length(font, seconds);

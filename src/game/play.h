@@ -235,6 +235,9 @@ class Run {
     // What a mode shows behind the player (practice's ghost): drawn after the
     // level and before the player, from the view's origin. Empty draws nothing.
     std::function<void(BITMAP* buffer, int x0, int y0)> behind_player;
+    // A level practised: the head-up display says so where the score would
+    // be, as practice keeps no score.
+    bool practising = false;
 
     explicit Run(const std::string& level_list = LEVEL_LIST);
 

@@ -1,7 +1,35 @@
 #include "loop/list_screen.h"
 
+#include "core/frame.h"
 #include "loop/screen_loop.h"
 #include "sound/sound.h"
+
+// The help with every key or, with `first_only`, each action's first.
+static std::string HelpWith(const Bindings& bindings, bool lines_to_choose, bool first_only) {
+    auto said = [first_only](std::vector<int> keys) {
+        if (first_only && keys.size() > 1) {
+            keys.resize(1);
+        }
+        return KeysSaid(keys);
+    };
+    const std::string leave = said(bindings[Action::QUIT].keys) + " for the title)";
+    if (!lines_to_choose) {
+        return "(" + leave;
+    }
+    std::vector<int> up = bindings[Action::LETTER_UP].keys;
+    std::vector<int> down = bindings[Action::LETTER_DOWN].keys;
+    bool several = !first_only && (up.size() > 1 || down.size() > 1);
+    return "(" + said(up) + (several ? " / " : "/") + said(down) + " to choose, " +
+           said(bindings.Apart(Action::ACCEPT, Action::QUIT, false)) + " to play, " + leave;
+}
+
+std::string ListHelp(const Bindings& bindings, FONT* f, bool lines_to_choose) {
+    std::string help = HelpWith(bindings, lines_to_choose, false);
+    if (text_length(f, help.c_str()) > FRAME_W) {
+        help = HelpWith(bindings, lines_to_choose, true);
+    }
+    return help;
+}
 
 // Moving through the lines blips as the letters of the initials do.
 static const int BROWSE_PITCH = 800;

@@ -43,7 +43,7 @@ static const int FIRST_LINE_Y = 100;
 static const int LINE_STEP = 40;
 static const int LINES_SHOWN = 9;
 
-void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu) {
+void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu, const Bindings& bindings) {
     int black = makecol(0, 0, 0);
     int red = makecol(255, 0, 0);
     int x = FRAME_W / 2;
@@ -51,7 +51,7 @@ void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu) {
     textout_centre_ex(back, f, "Practice", x, 20, black, -1);
     if (menu.lines.empty()) {
         textout_centre_ex(back, f, "These levels are none at all", x, 250, black, -1);
-        textout_centre_ex(back, f, "(ESC for the title)", x, 500, black, -1);
+        textout_centre_ex(back, f, ListHelp(bindings, f, false).c_str(), x, 500, black, -1);
         return;
     }
     int count = static_cast<int>(menu.lines.size());
@@ -62,11 +62,13 @@ void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu) {
                           FIRST_LINE_Y + LINE_STEP * (i - first), i == menu.cursor ? red : black,
                           -1);
     }
-    textout_centre_ex(back, f, "(UP/DOWN to choose, ENTER to play, ESC for the title)", x, 500,
-                      black, -1);
+    textout_centre_ex(back, f, ListHelp(bindings, f, true).c_str(), x, 500, black, -1);
 }
 
 int ChoosePracticeLevel(PracticeMenu& menu, FONT* f, Input& input) {
     return ChooseInList({[&menu](int step) { menu.Move(step); }, [&menu] { return menu.Chosen(); }},
-                        [&menu, f](BITMAP* frame) { DrawPracticeMenu(frame, f, menu); }, input);
+                        [&menu, f, &input](BITMAP* frame) {
+                            DrawPracticeMenu(frame, f, menu, input.bindings);
+                        },
+                        input);
 }

@@ -38,8 +38,10 @@ class PracticeMenu {
 };
 
 // The screen: the heading, the lines (the one under the cursor in red) as
-// many as fit around the cursor, and how to use it.
-void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu);
+// many as fit around the cursor, and how to use it with the keys of
+// `bindings` (ListHelp).
+void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu,
+                      const Bindings& bindings = Bindings());
 
 // Shows the screen until Enter chooses a level (returned) or Esc or a close
 // request leaves it (-1). The key that leaves is latched, so the screen

@@ -49,7 +49,7 @@ static std::string Fitted(const std::string& text, FONT* f) {
     return cut + "...";
 }
 
-void DrawPackMenu(BITMAP* back, FONT* f, const PackMenu& menu) {
+void DrawPackMenu(BITMAP* back, FONT* f, const PackMenu& menu, const Bindings& bindings) {
     int black = makecol(0, 0, 0);
     int red = makecol(255, 0, 0);
     int x = FRAME_W / 2;
@@ -67,7 +67,7 @@ void DrawPackMenu(BITMAP* back, FONT* f, const PackMenu& menu) {
             textout_centre_ex(back, f, Fitted(line, f).c_str(), x, y, black, -1);
             y += 30;
         }
-        textout_centre_ex(back, f, "(ESC for the title)", x, HELP_Y, black, -1);
+        textout_centre_ex(back, f, ListHelp(bindings, f, false).c_str(), x, HELP_Y, black, -1);
         return;
     }
     int count = static_cast<int>(menu.packs.size());
@@ -83,11 +83,13 @@ void DrawPackMenu(BITMAP* back, FONT* f, const PackMenu& menu) {
     for (int i = 0; i < std::min(static_cast<int>(about.size()), DESCRIPTION_LINES); ++i) {
         textout_centre_ex(back, f, about[i].c_str(), x, DESCRIPTION_Y + 30 * i, black, -1);
     }
-    textout_centre_ex(back, f, "(UP/DOWN to choose, ENTER to play, ESC for the title)", x, HELP_Y,
-                      black, -1);
+    textout_centre_ex(back, f, ListHelp(bindings, f, true).c_str(), x, HELP_Y, black, -1);
 }
 
 int ChoosePack(PackMenu& menu, FONT* f, Input& input) {
     return ChooseInList({[&menu](int step) { menu.Move(step); }, [&menu] { return menu.Chosen(); }},
-                        [&menu, f](BITMAP* frame) { DrawPackMenu(frame, f, menu); }, input);
+                        [&menu, f, &input](BITMAP* frame) {
+                            DrawPackMenu(frame, f, menu, input.bindings);
+                        },
+                        input);
 }

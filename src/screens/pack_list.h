@@ -29,7 +29,8 @@ class PackMenu {
 
 // The heading, the packs as many as fit around the cursor (the one under it
 // in red), its description, and how to use the screen.
-void DrawPackMenu(BITMAP* back, FONT* f, const PackMenu& menu);
+void DrawPackMenu(BITMAP* back, FONT* f, const PackMenu& menu,
+                  const Bindings& bindings = Bindings());
 
 // Shows the screen until Enter chooses a pack (its index) or Esc or a close
 // request leaves it (-1). The key that leaves is latched.

@@ -37,14 +37,15 @@ bool Pause::HoldIfAsked() {
     return true;
 }
 
-std::string PausedHelp(const Bindings& bindings, FONT* font) {
+std::string PausedHelp(const Bindings& bindings, FONT* font, PausedQuit quit_does) {
     std::vector<int> pause = bindings[Action::PAUSE].keys;
     std::vector<int> quit = bindings[Action::QUIT].keys;
-    std::string help = KeysSaid(pause) + " to continue, " + KeysSaid(quit) + " to quit";
+    const char* quitting = quit_does == PausedQuit::TO_LIST ? " for the level list" : " to quit";
+    std::string help = KeysSaid(pause) + " to continue, " + KeysSaid(quit) + quitting;
     if (text_length(font, help.c_str()) > FRAME_W) {
         pause.resize(1);
         quit.resize(1);
-        help = KeysSaid(pause) + " to continue, " + KeysSaid(quit) + " to quit";
+        help = KeysSaid(pause) + " to continue, " + KeysSaid(quit) + quitting;
     }
     return help;
 }
@@ -56,10 +57,10 @@ void DimFrame(BITMAP* frame) {
     solid_mode();
 }
 
-void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings) {
+void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings, PausedQuit quit) {
     DimFrame(frame);
     int white = makecol(255, 255, 255);
     textout_centre_ex(frame, font, "Paused", FRAME_W / 2, FRAME_H / 2 - 40, white, -1);
-    textout_centre_ex(frame, font, PausedHelp(bindings, font).c_str(), FRAME_W / 2,
+    textout_centre_ex(frame, font, PausedHelp(bindings, font, quit).c_str(), FRAME_W / 2,
                       FRAME_H / 2 + 10, white, -1);
 }

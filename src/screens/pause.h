@@ -44,12 +44,17 @@ class Pause {
     bool Pressed();
 };
 
+// What the quit key does from a paused level: ends the game, or, in
+// practice, goes back to the list of levels.
+enum class PausedQuit { GAME, TO_LIST };
+
 // The paused frame's help: the keys of `bindings` that go on and that quit
-// ("P to continue, ESC to quit"); only the first of each when all of them
-// would not fit in `font`.
-std::string PausedHelp(const Bindings& bindings, FONT* font);
+// ("P to continue, ESC to quit"; "ESC for the level list" in practice); only
+// the first of each when all of them would not fit in `font`.
+std::string PausedHelp(const Bindings& bindings, FONT* font, PausedQuit quit = PausedQuit::GAME);
 // `frame` dimmed to half, for words drawn over it.
 void DimFrame(BITMAP* frame);
 
 // The paused frame: `frame` dimmed to half, with "Paused" and the help.
-void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings = Bindings());
+void DrawPaused(BITMAP* frame, FONT* font, const Bindings& bindings = Bindings(),
+                PausedQuit quit = PausedQuit::GAME);

@@ -58,6 +58,8 @@ class Picture {
     int leave_after_ms = -1;
     std::string caption;
     std::vector<Action> leaving;
+    // What the prompt says, once the picture has waited.
+    std::string prompt;
 
     enum Phase { COUNTING, WAITING };
     Phase phase = WAITING;
@@ -154,8 +156,7 @@ class Picture {
                                  shown);
             break;
         case PROMPT:
-            textout_centre_ex(frame, f, "Press Enter to Continue", FRAME_W / 2, FRAME_H - 50, color,
-                              -1);
+            textout_centre_ex(frame, f, prompt.c_str(), FRAME_W / 2, FRAME_H - 50, color, -1);
             break;
         }
     }
@@ -166,6 +167,7 @@ class Picture {
 // With `leave_after_ms` of 0 or more it leaves by itself, after its count,
 // that long after.
 Action ShowPicture(const std::shared_ptr<Picture>& shown, Input& input) {
+    shown->prompt = ContinuePrompt(input.bindings, shown->f);
     Screen screen;
     screen.enter = [shown] { shown->Enter(); };
     screen.update = [shown](Turn& turn) {
@@ -193,6 +195,23 @@ std::shared_ptr<Picture> PictureOf(BITMAP* picture, FONT* f, int color,
 }
 
 } // namespace
+
+std::string ContinuePrompt(const Bindings& bindings, FONT* f) {
+    // Quit is looked at first: what goes on is accept's keys that do not quit.
+    std::vector<int> keys = bindings.Apart(Action::ACCEPT, Action::QUIT, false);
+    if (keys.empty()) {
+        keys = bindings[Action::ACCEPT].keys;
+    }
+    if (keys == std::vector<int>{KEY_ENTER}) {
+        return "Press Enter to Continue";
+    }
+    std::string prompt = "Press " + KeysSaid(keys) + " to Continue";
+    if (keys.size() > 1 && text_length(f, prompt.c_str()) > FRAME_W) {
+        keys.resize(1);
+        prompt = "Press " + KeysSaid(keys) + " to Continue";
+    }
+    return prompt;
+}
 
 void WaitAWhile(int ms, Input& input) {
     RunScreens(Still(nullptr, ms), input);

@@ -36,6 +36,11 @@ long long CountedHalvesATick(int diff);
 // as accept does.
 Action Title(FONT* f, Input& input, int leave_after_ms = -1);
 
+// The prompt a picture shows once it has waited: "Press Enter to Continue"
+// with the game's own keys, or the keys in force that go on from it, only
+// the first when all of them would not fit in `f`.
+std::string ContinuePrompt(const Bindings& bindings, FONT* f);
+
 // Waits `ms` with the keys polled: quit (Escape) or a close request ends the
 // wait and asks the game to close.
 void WaitAWhile(int ms, Input& input);
