@@ -1,139 +1,36 @@
 // The level list and the maps it names: tiles, the level records, and what each
 // map's colours make of a level (start, targets and the floors under them).
 #include "check/checks.h"
+#include "check/level_rules.h"
 
 #include "levels/acts.h"
 
 #include "levels/levels.h"
 #include "packs/pack.h"
-#include "player/player.h"
 
-#include <set>
+#include <map>
 
 namespace {
 
 const char* const LIST_FILE = LEVEL_LIST;
 
-// What a level record needs to know of its map.
-class MapFacts {
-  public:
-    bool loaded = false;
-    int targets = 0;
-    // How far the floor the start drops onto runs behind the player's feet,
-    // in pixels; -1 when the start has no wall below it.
-    int ground_behind = -1;
-};
-
-bool WallBelow(BITMAP* map, int cx, int cy) {
-    const int black = makecol(0, 0, 0);
-    for (int y = cy + 1; y < map->h; ++y) {
-        if (getpixel(map, cx, y) == black) {
-            return true;
+// Tells each finding as one of `file` at `line` (0: the file alone).
+void Tell(const std::vector<Finding>& findings, const std::string& file, int line,
+          Report& report) {
+    for (const Finding& f : findings) {
+        if (f.error) {
+            report.Error(file, line, f.text);
+        } else {
+            report.Warning(file, line, f.text);
         }
     }
-    return false;
 }
 
-std::string Cell(int cx, int cy) {
-    return "cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
-}
-
-// The player stands on a line 100 pixels wide around its feet, which start at
-// the start cell's left edge; columns are found by truncating division, as the
-// game's wall test does, so x just left of 0 still tests column 0.
-bool FloorUnderStart(BITMAP* map, int cx, int cy, int tile_width) {
-    const int HALF_SPAN = 50;
-    if (tile_width <= 0) {
-        return WallBelow(map, cx, cy);
-    }
-    std::set<int> columns;
-    for (int x = cx * tile_width - HALF_SPAN; x < cx * tile_width + HALF_SPAN; ++x) {
-        columns.insert(x / tile_width);
-    }
-    for (int column : columns) {
-        if (WallBelow(map, column, cy)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The floor under the start cell reaches this far left of the player's feet,
-// which stand on the cell's left edge: a conservative bound, since the feet
-// line is 100 px wide. -1 when no wall is below the start.
-int GroundBehindStart(BITMAP* map, int cx, int cy, int tile_width) {
-    const int black = makecol(0, 0, 0);
-    for (int y = cy + 1; y < map->h; ++y) {
-        if (getpixel(map, cx, y) == black) {
-            int first = cx;
-            while (first > 0 && getpixel(map, first - 1, y) == black) {
-                --first;
-            }
-            return (cx - first) * tile_width;
-        }
-    }
-    return -1;
-}
-
-// Colours are compared as the game compares them: the map was converted to the
-// 16-bit format when it loaded, and makecol gives the same format.
 MapFacts CheckMap(const std::string& name, BITMAP* map, int tile_width, int tile_height,
                   Report& report) {
-    const int red = CellColour(START);
-    MapFacts facts;
-    facts.loaded = true;
-    // Counted the game's way first: a map it refuses is not looked into
-    // target by target, which could take hours.
-    long targets = Levels::CountTargets(map);
-    if (targets > MAX_TARGETS) {
-        report.Error(name, 0,
-                     "has " + std::to_string(targets) + " targets, more than the " +
-                         std::to_string(MAX_TARGETS) + " the game plays: it refuses the list");
-        facts.targets = static_cast<int>(targets);
-        return facts;
-    }
-    int starts = 0, start_x = 0, start_y = 0;
-    for (int cy = 0; cy < map->h; ++cy) {
-        for (int cx = 0; cx < map->w; ++cx) {
-            int pix = getpixel(map, cx, cy);
-            if (pix == red) {
-                if (starts++ == 0) {
-                    start_x = cx;
-                    start_y = cy;
-                }
-                continue;
-            }
-            for (CellKind target : TARGET_KINDS) {
-                const LegendEntry& kind = LEGEND[target];
-                if (pix != kind.Colour()) {
-                    continue;
-                }
-                ++facts.targets;
-                if (!WallBelow(map, cx, cy)) {
-                    report.Error(name, 0,
-                                 std::string(kind.name) + " at " + Cell(cx, cy) +
-                                     " has no wall below it in its column: it falls for ever");
-                }
-                break;
-            }
-        }
-    }
-    if (starts == 0) {
-        report.Error(name, 0, "has no start: no red (255, 0, 0) cell");
-        return facts;
-    }
-    if (starts > 1) {
-        report.Warning(name, 0,
-                       std::to_string(starts) + " red start cells, and only the first, at " +
-                           Cell(start_x, start_y) + ", counts");
-    }
-    if (!FloorUnderStart(map, start_x, start_y, tile_width)) {
-        report.Warning(name, 0,
-                       "the start at " + Cell(start_x, start_y) +
-                           " has no wall anywhere below it: the player falls into the abyss");
-    }
-    facts.ground_behind = GroundBehindStart(map, start_x, start_y, tile_width);
-    CheckTargetsInReach(name, map, tile_width, tile_height, report);
+    std::vector<Finding> findings;
+    MapFacts facts = MapFindings(map, tile_width, tile_height, TargetFigures::Load(), findings);
+    Tell(findings, name, 0, report);
     return facts;
 }
 
@@ -283,54 +180,24 @@ class ListChecker {
         if (read_kills == GOT) {
             Kills(level, name.text, kills, kills_line, facts);
         }
-        if (read_time == GOT && time <= 0) {
-            report.Error(LIST_FILE, time_line,
-                         level + ": time limit " + std::to_string(time) +
-                             " is not above 0 seconds: the time is up at once");
-        } else if (read_time == GOT) {
-            GroundBehind(level, name.text, time, time_line, facts);
+        if (read_time == GOT) {
+            Time(level, name.text, time, time_line, facts);
         }
         return !(read_time == MISSING && in.AtEnd());
     }
 
     void Kills(const std::string& level, const std::string& map, int kills, int line,
                const MapFacts& facts) {
-        if (kills <= 0) {
-            report.Warning(LIST_FILE, line,
-                           level + ": kill count " + std::to_string(kills) +
-                               " is met at once: the level is won as it starts");
-        } else if (facts.loaded && kills > facts.targets) {
-            report.Error(LIST_FILE, line,
-                         level + " needs " + std::to_string(kills) + " kills but map " +
-                             Quoted(map) + " has only " + std::to_string(facts.targets) +
-                             (facts.targets == 1 ? " target" : " targets") + ": it cannot be won");
-        }
+        std::vector<Finding> findings;
+        KillsFindings(level, map, kills, facts, findings);
+        Tell(findings, LIST_FILE, line, report);
     }
 
-    // Nothing slows the player but recoil, so a newcomer who stands and fires
-    // drifts back for the whole level: the start needs ground behind it for
-    // the fastest drift over the time limit and the second in which it runs
-    // out.
-    void GroundBehind(const std::string& level, const std::string& map, int time, int line,
-                      const MapFacts& facts) {
-        const int TICKS_PER_SECOND = 60;
-        const int push = static_cast<int>(-Player::LEFT_LIMIT);
-        // The game refuses tiles narrower than 2 pixels before it plays a map.
-        if (!facts.loaded || facts.ground_behind < 0 || tile_width < 2) {
-            return;
-        }
-        long needed = static_cast<long>(push) * TICKS_PER_SECOND * (time + 1);
-        if (needed <= facts.ground_behind) {
-            return;
-        }
-        long cells = (needed - facts.ground_behind + tile_width - 1) / tile_width;
-        report.Warning(LIST_FILE, line,
-                       level + ": firing from a standstill, recoil can push the player off the "
-                               "start's floor in map " +
-                           Quoted(map) + " within the " + std::to_string(time) +
-                           " s limit: it has " + std::to_string(facts.ground_behind) +
-                           " px of floor behind the start, " + std::to_string(needed) +
-                           " px are needed (" + std::to_string(cells) + " cells more)");
+    void Time(const std::string& level, const std::string& map, int time, int line,
+              const MapFacts& facts) {
+        std::vector<Finding> findings;
+        TimeFindings(level, map, time, tile_width, facts, findings);
+        Tell(findings, LIST_FILE, line, report);
     }
 
     // The levels the list holds, once its count is read.
