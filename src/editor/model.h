@@ -1,0 +1,167 @@
+// The level editor's model, with no screen: a pack's levels as cells, the
+// tools that change them, each level's size, kill count, time limit and name,
+// the pack's level list, undo and redo without limit, the mark for unsaved
+// work, saving all at once, and the checker's findings for the level being
+// edited, each with its cell.
+#pragma once
+
+#include "check/level_rules.h"
+#include "levels/legend.h"
+#include "packs/pack.h"
+
+#include <string>
+#include <vector>
+
+enum class Tool { WALL, ERASE, START, TROLL, CHILD, OLD_MAN };
+const Tool TOOLS[] = {Tool::WALL, Tool::ERASE, Tool::START, Tool::TROLL, Tool::CHILD, Tool::OLD_MAN};
+// What a tool paints.
+CellKind KindOfTool(Tool tool);
+// Its name, as the editor shows it.
+const char* ToolName(Tool tool);
+
+// One level as the editor holds it: its map's cells by the legend's kinds,
+// row by row, and its record in the list.
+class EditLevel {
+  public:
+    // The map's file in the pack: the level's name.
+    std::string map;
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> cells;
+    int kills = 1;
+    int time = 30;
+
+    CellKind At(int cx, int cy) const {
+        return static_cast<CellKind>(cells[static_cast<std::size_t>(cy) * w + cx]);
+    }
+    void Set(int cx, int cy, CellKind kind) {
+        cells[static_cast<std::size_t>(cy) * w + cx] = static_cast<unsigned char>(kind);
+    }
+    bool Inside(int cx, int cy) const { return cx >= 0 && cy >= 0 && cx < w && cy < h; }
+    // The first start cell in row order, as the game finds it; false when
+    // there is none.
+    bool Start(int& cx, int& cy) const;
+    int Targets() const;
+    bool operator==(const EditLevel& o) const {
+        return map == o.map && w == o.w && h == o.h && cells == o.cells && kills == o.kills &&
+               time == o.time;
+    }
+    bool operator!=(const EditLevel& o) const { return !(*this == o); }
+
+    // A new level: empty, a floor along its bottom row and the start above
+    // its left end, needing one kill.
+    static EditLevel Blank(const std::string& map, int w, int h);
+    // The map as an image in the legend's colours, in the colour depth
+    // `depth` (the game's, to judge it; 24 bits, to save it).
+    BITMAP* Image(int depth) const;
+};
+
+// The smallest and largest level the editor makes: the map's sides in cells.
+constexpr int MIN_LEVEL_SIDE = 1;
+// The default size of a new level, in cells.
+constexpr int NEW_LEVEL_W = 120;
+constexpr int NEW_LEVEL_H = 18;
+// The kill count's and the time limit's bounds in the editor.
+constexpr int MAX_EDIT_KILLS = 9999;
+constexpr int MAX_EDIT_TIME = 3600;
+
+class Editor {
+  public:
+    Pack pack;
+    // The tiles the pack's list names, left, middle and right.
+    std::string tiles[3];
+    // The middle tile's size: a cell's, in pixels.
+    int tile_w = 0;
+    int tile_h = 0;
+    std::vector<EditLevel> levels;
+    // The level being edited.
+    int current = 0;
+
+    // Opens the pack in `pack.folder` for editing: its list, its maps and
+    // its tiles' size. False, with what is wrong naming the file (and line),
+    // when it cannot be edited.
+    bool Open(const Pack& pack, std::string& why);
+    // A new pack in `folder` (which must not exist) with the data folder's
+    // tiles (the data folder is the working directory) and one blank level,
+    // saved at once.
+    bool Create(const std::string& folder, const Pack& info, std::string& why);
+
+    EditLevel& Level() { return levels[current]; }
+    const EditLevel& Level() const { return levels[current]; }
+
+    // The tools. Each change is one step to undo; a change that changes
+    // nothing is none. A stroke (from a button's press to its release) is one
+    // step however many cells it paints.
+    void BeginStroke();
+    void EndStroke();
+    // False when the cell is outside the level. The start is moved: a level
+    // has one.
+    bool Paint(int cx, int cy, Tool tool);
+    // Keeps the cells at the bottom left (where the floors usually are):
+    // rows come and go at the top, columns at the right. False when a side
+    // is out of bounds; a map too large for a pack is a finding, and is not
+    // saved.
+    bool Resize(int w, int h);
+    bool SetKills(int kills);
+    bool SetTime(int seconds);
+    // The map's new file name: a plain name ending in ".bmp", no other
+    // level's. Empty when renamed; else why not.
+    std::string Rename(const std::string& map);
+
+    // The pack's list: a new blank level after the current one, a copy of
+    // it, removing it (never the last one), moving it one place earlier or
+    // later. Each becomes the current level; false when it cannot be done.
+    void AddLevel();
+    void DuplicateLevel();
+    bool RemoveLevel();
+    bool MoveLevel(int by);
+    // Only chooses the level edited: not a change.
+    void Choose(int level);
+
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !undo.empty(); }
+    bool CanRedo() const { return !redo.empty(); }
+    // Changes that are not saved: the state differs from the last save's
+    // (undoing back to it clears the mark).
+    bool Dirty() const { return Top() != saved; }
+
+    // Every map and the list written, each replaced all at once, the list
+    // last; the proofs of levels that changed since they were proven are
+    // removed, as they prove them no longer. Clears the mark. Nothing is
+    // written while a map is too large for a pack.
+    bool Save(std::string& why);
+
+    // The checker's findings for the level being edited, with its map too
+    // large for a pack first; the data folder (for the figures) is the
+    // working directory.
+    std::vector<Finding> Findings() const;
+
+  private:
+    // One step: the levels (or the one level `index`) before and after it,
+    // and the level edited then.
+    struct Step {
+        long id;
+        bool whole_list;
+        int index;
+        std::vector<EditLevel> before, after;
+        int current_before, current_after;
+    };
+    std::vector<Step> undo, redo;
+    long next_id = 1;
+    long saved = 0;
+    bool stroke = false;
+    bool stroke_open = false; // the stroke has its step on the undo stack
+    // The levels as last saved: a level that differs from its own there has
+    // lost its proof.
+    std::vector<EditLevel> saved_levels;
+    // Read when first needed, from the data folder.
+    mutable TargetFigures figures;
+    mutable bool figures_loaded = false;
+
+    long Top() const { return undo.empty() ? 0 : undo.back().id; }
+    void LevelChange(const EditLevel& before);
+    void ListChange(const std::vector<EditLevel>& before, int current_before);
+    std::string FreeName(const std::string& stem) const;
+    bool Write(std::string& why);
+};
