@@ -161,6 +161,33 @@ TEST_F(PackFixture, FilesOutsideTheFolderOrUnboundedAreRefused) {
     }
 }
 
+TEST_F(PackFixture, APacksOwnFilesAreSavedWholeAndNeverThroughALinkOut) {
+    Pack pack = Loaded(folder);
+    std::string why;
+    ASSERT_TRUE(SavePackFile(pack, LEVEL_LIST, "left.bmp middle.bmp right.bmp 0\n", why)) << why;
+    EXPECT_EQ("left.bmp middle.bmp right.bmp 0\n", FileText(folder + "/" + LEVEL_LIST));
+    ASSERT_TRUE(SavePackFile(pack, "new.bmp", "BM", why)) << why;
+    std::string outside = data.Write("outside.bmp", "theirs");
+    ASSERT_EQ(0, symlink(outside.c_str(), (folder + "/linked.bmp").c_str()));
+    struct {
+        std::string name;
+        std::string bytes;
+        std::string why;
+    } refused[] = {
+        {"linked.bmp", "x", folder + "/linked.bmp: is a link that leads out of the pack's folder"},
+        {"../outside.bmp", "x",
+         folder + "/../outside.bmp: its name holds a '/': a pack names only files of its own "
+                  "folder"},
+        {"big.bmp", std::string(MAX_PACK_FILE_BYTES + 1, 'x'),
+         folder + "/big.bmp: 16777217 bytes, more than the 16777216 a pack's file may be"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(SavePackFile(pack, c.name, c.bytes, why)) << c.name;
+        EXPECT_EQ(c.why, why);
+    }
+    EXPECT_EQ("theirs", FileText(outside));
+}
+
 TEST(PackMaps, SizesAreBounded) {
     EXPECT_EQ("", PackMapProblem(4096, 256));
     EXPECT_EQ("is 4097 x 1 cells, more than 4096 on a side", PackMapProblem(4097, 1));

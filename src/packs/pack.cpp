@@ -313,6 +313,28 @@ bool SavePack(const Pack& pack, std::string& why) {
     return true;
 }
 
+bool SavePackFile(const Pack& pack, const std::string& name, const std::string& bytes,
+                  std::string& why) {
+    std::string problem = PackFileProblem(pack, name);
+    if (problem == "is missing" || problem.compare(0, 12, "is larger th") == 0) {
+        problem.clear();
+    }
+    if (!problem.empty()) {
+        why = pack.File(name) + ": " + problem;
+        return false;
+    }
+    if (static_cast<long>(bytes.size()) > MAX_PACK_FILE_BYTES) {
+        why = pack.File(name) + ": " + std::to_string(bytes.size()) + " bytes, more than the " +
+              std::to_string(MAX_PACK_FILE_BYTES) + " a pack's file may be";
+        return false;
+    }
+    if (!ReplaceFile(pack.File(name), bytes, why)) {
+        why = pack.File(name) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 std::string UserPackFolder(const char* xdg_data_home, const char* home) {
     std::string base = XdgFolder(xdg_data_home, home, "/.local/share");
     return base.empty() ? base : base + "/infamy/" + USER_PACKS_SUBFOLDER;

@@ -118,6 +118,11 @@ bool LoadPack(const std::string& folder, Pack& pack, std::ostream& complaints);
 bool CreatePack(const std::string& folder, const Pack& pack, std::string& why);
 // `pack`'s fields stored in its pack.txt, replaced all at once.
 bool SavePack(const Pack& pack, std::string& why);
+// One of the pack's own files (its level list, a map, a tile), `name` a plain
+// name, replaced all at once with `bytes`; a link out of the folder in its
+// place is refused, never followed. False, with `why`, when it cannot be.
+bool SavePackFile(const Pack& pack, const std::string& name, const std::string& bytes,
+                  std::string& why);
 
 // Where packs are found: the player's own folder,
 // $XDG_DATA_HOME/infamy/packs (by default under ~/.local/share), where
