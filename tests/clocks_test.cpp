@@ -3,6 +3,7 @@
 // up after its bound.
 #include "core/clocks.h"
 
+#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,4 +65,26 @@ TEST(Clocks, AThreadWithClocksOfItsOwnNeitherReadsNorMovesTheTimers) {
     EXPECT_EQ(0, logic_pending.load());
     EXPECT_EQ(501, after_anim) << "with its own clocks gone, the thread reads the timers' again";
     anim_time = 0;
+}
+
+// The speed assist slows both clocks by the same share: at 100 % their
+// periods are the library's own for 60 and 30 ticks a second, and at 50 %
+// each tick takes twice as long.
+TEST(Clocks, TheGamesSpeedStretchesBothClocksPeriods) {
+    struct {
+        int hz;
+        int percent;
+        long period;
+    } cases[] = {{60, 100, BPS_TO_TIMER(60)}, {30, 100, BPS_TO_TIMER(30)},
+                 {60, 50, TIMERS_PER_SECOND / 30}, {30, 50, TIMERS_PER_SECOND / 15},
+                 {60, 70, TIMERS_PER_SECOND / 42}, {30, 90, TIMERS_PER_SECOND / 27}};
+    for (auto c : cases) {
+        EXPECT_EQ(c.period, ClockPeriod(c.hz, c.percent)) << c.hz << " Hz at " << c.percent;
+    }
+    // The pace a setting gives stays within the speeds the game offers.
+    for (auto [asked, kept] : {std::pair{70, 70}, {40, SLOWEST_PACE}, {120, 100}, {100, 100}}) {
+        SetClockPace(asked);
+        EXPECT_EQ(kept, ClockPace()) << asked;
+    }
+    SetClockPace(100);
 }

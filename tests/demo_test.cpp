@@ -117,6 +117,42 @@ TEST(Demo, ReadsBackWhatWasWritten) {
     EXPECT_EQ(Text(back), text);
 }
 
+// The assists are a line of the header, written only when one is on: a demo
+// of the game as it plays without them reads and writes as ever.
+TEST(Demo, TheAssistsOfARunAreKeptInItsHeader) {
+    struct {
+        int speed;
+        int percent;
+        bool abyss;
+        const char* line; // "" for none
+    } cases[] = {{100, 100, false, ""},
+                 {100, 150, false, "assists speed 100 time 150 abyss no\n"},
+                 {50, 200, true, "assists speed 50 time 200 abyss yes\n"},
+                 {100, 100, true, "assists speed 100 time 100 abyss yes\n"},
+                 {70, 100, false, "assists speed 70 time 100 abyss no\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Demo demo = SampleDemo();
+        demo.speed_percent = c.speed;
+        demo.time_percent = c.percent;
+        demo.abyss_rescue = c.abyss;
+        std::string text = Text(demo);
+        EXPECT_EQ(0u, text.find(std::string("infamy-demo 1\nlevels 00c0ffee\nskipping yes\n") +
+                               c.line + "level 1"))
+            << text;
+        Demo back = FromText(text);
+        ASSERT_EQ("", back.error);
+        EXPECT_EQ(c.speed, back.speed_percent);
+        EXPECT_EQ(c.percent, back.time_percent);
+        EXPECT_EQ(c.abyss, back.abyss_rescue);
+        EXPECT_EQ(text, Text(back));
+        std::ostringstream written;
+        DemoWriter writer(written);
+        writer.Begin(demo.levels, demo.skipping, -1, c.speed, c.percent, c.abyss);
+        EXPECT_EQ(text.substr(0, text.find("level 1")), written.str());
+    }
+}
+
 TEST(Demo, SteadyPlayTakesALineForEveryChangeOfKeys) {
     Demo demo;
     demo.attempts = {AttemptOf(0, 1000, SteadySteps(6000, 1000, DEMO_RUN, true), DemoEnd::ABYSS)};
@@ -215,6 +251,18 @@ TEST(Demo, DamagedFilesAreRefusedWithTheirLine) {
         {head + std::string(300, '7'), "run.demo:4: the line is too long"},
         {head + "level 1 clock 0 phase 0\n" + std::string(1 << 20, '1'),
          "run.demo:5: the line is too long"},
+        {head + "assists speed 100 time 120 abyss no\n", "run.demo:4: expected \"assists speed"},
+        {head + "assists speed 75 time 150 abyss no\n", "run.demo:4: expected \"assists speed"},
+        {head + "assists speed 40 time 150 abyss no\n", "run.demo:4: expected \"assists speed"},
+        {head + "assists speed 100 time 150 abyss maybe\n",
+         "run.demo:4: expected \"assists speed"},
+        {head + "assists time 150 abyss no\n", "run.demo:4: expected \"assists speed"},
+        {head + "assists speed 100 time 150 abyss no\nassists speed 100 time 200 abyss no\n",
+         "run.demo:5: expected \"assists speed"},
+        {head + "level 1 clock 0 phase 0\nend won score 0\nassists speed 90 time 100 abyss no\n",
+         "run.demo:6: expected \"assists speed"},
+        {"infamy-demo 1\nassists speed 90 time 100 abyss no\n",
+         "run.demo:2: the levels and skipping"},
         {head + Repeated("level 1 clock 0 phase 0\nend won score 0\n", 65001),
          "run.demo:" + std::to_string(3 + 2 * 65000 + 1) + ": more attempts than any run takes"},
     };

@@ -10,7 +10,10 @@ namespace {
 
 // The first page's lines by what they hold.
 const int FULLSCREEN = 0, SCALE = 1, RETRACE = 2, EFFECTS = 3, MUSIC = 4, MUTE = 5, SOUND = 6,
-          TIMER = 7, GHOST = 8, QUICK_COUNT = 9, CONTROLS = 10, BACK = 11;
+          TIMER = 7, GHOST = 8, QUICK_COUNT = 9, CONTROLS = 10, ASSISTS = 11, BACK = 12;
+// The assists and comfort page's lines.
+const int SPEED = 0, TIME_LIMITS = 1, ABYSS_BACK = 2, BLOOD = 3, CONFIRM = 4, AFTER_RUN = 5,
+          HUD_SCALE = 6, ASSISTS_BACK = 7;
 // The controls page's lines after its actions.
 const int ALL_DEFAULTS = ACTION_COUNT, CONTROLS_BACK = ACTION_COUNT + 1;
 
@@ -63,17 +66,35 @@ TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
     EXPECT_EQ("Fullscreen;Window scale;Wait for the retrace;Effects volume;Music volume;Mute;Sound device;Run timer;"
               "Ghost in practice;Quick score count;",
               all_changed);
+    OptionsMenu assists{Settings(), Settings()};
+    assists.page = OptionsMenu::ASSISTS;
+    std::vector<MenuLine> assist_lines = assists.Lines();
+    ASSERT_EQ(ASSISTS_BACK + 1, static_cast<int>(assist_lines.size()));
+    std::string all_assists;
+    for (int line = 0; line < ASSISTS_BACK; ++line) {
+        OptionsMenu changed = assists;
+        changed.cursor = line;
+        changed.Press(MenuKey::CHOOSE);
+        EXPECT_NE(SettingsText("", Settings()), SettingsText("", changed.stored))
+            << assist_lines[line].label;
+        all_assists += assist_lines[line].label + ";";
+    }
+    EXPECT_EQ("Game speed;Time limits;Abyss takes you back;Blood;Esc asks first;After a run;"
+              "Head-up display;",
+              all_assists);
     for (const std::string& name : FileNames()) {
         bool on_a_line = Bindings::Handles(name);
-        for (const MenuValue& v : MenuValues()) {
-            Settings s;
-            v.put(s, v.get(s) == v.low ? v.high : v.low);
-            std::string written, plain;
-            SettingValue(s, name, written);
-            SettingValue(Settings(), name, plain);
-            if (written != plain) {
-                on_a_line = true;
-                EXPECT_EQ(name, v.setting) << v.label << " is stored under another name";
+        for (const std::vector<MenuValue>* page : {&MenuValues(), &AssistValues()}) {
+            for (const MenuValue& v : *page) {
+                Settings s;
+                v.put(s, v.get(s) == v.low ? v.high : v.low);
+                std::string written, plain;
+                SettingValue(s, name, written);
+                SettingValue(Settings(), name, plain);
+                if (written != plain) {
+                    on_a_line = true;
+                    EXPECT_EQ(name, v.setting) << v.label << " is stored under another name";
+                }
             }
         }
         EXPECT_TRUE(on_a_line) << name << " is changed by no line of the screen";
@@ -95,21 +116,37 @@ TEST(OptionsMenu, MovesRoundThePagesAndGoesBackALevel) {
          OptionsMenu::MAIN,
          FULLSCREEN},
         {"Controls opens its page",
-         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE},
+         {MenuKey::UP, MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE},
          OptionsMenu::CONTROLS,
          0},
         {"its page wraps too",
-         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP},
+         {MenuKey::UP, MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP},
          OptionsMenu::CONTROLS,
          CONTROLS_BACK},
         {"Esc on it comes back to Controls",
-         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::DOWN, MenuKey::BACK},
+         {MenuKey::UP, MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::DOWN, MenuKey::BACK},
          OptionsMenu::MAIN,
          CONTROLS},
         {"and so does its Back line",
-         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP, MenuKey::CHOOSE},
+         {MenuKey::UP, MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP, MenuKey::CHOOSE},
          OptionsMenu::MAIN,
          CONTROLS},
+        {"Assists and comfort opens its page",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE},
+         OptionsMenu::ASSISTS,
+         SPEED},
+        {"its page wraps to its Back",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP},
+         OptionsMenu::ASSISTS,
+         ASSISTS_BACK},
+        {"Esc on it comes back to its line",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::DOWN, MenuKey::BACK},
+         OptionsMenu::MAIN,
+         ASSISTS},
+        {"and so does its Back line",
+         {MenuKey::UP, MenuKey::UP, MenuKey::CHOOSE, MenuKey::UP, MenuKey::CHOOSE},
+         OptionsMenu::MAIN,
+         ASSISTS},
         {"Left and Right do not move",
          {MenuKey::DOWN, MenuKey::LEFT, MenuKey::RIGHT},
          OptionsMenu::MAIN,
@@ -188,6 +225,73 @@ TEST(OptionsMenu, ChangesAValueInForceAndInTheFile) {
         }
         EXPECT_EQ(OptionsMenu::MAIN, menu.page);
     }
+}
+
+TEST(OptionsMenu, ChangesAnAssistOrAComfortSettingInForceAndInTheFile) {
+    struct {
+        const char* what;
+        int line;
+        int before;
+        MenuKey key;
+        int after;
+        MenuChange change;
+        // The file's line for the value after ("" for the default, which it leaves out).
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"speed down a step", SPEED, 100, MenuKey::LEFT, 90, MenuChange::SPEED,
+         "assist.speed = 90", "90 %"},
+        {"no slower than half", SPEED, 50, MenuKey::LEFT, 50, MenuChange::NONE, "assist.speed = 50",
+         "50 %"},
+        {"no faster than the game", SPEED, 100, MenuKey::RIGHT, 100, MenuChange::NONE, "",
+         "100 %"},
+        {"Enter wraps the speed round", SPEED, 100, MenuKey::CHOOSE, 50, MenuChange::SPEED,
+         "assist.speed = 50", "50 %"},
+        {"time half as long again", TIME_LIMITS, 100, MenuKey::RIGHT, 150, MenuChange::PLAY,
+         "assist.time = 1.5", "x1.5"},
+        {"time twice", TIME_LIMITS, 150, MenuKey::RIGHT, 200, MenuChange::PLAY, "assist.time = 2",
+         "x2"},
+        {"time back to the game's", TIME_LIMITS, 150, MenuKey::LEFT, 100, MenuChange::PLAY, "",
+         "x1"},
+        {"abyss assist on", ABYSS_BACK, 0, MenuKey::CHOOSE, 1, MenuChange::PLAY, "assist.abyss = on",
+         "on"},
+        {"blood low", BLOOD, 0, MenuKey::RIGHT, 1, MenuChange::PLAY, "blood = low", "low"},
+        {"blood off", BLOOD, 1, MenuKey::RIGHT, 2, MenuChange::PLAY, "blood = off", "off"},
+        {"Esc asks", CONFIRM, 0, MenuKey::CHOOSE, 1, MenuChange::PLAY, "confirm_quit = on", "on"},
+        {"back to the title", AFTER_RUN, 0, MenuKey::RIGHT, 1, MenuChange::PLAY,
+         "back_to_title = on", "the title"},
+        {"the display twice its size", HUD_SCALE, 1, MenuKey::RIGHT, 2, MenuChange::PLAY,
+         "hud_scale = 2", "x2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MenuValue& v = AssistValues()[c.line];
+        Settings s;
+        v.put(s, c.before);
+        OptionsMenu menu(s, s);
+        menu.page = OptionsMenu::ASSISTS;
+        menu.cursor = c.line;
+        EXPECT_EQ(c.change, menu.Press(c.key));
+        EXPECT_EQ(c.after, v.get(menu.in_force));
+        EXPECT_EQ(c.after, v.get(menu.stored));
+        EXPECT_EQ(c.shown, menu.Lines()[c.line].value);
+        std::string text = SettingsText("", menu.stored);
+        if (*c.stored != '\0') {
+            EXPECT_NE(std::string::npos, text.find(std::string(c.stored) + "\n")) << text;
+        } else {
+            EXPECT_EQ(std::string::npos, text.find(std::string(c.what).substr(0, 4))) << text;
+        }
+        EXPECT_EQ(FromFile(text).Assisted(), menu.stored.Assisted());
+        EXPECT_EQ(OptionsMenu::ASSISTS, menu.page);
+    }
+    // The assists say where their runs go.
+    OptionsMenu menu{Settings(), Settings()};
+    menu.page = OptionsMenu::ASSISTS;
+    menu.cursor = ABYSS_BACK;
+    menu.Press(MenuKey::CHOOSE);
+    EXPECT_NE(std::string::npos, menu.message.find("assisted table")) << menu.message;
+    menu.Press(MenuKey::CHOOSE);
+    EXPECT_NE(std::string::npos, menu.message.find("Hall of Infamy")) << menu.message;
 }
 
 TEST(OptionsMenu, TheFullscreenAndMuteKeysFlipTheirValuesWhereverTheCursorIs) {

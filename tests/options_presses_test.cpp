@@ -11,7 +11,7 @@ namespace {
 // The first page's lines that the cases use.
 const int FULLSCREEN = 0, MUSIC = 4, MUTE = 5;
 const int CONTROLS = static_cast<int>(MenuValues().size());
-const int BACK = CONTROLS + 1;
+const int BACK = CONTROLS + 2;
 
 // Every key let go and the pad unplugged, before and after each test.
 class OptionsPresses : public ::testing::Test {

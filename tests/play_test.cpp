@@ -802,3 +802,172 @@ TEST_F(PlayFixture, ThePractisedLevelsHeadUpDisplaySaysPractice) {
     run.practising = true;
     EXPECT_EQ("Level 1/2  Practice", run.HudLines(loaded.font)[1].text);
 }
+
+namespace {
+
+// A floor of four cells under the start, with nothing below it.
+const std::vector<std::string> FLOOR_OVER_ABYSS = {
+    "..S...........",
+    "####..........",
+    "..............",
+    "..............",
+};
+
+} // namespace
+
+TEST_F(PlayFixture, TheTimeAssistLengthensEveryLevelsLimit) {
+    WorkIn in(dir.path);
+    struct {
+        int limit;
+        int percent;
+        int seconds;
+    } cases[] = {{10, 100, 10}, {10, 150, 15}, {10, 200, 20}, {45, 150, 67},
+                 {1, 150, 1},   {0, 200, 0},   {INT_MAX, 200, INT_MAX}};
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit) + " at " + std::to_string(c.percent) + "%");
+        WriteLevels({TWO_OLD_MEN}, 5, c.limit);
+        anim_time = 0;
+        ::Run run;
+        run.assists.time_percent = c.percent;
+        run.StartAttempt();
+        EXPECT_EQ(c.seconds, run.TimeLimit());
+        EXPECT_EQ(c.seconds, run.RemainingTime());
+        if (c.seconds < 1000) {
+            // The time runs out when the clock would show -1, as ever.
+            anim_time = 30 * c.seconds + 29;
+            EXPECT_EQ(NOT_YET, run.EndTest());
+            anim_time = 30 * (c.seconds + 1);
+            EXPECT_EQ(TIME_UP, run.EndTest());
+        }
+    }
+}
+
+TEST_F(PlayFixture, TheAbyssAssistTakesThePlayerBackToItsLastFloorForThreeSeconds) {
+    WorkIn in(dir.path);
+    WriteLevels({FLOOR_OVER_ABYSS}, 1, 20);
+    for (bool assisted : {false, true}) {
+        SCOPED_TRACE(assisted ? "assisted" : "the game's own rules");
+        anim_time = 0;
+        ::Run run;
+        run.assists.abyss_rescue = assisted;
+        run.StartAttempt();
+        key[KEY_RIGHT] = 1;
+        Vec2f floor;
+        int ticks = 0;
+        while (run.rescues == 0 && run.EndTest() == NOT_YET && ticks < 2000) {
+            if (run.me.jumpable) {
+                floor = run.me.pos;
+            }
+            game_clock.Steps(run, 1);
+            ++ticks;
+        }
+        key[KEY_RIGHT] = 0;
+        if (!assisted) {
+            EXPECT_EQ(ABYSS, run.EndTest());
+            EXPECT_EQ(0, run.seconds_lost);
+            continue;
+        }
+        ASSERT_EQ(1, run.rescues) << "after " << ticks << " ticks";
+        EXPECT_EQ(NOT_YET, run.EndTest());
+        EXPECT_EQ(floor.mx, run.me.pos.mx);
+        EXPECT_EQ(floor.my, run.me.pos.my);
+        EXPECT_EQ(0, run.me.vel.mx);
+        EXPECT_EQ(0, run.me.vel.my);
+        EXPECT_EQ(ABYSS_RESCUE_SECONDS, run.seconds_lost);
+        EXPECT_EQ(20 - (anim_time / 30) - ABYSS_RESCUE_SECONDS, run.RemainingTime());
+        // It stands there again: nothing more is taken while it does.
+        game_clock.Steps(run, 30);
+        EXPECT_EQ(1, run.rescues);
+        EXPECT_TRUE(run.me.jumpable);
+        // A new attempt has its whole time and no fall behind it.
+        run.StartAttempt();
+        EXPECT_EQ(0, run.seconds_lost);
+        EXPECT_EQ(0, run.rescues);
+        EXPECT_EQ(20, run.RemainingTime());
+    }
+}
+
+TEST_F(PlayFixture, WithTheAbyssAssistALevelWithNoFloorEndsOnlyByTheTime) {
+    WorkIn in(dir.path);
+    WriteLevels({NO_FLOOR}, 1, 10);
+    anim_time = 0;
+    ::Run run;
+    run.assists.abyss_rescue = true;
+    run.StartAttempt();
+    Vec2f start = run.me.pos;
+    int ticks = 0;
+    while (run.EndTest() == NOT_YET && ticks < 100000) {
+        game_clock.Steps(run, 1);
+        ++ticks;
+    }
+    EXPECT_EQ(TIME_UP, run.EndTest());
+    EXPECT_GE(run.rescues, 2);
+    EXPECT_EQ(ABYSS_RESCUE_SECONDS * run.rescues, run.seconds_lost);
+    EXPECT_LE(run.me.pos.my, start.my + run.assets->levels.Height(0) + 50);
+}
+
+// Played live with both rule assists, recorded and played back from its
+// demo: the demo keeps the assists, so the playback takes the player back
+// where the run did and ends as it did; the demo made to forget them plays
+// otherwise. The game's speed plays no part in it.
+TEST_F(PlayFixture, ARunWithAssistsPlaysBackAsRecordedAtAnySpeed) {
+    WorkIn in(dir.path);
+    WriteLevels({FLOOR_OVER_ABYSS, TWO_OLD_MEN}, 2, 8);
+    anim_time = 40;
+    ::Run live;
+    live.assists.time_percent = 150;
+    live.assists.abyss_rescue = true;
+    std::ostringstream text;
+    DemoRecorder recorder(text);
+    recorder.Begin(live);
+    PlayListeners listeners;
+    listeners.Add(recorder.Listener());
+    int rescues = 0;
+    PlayListener counting;
+    counting.step_done = [&rescues](const ::Run& run) { rescues = std::max(rescues, run.rescues); };
+    listeners.Add(counting);
+    Input input;
+    int attempts = 0;
+    PassSource source = game_clock.Source(
+        [&] {
+            key[KEY_RIGHT] = live.level == 0;
+            key[KEY_SPACE] = live.level == 1;
+            return input.Sample();
+        },
+        [&] { return attempts == 3; });
+    source.show_ending = [&](const Settled&) { ++attempts; };
+    live.PlayLevels(nullptr, font, source, listeners);
+    recorder.Finish(live.score, "", 0);
+    key[KEY_RIGHT] = key[KEY_SPACE] = 0;
+    EXPECT_GE(rescues, 1);
+    ASSERT_NE(std::string::npos, text.str().find("\nassists speed 100 time 150 abyss yes\n"))
+        << text.str();
+
+    for (int pace : {100, 50}) {
+        SCOPED_TRACE(std::to_string(pace) + "%");
+        SetClockPace(pace);
+        std::istringstream in_demo(text.str());
+        Demo demo = Demo::Read(in_demo, "assisted.demo");
+        ASSERT_EQ("", demo.error);
+        ::Run played;
+        DemoPlayer player(demo);
+        player.SetUp(played);
+        EXPECT_EQ(live.assists, played.assists);
+        bool won = played.PlayLevels(nullptr, font, DemoSource(player));
+        EXPECT_EQ(DemoPlayed::AS_RECORDED, player.Outcome(played, won)) << player.mismatch;
+        EXPECT_EQ(live.score, played.score);
+    }
+    SetClockPace(100);
+
+    std::string forgot = text.str();
+    forgot.erase(forgot.find("assists speed"),
+                 std::string("assists speed 100 time 150 abyss yes\n").size());
+    std::istringstream in_forgot(forgot);
+    Demo demo = Demo::Read(in_forgot, "forgot.demo");
+    ASSERT_EQ("", demo.error);
+    ::Run played;
+    DemoPlayer player(demo);
+    player.SetUp(played);
+    bool won = played.PlayLevels(nullptr, font, DemoSource(player));
+    EXPECT_EQ(DemoPlayed::OTHERWISE, player.Outcome(played, won));
+}

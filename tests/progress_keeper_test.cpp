@@ -20,7 +20,7 @@ class KeeperOnShippedLevels : public ShippedDataTest {
 // One attempt of the replayer's level from its start, as the game plays it
 // with the keeper listening; the run is left as the attempt settled it.
 bool PlayKept(Replayer& replayer, ProgressKeeper& keeper, const Moves& moves, bool reaching,
-              bool skip = false) {
+              bool skip = false, bool assisted = false) {
     int level = replayer.run->level;
     replayer.Restart();
     replayer.run->level = level;
@@ -35,7 +35,7 @@ bool PlayKept(Replayer& replayer, ProgressKeeper& keeper, const Moves& moves, bo
     EXPECT_EQ(skip, skipped);
     Settled settled = replayer.run->Settle(o.ending == NOT_YET ? TIME_UP : o.ending);
     replayer.run->level = level;
-    return keeper.AttemptEnded(settled, skipped);
+    return keeper.AttemptEnded(settled, skipped, assisted);
 }
 
 } // namespace
@@ -63,19 +63,21 @@ TEST_F(KeeperOnShippedLevels, KeepsTheLevelsReachedAndTheBetterBests) {
         const Moves& moves;
         bool reaching;
         bool skip;
+        bool assisted;
         bool new_best;
     } attempts[] = {
-        {"a loss at the first level stores nothing", lost, true, false, false},
-        {"a late win is the first best", late, false, false, true},
-        {"a skipped win is no best", script, false, true, false},
-        {"a sooner win is a better best", script, false, false, true},
-        {"as good is no better", script, true, false, false},
-        {"a late win is worse", late, false, false, false},
+        {"a loss at the first level stores nothing", lost, true, false, false, false},
+        {"a late win is the first best", late, false, false, false, true},
+        {"a skipped win is no best", script, false, true, false, false},
+        {"an assisted win is no best", script, false, false, true, false},
+        {"a sooner win is a better best", script, false, false, false, true},
+        {"as good is no better", script, true, false, false, false},
+        {"a late win is worse", late, false, false, false, false},
     };
     int best_seconds = -1;
     for (const auto& a : attempts) {
         SCOPED_TRACE(a.what);
-        bool new_best = PlayKept(replayer, keeper, a.moves, a.reaching, a.skip);
+        bool new_best = PlayKept(replayer, keeper, a.moves, a.reaching, a.skip, a.assisted);
         EXPECT_EQ(a.new_best, new_best);
         ProgressRead stored = LoadProgress(path);
         ASSERT_EQ("", stored.error);

@@ -558,3 +558,55 @@ TEST(SettingsFile, AReadOnlyFileIsNotReplaced) {
     ASSERT_EQ(0, stat(path.c_str(), &st));
     EXPECT_EQ(0444u, st.st_mode & 07777u);
 }
+
+// The assists and comfort lines: what each reads, what it refuses, and that
+// a fresh file names only those changed from the game as it plays without.
+TEST(SettingsFile, AssistAndComfortLinesReadTheirValuesAndAreWrittenOnlyWhenChanged) {
+    struct {
+        const char* text;
+        // What the settings then say, as "speed time abyss blood confirm title hud".
+        const char* read;
+        const char* complaints;
+        // The fresh file's lines after its heading.
+        const char* written;
+    } cases[] = {
+        {"", "100 100 0 0 0 0 1", "", ""},
+        {"assist.speed = 70\n", "70 100 0 0 0 0 1", "", "assist.speed = 70\n"},
+        {"assist.speed = 50\nassist.speed = 100\n", "100 100 0 0 0 0 1", "", ""},
+        {"assist.speed = 75\n", "100 100 0 0 0 0 1",
+         "infamy: F:1: bad value '75' for assist.speed (expected 50, 60, 70, 80, 90 or 100)\n", ""},
+        {"assist.speed = 40\n", "100 100 0 0 0 0 1",
+         "infamy: F:1: bad value '40' for assist.speed (expected 50, 60, 70, 80, 90 or 100)\n", ""},
+        {"assist.speed = 110\n", "100 100 0 0 0 0 1",
+         "infamy: F:1: bad value '110' for assist.speed (expected 50, 60, 70, 80, 90 or 100)\n", ""},
+        {"assist.time = 1.5\n", "100 150 0 0 0 0 1", "", "assist.time = 1.5\n"},
+        {"assist.time = 2\n", "100 200 0 0 0 0 1", "", "assist.time = 2\n"},
+        {"assist.time = 1\n", "100 100 0 0 0 0 1", "", ""},
+        {"assist.time = 3\n", "100 100 0 0 0 0 1",
+         "infamy: F:1: bad value '3' for assist.time (expected 1, 1.5 or 2)\n", ""},
+        {"assist.abyss = on\n", "100 100 1 0 0 0 1", "", "assist.abyss = on\n"},
+        {"blood = low\n", "100 100 0 1 0 0 1", "", "blood = low\n"},
+        {"blood = off\n", "100 100 0 2 0 0 1", "", "blood = off\n"},
+        {"blood = full\n", "100 100 0 0 0 0 1", "", ""},
+        {"blood = none\n", "100 100 0 0 0 0 1",
+         "infamy: F:1: bad value 'none' for blood (expected full, low or off)\n", ""},
+        {"confirm_quit = yes\n", "100 100 0 0 1 0 1", "", "confirm_quit = on\n"},
+        {"back_to_title = on\n", "100 100 0 0 0 1 1", "", "back_to_title = on\n"},
+        {"hud_scale = 2\n", "100 100 0 0 0 0 2", "", "hud_scale = 2\n"},
+        {"hud_scale = 3\n", "100 100 0 0 0 0 1",
+         "infamy: F:1: bad value '3' for hud_scale (expected 1 or 2)\n", ""},
+    };
+    const std::string heading = SettingsText("", Settings());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsRead read = ReadText(c.text);
+        const Settings& s = read.settings;
+        std::ostringstream got;
+        got << s.assist_speed << " " << s.assist_time << " " << s.assist_abyss << " " << s.blood
+            << " " << s.confirm_quit << " " << s.back_to_title << " " << s.hud_scale;
+        EXPECT_EQ(c.read, got.str());
+        EXPECT_EQ(c.complaints, read.complaints);
+        EXPECT_EQ(heading + c.written, SettingsText("", s));
+        EXPECT_EQ(s.assist_speed != 100 || s.assist_time != 100 || s.assist_abyss, s.Assisted());
+    }
+}

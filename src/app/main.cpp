@@ -1,6 +1,7 @@
 // The game's entry point: start-up, the choice of a mode, and the mode.
 #include "app/modes.h"
 #include "check/checks.h"
+#include "core/clocks.h"
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/fatal.h"
@@ -292,6 +293,7 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
         KeepChoice(
             options, SettingsPath(), "muted", [muted](Settings& s) { s.muted = muted; }, std::cerr);
     });
+    SetClockPace(options.settings.assist_speed);
     InstallClocks();
     window.buffer = create_bitmap(FRAME_W, FRAME_H);
     if (window.buffer == nullptr) {
@@ -301,6 +303,7 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     window.input = &input;
     window.timer = options.settings.timer;
     window.ghost = options.settings.ghost;
+    window.settings = &options.settings;
     window.ghost_toggled = [&options](bool shown) {
         // Kept for the next run, over the file's own choices, as M is.
         KeepChoice(
@@ -421,6 +424,15 @@ int main(int argc, char** argv) {
     if (!ShowTitle(options, places, window)) {
         return 0;
     }
-    return PlayLive(window, recording ? &record_file : nullptr);
+    int status = PlayLive(window, recording ? &record_file : nullptr);
+    // A recording is of one run: the title comes again only for play.
+    while (!recording && options.settings.back_to_title && !close_requested) {
+        PlayMusic(Music::TITLE);
+        if (!ShowTitle(options, places, window)) {
+            break;
+        }
+        status = PlayLive(window, nullptr);
+    }
+    return status;
 }
 END_OF_MAIN()

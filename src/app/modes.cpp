@@ -12,6 +12,7 @@
 #include "paths/paths.h"
 #include "present/present.h"
 #include "screens/closing.h"
+#include "screens/confirm.h"
 #include "screens/notice.h"
 #include "screens/pause.h"
 #include "screens/splash.h"
@@ -36,10 +37,14 @@ const int NOTICE_MS = 4000;
 class WindowKeys {
   public:
     Input& input;
+    FONT* font;
     Actions last;
     Pause pause;
+    // Esc asks before it ends the run; `confirmed` once it was answered so.
+    bool confirm = false;
+    bool confirmed = false;
 
-    WindowKeys(Input& input, FONT* font, PausedQuit quit = PausedQuit::GAME) : input(input) {
+    WindowKeys(Input& input, FONT* font, PausedQuit quit = PausedQuit::GAME) : input(input), font(font) {
         // P and the window's focus pause a level; the paused frame is the
         // last one shown, dimmed, a screen of the screen loop, which looks
         // at the keys for it.
@@ -68,6 +73,31 @@ class WindowKeys {
     }
     // Escape (quit) at the last sample, or a close request.
     bool Quit() const { return last.Held(Action::QUIT) || close_requested; }
+    // Quit, asked first when `confirm` says so: a run goes on unless the
+    // player says it ends.
+    bool Leave() {
+        if (close_requested) {
+            return true;
+        }
+        if (!last.Held(Action::QUIT)) {
+            return false;
+        }
+        if (confirm && !confirmed) {
+            confirmed = AskToEndRun(font, input);
+            if (!confirmed) {
+                last = Actions();
+            }
+        }
+        return confirmed || !confirm || close_requested;
+    }
+    // After a picture left by quit: true when the run ends there.
+    bool LeaveAtPicture() {
+        if (!confirm || close_requested) {
+            return true;
+        }
+        confirmed = AskToEndRun(font, input);
+        return confirmed || close_requested;
+    }
 };
 
 // The window's part of a mode, the same for play and playback: the frame
@@ -96,6 +126,34 @@ PlayListeners WindowListeners(long& run_ticks) {
     timer.step_done = [&run_ticks](const Run&) { ++run_ticks; };
     listeners.Add(timer);
     return listeners;
+}
+
+// The assists the settings choose.
+Assists AssistsOf(const Settings& s) {
+    Assists assists;
+    assists.speed_percent = s.assist_speed;
+    assists.time_percent = s.assist_time;
+    assists.abyss_rescue = s.assist_abyss;
+    return assists;
+}
+
+// The comfort the settings choose, which changes how play is shown, never
+// what happens: a playback takes it too.
+void TakeComfort(Run& run, const Window& window) {
+    if (window.settings == nullptr) {
+        return;
+    }
+    run.blood_shown = static_cast<BloodShown>(window.settings->blood);
+    run.hud_scale = window.settings->hud_scale;
+}
+
+// A run played live: the comfort, and the assists in force (the game's
+// speed is the clocks' already).
+void TakeChoices(Run& run, const Window& window) {
+    TakeComfort(run, window);
+    if (window.settings != nullptr) {
+        run.assists = AssistsOf(*window.settings);
+    }
 }
 
 std::string TimerCaption(const Window& window, long run_ticks) {
@@ -159,10 +217,11 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
     // from the attempt's own start.
     source.before_attempt = [&keys](Run&) {
         window_focus_lost = false;
+        keys.confirmed = false;
         keys.Sample();
     };
     source.controls = [&keys] { return keys.Sample(); };
-    source.leave = [&keys, &quit_at_picture] { return quit_at_picture || keys.Quit(); };
+    source.leave = [&keys, &quit_at_picture] { return quit_at_picture || keys.Leave(); };
     // A machine (or a level) too slow for 60 steps a second slows the game
     // down instead of freezing it in an ever longer catch-up.
     source.most_steps = MOST_STEPS_PER_FRAME;
@@ -174,15 +233,18 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
 
 int PlayLive(const Window& window, DemoFile* record) {
     WindowKeys keys(*window.input, window.font);
+    keys.confirm = window.settings != nullptr && window.settings->confirm_quit;
     bool quit_at_picture = false;
     PassSource source = LiveSource(keys, quit_at_picture);
     source.show_ending = [&](const Settled& settled) {
-        quit_at_picture = ShowEnding(settled, window.font, *window.input);
+        quit_at_picture =
+            ShowEnding(settled, window.font, *window.input) && keys.LeaveAtPicture();
     };
 
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
+    TakeChoices(run, window);
     std::ostringstream no_demo;
     DemoRecorder recorder(record != nullptr ? static_cast<std::ostream&>(record->out) : no_demo);
     if (record != nullptr) {
@@ -201,7 +263,8 @@ int PlayLive(const Window& window, DemoFile* record) {
     std::string initials;
     if (won) {
         PlayMusic(Music::CLOSING);
-        initials = GameWon(run.score, window.font, *window.input, TimerCaption(window, run_ticks));
+        initials = GameWon(run.score, window.font, *window.input, TimerCaption(window, run_ticks),
+                           run.assists.Any());
     }
     if (record != nullptr) {
         recorder.Finish(run.score, initials, run_ticks);
@@ -220,13 +283,14 @@ void Practise(const Window& window) {
     source.show_ending = [&](const Settled& settled) {
         Settled shown = settled;
         shown.last = false;
-        quit_at_picture = ShowEnding(shown, window.font, *window.input);
+        quit_at_picture = ShowEnding(shown, window.font, *window.input) && keys.LeaveAtPicture();
     };
 
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
     run.practising = true;
+    TakeChoices(run, window);
     // Practice reaches no level; a win that beats the best is the new best.
     ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list),
                           run.assets->levels);
@@ -309,6 +373,7 @@ int PlayBack(const Window& window, const Demo& demo) {
 
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(run_ticks);
+    TakeComfort(run, window);
     player.SetUp(run);
     if (close_requested) {
         return ReportStopped(player, run);
@@ -321,7 +386,7 @@ int PlayBack(const Window& window, const Demo& demo) {
     if (won) {
         PlayMusic(Music::CLOSING);
         ReplayGameWon(run.score, window.font, *window.input, demo.initials,
-                      TimerCaption(window, run_ticks));
+                      TimerCaption(window, run_ticks), run.assists.Any());
         if (close_requested) {
             return ReportStopped(player, run);
         }

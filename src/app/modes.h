@@ -7,6 +7,7 @@
 #include "demo/demo.h"
 #include "demo/demo_file.h"
 #include "input/input.h"
+#include "settings/settings.h"
 
 #include <allegro.h>
 
@@ -26,6 +27,9 @@ class Window {
     std::function<void(bool shown)> ghost_toggled;
     // The level list the modes play: the data folder's, or a pack's.
     std::string level_list = LEVEL_LIST;
+    // The settings in force, as the options screen leaves them: each run
+    // takes its assists and comfort from them as it starts.
+    const Settings* settings = nullptr;
 };
 
 // How a playback ends the program: as recorded, otherwise, cut short,

@@ -62,6 +62,9 @@ class Bullet {
     }
 };
 
+// How the blood of a kill is drawn: every drop, a few, or a white puff.
+enum class BloodShown { FULL, LOW, OFF };
+
 class Blood {
   public:
     Vec2f pos;
@@ -77,7 +80,24 @@ class Blood {
     }
 
     // Every drop in list order, as Draw draws it, with the colour made and the
-    // bitmap looked at once.
+    // bitmap looked at once. `shown` LOW draws about one drop in four (those
+    // whose sway starts at a multiple of four), OFF none: each drop is then
+    // a small white puff with a grey rim instead, so a kill stays seen on the
+    // white sky. Drawing only: the drops step as ever.
+    static void DrawAll(const std::list<Blood>& drops, int x, int y, BITMAP* dest,
+                        BloodShown shown) {
+        if (shown == BloodShown::OFF) {
+            DrawPuffs(drops, x, y, dest);
+            return;
+        }
+        const int red = makecol(255, 0, 0);
+        const bool plottable = RowsWritable(dest);
+        for (const Blood& drop : drops) {
+            if (shown == BloodShown::FULL || drop.offset % LOW_EVERY == 0) {
+                drop.Draw(x, y, red, plottable, dest);
+            }
+        }
+    }
     static void DrawAll(const std::list<Blood>& drops, int x, int y, BITMAP* dest) {
         const int red = makecol(255, 0, 0);
         const bool plottable = RowsWritable(dest);
@@ -85,6 +105,23 @@ class Blood {
             drop.Draw(x, y, red, plottable, dest);
         }
     }
+
+    // The drops as one white cloud: every rim first, then every middle, so
+    // the puffs of one kill merge.
+    static void DrawPuffs(const std::list<Blood>& drops, int x, int y, BITMAP* dest) {
+        const int rim = makecol(160, 160, 160);
+        const int white = makecol(255, 255, 255);
+        for (const Blood& drop : drops) {
+            circlefill(dest, static_cast<int>(drop.pos.mx) - x, static_cast<int>(drop.pos.my) - y,
+                       PUFF_RADIUS + 1, rim);
+        }
+        for (const Blood& drop : drops) {
+            circlefill(dest, static_cast<int>(drop.pos.mx) - x, static_cast<int>(drop.pos.my) - y,
+                       PUFF_RADIUS, white);
+        }
+    }
+    static const int LOW_EVERY = 4;
+    static const int PUFF_RADIUS = 4;
 
   private:
     void Draw(int x, int y, int red, bool plottable, BITMAP* dest) const {

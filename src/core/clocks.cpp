@@ -83,15 +83,43 @@ void LetAnimClockGo() {
     anim_time += anim_owed.exchange(0);
 }
 
+static std::atomic<int> pace_percent(100);
+static bool clocks_installed = false;
+static bool logic_running = false;
+
+long ClockPeriod(int hz, int percent) {
+    return static_cast<long>(static_cast<long long>(TIMERS_PER_SECOND) * 100 /
+                             (static_cast<long long>(hz) * percent));
+}
+
 void InstallClocks() {
     StartLogicClock();
-    install_int_ex(anim_counter, BPS_TO_TIMER(30));
+    install_int_ex(anim_counter, ClockPeriod(30, pace_percent));
+    clocks_installed = true;
+}
+
+void SetClockPace(int percent) {
+    pace_percent = percent < SLOWEST_PACE ? SLOWEST_PACE : percent > 100 ? 100 : percent;
+    if (!clocks_installed) {
+        return;
+    }
+    // Installing an installed callback again changes only its period.
+    if (logic_running) {
+        install_int_ex(logic_counter, ClockPeriod(60, pace_percent));
+    }
+    install_int_ex(anim_counter, ClockPeriod(30, pace_percent));
+}
+
+int ClockPace() {
+    return pace_percent;
 }
 
 void StopLogicClock() {
     remove_int(logic_counter);
+    logic_running = false;
 }
 
 void StartLogicClock() {
-    install_int_ex(logic_counter, BPS_TO_TIMER(60));
+    install_int_ex(logic_counter, ClockPeriod(60, pace_percent));
+    logic_running = true;
 }

@@ -82,6 +82,18 @@ const int KEY_POLL_MS = 10;
 
 // Installs the 60 Hz logic clock, then the 30 Hz animation clock.
 void InstallClocks();
+
+// The game's speed assist: both clocks run at `percent` (50 to 100) of their
+// rates, so the game plays slower while every rule, the tick count and a
+// demo stay as they are. Takes effect at once on installed clocks.
+void SetClockPace(int percent);
+int ClockPace();
+// The timer period, in the library's timer units, of a clock of `hz` ticks a
+// second run at `percent` of its rate.
+long ClockPeriod(int hz, int percent);
+// The slowest pace and the steps between the paces the game offers.
+const int SLOWEST_PACE = 50;
+const int PACE_STEP = 10;
 // Stops the 60 Hz logic clock, or starts it again: while a demo plays an
 // attempt back, the ticks owed are its own.
 void StopLogicClock();

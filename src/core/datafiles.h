@@ -61,10 +61,16 @@ inline std::vector<const char*> NamedDataFiles() {
 }
 
 // The files the game writes itself: the high-score table, of which it keeps
-// the first KEPT_ROWS rows, the marker of a won game, and the player's
-// progress (the levels reached and the best of each, for practice).
+// the first KEPT_ROWS rows, and the table of runs played with an assist, kept
+// alike; the marker of a won game; the player's progress (the levels reached
+// and the best of each, for practice); the statistics of play; and the
+// splits of the best run.
 const char* const TABLE_FILE = "highscores";
+const char* const ASSISTED_TABLE_FILE = "assisted";
 const int KEPT_ROWS = 7;
 const char* const MARKER_FILE = "gamewon";
 const char* const PROGRESS_FILE = "progress";
-const char* const STATE_FILES[] = {TABLE_FILE, MARKER_FILE, PROGRESS_FILE};
+const char* const STATISTICS_FILE = "statistics";
+const char* const SPLITS_FILE = "splits";
+const char* const STATE_FILES[] = {TABLE_FILE,    ASSISTED_TABLE_FILE, MARKER_FILE,
+                                   PROGRESS_FILE, STATISTICS_FILE,     SPLITS_FILE};

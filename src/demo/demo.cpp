@@ -16,6 +16,11 @@
 //   infamy-demo 1
 //   levels 5d41402a            the level set's checksum, in hexadecimal
 //   skipping no                whether Tab could skip levels
+//   assists speed 70 time 150 abyss yes
+//                              the assists the run was played with (only
+//                              when any was): the game's speed and the time
+//                              limits in percent, and whether the abyss took
+//                              the player back
 //   clock 240                  the clock when the run was set up (optional)
 //   level 1 clock 245 phase 0  an attempt at level 1, from clock 245
 //   50 R 0                     steps: COUNT KEYS DRIFT [/EVERY] [+LATE]
@@ -285,11 +290,21 @@ static void WriteAttempt(const DemoAttempt& attempt, std::ostream& out) {
     }
 }
 
-static void WriteHeader(uint32_t levels, bool skipping, std::ostream& out) {
+// The time limits a time assist may give, in percent.
+static bool IsTimePercent(long percent) {
+    return percent == 100 || percent == 150 || percent == 200;
+}
+
+static void WriteHeader(uint32_t levels, bool skipping, int speed_percent, int time_percent,
+                        bool abyss_rescue, std::ostream& out) {
     out << MAGIC << " " << VERSION << "\n";
     out << "levels " << std::hex << std::setw(8) << std::setfill('0') << levels << std::dec
         << std::setfill(' ') << "\n";
     out << "skipping " << (skipping ? "yes" : "no") << "\n";
+    if (speed_percent != 100 || time_percent != 100 || abyss_rescue) {
+        out << "assists speed " << speed_percent << " time " << time_percent << " abyss "
+            << (abyss_rescue ? "yes" : "no") << "\n";
+    }
 }
 
 // Before the first attempt, and only when it differs from that attempt's start.
@@ -312,7 +327,8 @@ static void WriteFinish(int score, const std::string& initials, long run_ticks, 
 }
 
 void WriteDemo(const Demo& demo, std::ostream& out) {
-    WriteHeader(demo.levels, demo.skipping, out);
+    WriteHeader(demo.levels, demo.skipping, demo.speed_percent, demo.time_percent,
+                demo.abyss_rescue, out);
     if (!demo.attempts.empty()) {
         WriteSetUpClock(demo.set_up_clock, demo.attempts.front(), out);
     }
@@ -332,8 +348,9 @@ void DemoWriter::Flush() {
     }
 }
 
-void DemoWriter::Begin(uint32_t levels, bool skipping, int set_up_clock) {
-    WriteHeader(levels, skipping, out);
+void DemoWriter::Begin(uint32_t levels, bool skipping, int set_up_clock, int speed_percent,
+                       int time_percent, bool abyss_rescue) {
+    WriteHeader(levels, skipping, speed_percent, time_percent, abyss_rescue, out);
     set_up = set_up_clock;
     Flush();
 }
@@ -387,6 +404,7 @@ class DemoReader {
     bool header = false;
     bool have_levels = false;
     bool have_skipping = false;
+    bool have_assists = false;
     bool in_attempt = false;
     long steps = 0;
 
@@ -424,6 +442,9 @@ class DemoReader {
         if (!have_levels || !have_skipping) {
             return Fail("the levels and skipping lines come first");
         }
+        if (word == "assists") {
+            return AssistsLine(words);
+        }
         if (word == "clock") {
             return SetUpClock(words);
         }
@@ -447,6 +468,23 @@ class DemoReader {
         }
         demo.levels = static_cast<uint32_t>(std::strtoul(words[1].c_str(), nullptr, 16));
         have_levels = true;
+        return true;
+    }
+
+    bool AssistsLine(const std::vector<std::string>& words) {
+        long speed = 0, percent = 0;
+        if (have_assists || in_attempt || !demo.attempts.empty() || words.size() != 7 ||
+            words[1] != "speed" || !ReadNumber(words[2], 50, 100, speed) || speed % 10 != 0 ||
+            words[3] != "time" || !ReadNumber(words[4], 100, 200, percent) ||
+            !IsTimePercent(percent) || words[5] != "abyss" ||
+            (words[6] != "yes" && words[6] != "no")) {
+            return Fail("expected \"assists speed 50-100 time 100|150|200 abyss yes|no\" once, "
+                        "before the first attempt");
+        }
+        demo.speed_percent = static_cast<int>(speed);
+        demo.time_percent = static_cast<int>(percent);
+        demo.abyss_rescue = words[6] == "yes";
+        have_assists = true;
         return true;
     }
 

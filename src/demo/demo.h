@@ -122,6 +122,13 @@ class Demo {
     uint32_t levels = 0;
     // Whether level skipping was unlocked when the run started.
     bool skipping = false;
+    // The assists the run was played with: the game's speed in percent (the
+    // pace alone, which a playback takes from its own settings), its levels'
+    // time limits in percent, and whether a fall into the abyss took the
+    // player back.
+    int speed_percent = 100;
+    int time_percent = 100;
+    bool abyss_rescue = false;
     // The animation clock when the run was set up, which its player took as
     // the time of its last shot; -1 when the file leaves it out.
     int set_up_clock = -1;
@@ -158,8 +165,11 @@ class DemoWriter {
   public:
     explicit DemoWriter(std::ostream& out) : out(out) {}
 
-    // The header; `set_up_clock` is the clock the run was set up at (-1: none).
-    void Begin(uint32_t levels, bool skipping, int set_up_clock = -1);
+    // The header; `set_up_clock` is the clock the run was set up at (-1: none),
+    // `speed_percent`, `time_percent` and `abyss_rescue` the assists it is
+    // played with.
+    void Begin(uint32_t levels, bool skipping, int set_up_clock = -1, int speed_percent = 100,
+               int time_percent = 100, bool abyss_rescue = false);
     void StartAttempt(int level, int start_clock);
     void Step(const DemoStep& step);
     // The end tests came after the last step, reading the clock at `end_clock`.

@@ -198,6 +198,9 @@ void Run::StartAttempt() {
     me.vel = Vec2f(0, 0);
     logic_pending = 0;
     level_skipped = false;
+    last_floor = me.pos;
+    seconds_lost = 0;
+    rescues = 0;
     events = StepEvents();
     floor_y = takeoff_y = me.pos.my;
     seconds_left = RemainingTime();
@@ -219,6 +222,21 @@ void Run::LogicStep() {
     events.shot = acted.fired;
     events.jumped = acted.jumped;
     TakeFooting(was_on_floor);
+    if (me.jumpable) {
+        last_floor = me.pos;
+    }
+    // Taken back within the step it fell in, so the end tests never see the
+    // fall and a demo steps through the rescue as the game did. The player
+    // stands there, as it stood: no landing follows.
+    if (assists.abyss_rescue && InAbyss()) {
+        me.pos = last_floor;
+        me.vel = Vec2f(0, 0);
+        me.jumpable = true;
+        floor_y = me.pos.my;
+        seconds_lost = AddToScore(seconds_lost, ABYSS_RESCUE_SECONDS);
+        ++rescues;
+        events.rescued = true;
+    }
     assets->levels.MoveTargets(targets, level);
     std::vector<const Animation*> killed;
     killcount += Kill(bullets, targets, blood, random, &killed);
@@ -256,7 +274,7 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
         behind_player(buffer, x0, y0);
     }
     me.Draw(buffer);
-    Blood::DrawAll(blood, x0, y0, buffer);
+    Blood::DrawAll(blood, x0, y0, buffer, blood_shown);
     for (Bullet& bullet : bullets) {
         bullet.Draw(x0, y0, buffer);
     }
@@ -276,9 +294,11 @@ void DrawHudText(BITMAP* dest, FONT* font, const HudText& line) {
     textout_ex(dest, font, line.text.c_str(), line.x, line.y, ink, -1);
 }
 
-std::vector<HudText> Run::HudLines(FONT* font) const {
-    const int MARGIN = 40;
-    const int TOP = 20;
+std::vector<HudText> Run::HudLines(FONT* font, int width) const {
+    // At the frame's own width the margins are these; narrower, in proportion.
+    const int margin = 40 * width / FRAME_W;
+    const int top = 20 * width / FRAME_W;
+    const int GAP = 8;
     const std::array<int, 6> figures = HudFigures();
     char kills[64], where[64], seconds[64];
     std::snprintf(kills, sizeof kills, "Kill Count: %d / %d", figures[0], figures[1]);
@@ -289,11 +309,21 @@ std::vector<HudText> Run::HudLines(FONT* font) const {
                       figures[4]);
     }
     std::snprintf(seconds, sizeof seconds, "%d seconds remain", figures[5]);
-    int kills_end = MARGIN + text_length(font, kills);
-    int seconds_start = FRAME_W - MARGIN - text_length(font, seconds);
+    int kills_end = margin + text_length(font, kills);
+    int seconds_start = width - margin - text_length(font, seconds);
+    int where_length = text_length(font, where);
+    if (width < FRAME_W && kills_end + GAP + where_length + GAP > seconds_start) {
+        // Narrower than the frame, row after row as they fit: the kills, the
+        // seconds beside them or below, then the level and score centred.
+        const int pitch = text_height(font) + 4;
+        int seconds_y = kills_end + GAP > seconds_start ? top + pitch : top;
+        return {{kills, margin, top},
+                {where, (width - where_length) / 2, seconds_y + pitch},
+                {seconds, seconds_start, seconds_y}};
+    }
     // Centred in the room between the other two, which may differ in length.
-    int where_x = (kills_end + seconds_start - text_length(font, where)) / 2;
-    return {{kills, MARGIN, TOP}, {where, where_x, TOP}, {seconds, seconds_start, TOP}};
+    int where_x = (kills_end + seconds_start - where_length) / 2;
+    return {{kills, margin, top}, {where, where_x, top}, {seconds, seconds_start, top}};
 }
 
 std::array<int, 6> Run::HudFigures() const {
@@ -304,15 +334,18 @@ std::array<int, 6> Run::HudFigures() const {
 void Run::DrawHud(BITMAP* buffer, FONT* font) const {
     std::array<int, 6> figures = HudFigures();
     int depth = bitmap_color_depth(buffer);
-    if (figures != hud.figures || font != hud.font || buffer->w != hud.w || depth != hud.depth) {
-        std::vector<HudText> lines = HudLines(font);
+    const int scale = std::max(1, hud_scale);
+    if (figures != hud.figures || font != hud.font || buffer->w != hud.w || depth != hud.depth ||
+        scale != hud.scale) {
+        const int width = buffer->w / scale;
+        std::vector<HudText> lines = HudLines(font, width);
         // Every line lies below the top of the frame; the strip reaches down
         // to the bottom of its rim.
         int bottom = 0;
         for (const HudText& line : lines) {
             bottom = std::max(bottom, line.y + text_height(font) + 1);
         }
-        BITMAP* strip = create_bitmap_ex(depth, buffer->w, std::max(1, bottom));
+        BITMAP* strip = create_bitmap_ex(depth, width, std::max(1, bottom));
         if (strip == nullptr) {
             for (const HudText& line : lines) {
                 DrawHudText(buffer, font, line);
@@ -323,20 +356,40 @@ void Run::DrawHud(BITMAP* buffer, FONT* font) const {
         for (const HudText& line : lines) {
             DrawHudText(strip, font, line);
         }
+        if (scale > 1) {
+            BITMAP* large = create_bitmap_ex(depth, width * scale, strip->h * scale);
+            if (large != nullptr) {
+                stretch_blit(strip, large, 0, 0, strip->w, strip->h, 0, 0, large->w, large->h);
+                destroy_bitmap(strip);
+                strip = large;
+            }
+        }
         hud.sprite = Sprite(strip, false);
         destroy_bitmap(strip);
         hud.figures = figures;
         hud.font = font;
         hud.w = buffer->w;
         hud.depth = depth;
+        hud.scale = scale;
     }
     hud.sprite.Draw(buffer, 0, 0);
+}
+
+int Run::TimeLimit() const {
+    long long limit = static_cast<long long>(assets->levels.TimeLimit(level)) *
+                      assists.time_percent / 100;
+    return static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(INT_MIN, limit)));
 }
 
 int Run::RemainingTime() const {
     // Two truncated quotients: an attempt that starts at tick 29 loses its
     // first second at tick 30.
-    return assets->levels.TimeLimit(level) - (anim_time / 30 - start_time / 30);
+    return AddToScore(TimeLimit() - (anim_time / 30 - start_time / 30), -seconds_lost);
+}
+
+bool Run::InAbyss() const {
+    return me.pos.mx < ABYSS_LEFT || me.pos.mx > assets->levels.Width(level) + ABYSS_RIGHT_MARGIN ||
+           me.pos.my > assets->levels.Height(level) + ABYSS_BOTTOM_MARGIN;
 }
 
 Ending Run::EndTest() {
@@ -350,8 +403,7 @@ Ending Run::EndTest() {
     if (RemainingTime() < 0) {
         return TIME_UP;
     }
-    if (me.pos.mx < ABYSS_LEFT || me.pos.mx > assets->levels.Width(level) + ABYSS_RIGHT_MARGIN ||
-        me.pos.my > assets->levels.Height(level) + ABYSS_BOTTOM_MARGIN) {
+    if (InAbyss()) {
         return ABYSS;
     }
     return NOT_YET;

@@ -6,6 +6,7 @@
 #include "anim/anim.h"
 #include "combat/combat.h"
 #include "core/datafiles.h"
+#include "core/frame.h"
 #include "input/input.h"
 #include "levels/levels.h"
 #include "player/player.h"
@@ -20,6 +21,31 @@
 enum Ending { NOT_YET, WIN, TIME_UP, ABYSS };
 
 class Run;
+
+// The assists, for a player who finds the game too hard; off, the game is
+// its own. The speed changes only the pace of the clocks, never a rule; the
+// other two change the rules, and a demo keeps them.
+class Assists {
+  public:
+    // The game's speed in percent, 50 to 100 (the clocks' pace).
+    int speed_percent = 100;
+    // The levels' time limits in percent: 100, 150 or 200.
+    int time_percent = 100;
+    // A fall into the abyss puts the player back where it last stood on a
+    // floor, for ABYSS_RESCUE_SECONDS of the level's time, instead of
+    // ending the attempt.
+    bool abyss_rescue = false;
+
+    bool ChangesRules() const { return time_percent != 100 || abyss_rescue; }
+    bool Any() const { return speed_percent != 100 || ChangesRules(); }
+    bool operator==(const Assists& o) const {
+        return speed_percent == o.speed_percent && time_percent == o.time_percent &&
+               abyss_rescue == o.abyss_rescue;
+    }
+};
+
+// What a fall into the abyss costs when the assist takes the player back.
+constexpr int ABYSS_RESCUE_SECONDS = 3;
 
 // One line of the head-up display and where it is drawn.
 struct HudText {
@@ -44,6 +70,7 @@ class HudPicture {
     FONT* font = nullptr;
     int w = 0;
     int depth = 0;
+    int scale = 1;
     Sprite sprite;
 };
 
@@ -89,6 +116,9 @@ class StepEvents {
     // went); what is left now, negative once the time is up.
     bool second_gone = false;
     int seconds_left = 0;
+    // The player fell into the abyss and the assist took it back to its
+    // last floor.
+    bool rescued = false;
 };
 
 // The most logic steps the game runs between two frames: a sixth of a second.
@@ -232,6 +262,17 @@ class Run {
     int seconds_left = 0;
     // What DrawHud drew last, drawn again as it was while the lines stay the same.
     mutable HudPicture hud;
+    // The head-up display drawn this many times its size (1 or 2).
+    int hud_scale = 1;
+    BloodShown blood_shown = BloodShown::FULL;
+    // The assists this run is played with, set before its first attempt.
+    Assists assists;
+    // Where the player last stood on a floor in this attempt, and the seconds
+    // the abyss assist has taken from it.
+    Vec2f last_floor;
+    int seconds_lost = 0;
+    // How many times the abyss assist took the player back in this attempt.
+    int rescues = 0;
     // What a mode shows behind the player (practice's ghost): drawn after the
     // level and before the player, from the view's origin. Empty draws nothing.
     std::function<void(BITMAP* buffer, int x0, int y0)> behind_player;
@@ -274,14 +315,21 @@ class Run {
     // The head-up display: the kills, the level and score, the seconds left,
     // drawn with DrawHudText.
     void DrawHud(BITMAP* buffer, FONT* font) const;
-    // Its lines, laid out for `font`.
-    std::vector<HudText> HudLines(FONT* font) const;
+    // Its lines, laid out for `font` across a frame `width` pixels wide (a
+    // display drawn twice its size is laid out across half the frame); the
+    // level and score go on a row of their own there when the three do not
+    // fit one.
+    std::vector<HudText> HudLines(FONT* font, int width = FRAME_W) const;
     // The figures the lines show, in the order they show them: the lines are
     // the same as long as these are.
     std::array<int, 6> HudFigures() const;
     // Whole seconds left, from the current animation clock; negative once the
     // time is up.
     int RemainingTime() const;
+    // The level's time limit in seconds, as the time assist makes it.
+    int TimeLimit() const;
+    // Whether the player is out of the level's bounds, where the abyss takes it.
+    bool InAbyss() const;
     // How the attempt stands after a pass: the first end condition that holds.
     Ending EndTest();
     // Settles a won attempt: the seconds left, or 0 for a skipped level; the

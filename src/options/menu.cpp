@@ -1,5 +1,7 @@
 #include "options/menu.h"
 
+#include "core/clocks.h"
+
 #include <algorithm>
 
 namespace {
@@ -24,6 +26,27 @@ std::string Number(int value) {
 const char* const ALL_DEFAULTS_LINE = "Every binding back to the defaults";
 const char* const BACK_LINE = "Back";
 const char* const CONTROLS_LINE = "Controls";
+const char* const ASSISTS_LINE = "Assists and comfort";
+
+std::string Percent(int value) {
+    return std::to_string(value) + " %";
+}
+
+std::string TimesShown(int percent) {
+    return "x" + TimesWord(percent);
+}
+
+std::string BloodShown(int value) {
+    return BLOOD_WORDS[std::clamp(value, 0, 2)];
+}
+
+std::string AfterRun(int value) {
+    return value != 0 ? "the title" : "the end";
+}
+
+const std::vector<MenuValue> NO_VALUES;
+// The assists page's first lines are the assists; the comfort follows.
+const int ASSIST_LINES = 3;
 
 std::string ActionLabel(Action action) {
     std::string label = ActionName(action);
@@ -136,11 +159,48 @@ const std::vector<MenuValue>& MenuValues() {
     return values;
 }
 
+const std::vector<MenuValue>& AssistValues() {
+    static const std::vector<MenuValue> values = {
+        {"Game speed", SLOWEST_PACE, 100, PACE_STEP,
+         [](const Settings& s) { return s.assist_speed; },
+         [](Settings& s, int v) { s.assist_speed = v; }, Percent, MenuChange::SPEED, "assist.speed"},
+        {"Time limits", 100, 200, 50, [](const Settings& s) { return s.assist_time; },
+         [](Settings& s, int v) { s.assist_time = v; }, TimesShown, MenuChange::PLAY,
+         "assist.time"},
+        {"Abyss takes you back", 0, 1, 1, [](const Settings& s) { return int(s.assist_abyss); },
+         [](Settings& s, int v) { s.assist_abyss = v != 0; }, OffOn, MenuChange::PLAY,
+         "assist.abyss"},
+        {"Blood", 0, 2, 1, [](const Settings& s) { return s.blood; },
+         [](Settings& s, int v) { s.blood = v; }, BloodShown, MenuChange::PLAY, "blood"},
+        {"Esc asks first", 0, 1, 1, [](const Settings& s) { return int(s.confirm_quit); },
+         [](Settings& s, int v) { s.confirm_quit = v != 0; }, OffOn, MenuChange::PLAY,
+         "confirm_quit"},
+        {"After a run", 0, 1, 1, [](const Settings& s) { return int(s.back_to_title); },
+         [](Settings& s, int v) { s.back_to_title = v != 0; }, AfterRun, MenuChange::PLAY,
+         "back_to_title"},
+        {"Head-up display", 1, 2, 1, [](const Settings& s) { return s.hud_scale; },
+         [](Settings& s, int v) { s.hud_scale = v; }, Times, MenuChange::PLAY, "hud_scale"},
+    };
+    return values;
+}
+
 OptionsMenu::OptionsMenu(const Settings& in_force, const Settings& stored)
     : in_force(in_force), stored(stored) {}
 
+const std::vector<MenuValue>& OptionsMenu::PageValues() const {
+    return page == MAIN ? MenuValues() : page == ASSISTS ? AssistValues() : NO_VALUES;
+}
+
 int OptionsMenu::LineCount() const {
-    return page == MAIN ? static_cast<int>(MenuValues().size()) + 2 : ACTION_COUNT + 2;
+    switch (page) {
+    case MAIN:
+        return static_cast<int>(MenuValues().size()) + 3;
+    case ASSISTS:
+        return static_cast<int>(AssistValues().size()) + 1;
+    case CONTROLS:
+        break;
+    }
+    return ACTION_COUNT + 2;
 }
 
 bool OptionsMenu::ActionAt(int line, Action& action) const {
@@ -153,11 +213,14 @@ bool OptionsMenu::ActionAt(int line, Action& action) const {
 
 std::vector<MenuLine> OptionsMenu::Lines() const {
     std::vector<MenuLine> lines;
-    if (page == MAIN) {
-        for (const MenuValue& v : MenuValues()) {
+    if (page == MAIN || page == ASSISTS) {
+        for (const MenuValue& v : PageValues()) {
             lines.push_back({v.label, v.shown(v.get(in_force)), ""});
         }
-        lines.push_back({CONTROLS_LINE, "", ""});
+        if (page == MAIN) {
+            lines.push_back({CONTROLS_LINE, "", ""});
+            lines.push_back({ASSISTS_LINE, "", ""});
+        }
     } else {
         for (int a = 0; a < ACTION_COUNT; ++a) {
             Action action = static_cast<Action>(a);
@@ -189,15 +252,16 @@ MenuChange OptionsMenu::Press(MenuKey key) {
         cursor = (cursor + 1) % count;
         return MenuChange::NONE;
     case MenuKey::LEFT:
-        return page == MAIN ? ChangeValue(cursor, -1, false) : MenuChange::NONE;
+        return ChangeValue(PageValues(), cursor, -1, false);
     case MenuKey::RIGHT:
-        return page == MAIN ? ChangeValue(cursor, +1, false) : MenuChange::NONE;
+        return ChangeValue(PageValues(), cursor, +1, false);
     case MenuKey::CHOOSE:
         return Choose();
     case MenuKey::BACK:
-        if (page == CONTROLS) {
+        if (page != MAIN) {
+            // Back on the line that opened the page.
+            cursor = static_cast<int>(MenuValues().size()) + (page == ASSISTS ? 1 : 0);
             page = MAIN;
-            cursor = static_cast<int>(MenuValues().size());
             return MenuChange::NONE;
         }
         return MenuChange::LEAVE;
@@ -214,17 +278,18 @@ MenuChange OptionsMenu::Flip(MenuChange change) {
     changed.clear();
     for (std::size_t line = 0; line < MenuValues().size(); ++line) {
         if (MenuValues()[line].change == change) {
-            return ChangeValue(static_cast<int>(line), +1, true);
+            return ChangeValue(MenuValues(), static_cast<int>(line), +1, true);
         }
     }
     return MenuChange::NONE;
 }
 
-MenuChange OptionsMenu::ChangeValue(int line, int step, bool wrap) {
-    if (line < 0 || line >= static_cast<int>(MenuValues().size())) {
+MenuChange OptionsMenu::ChangeValue(const std::vector<MenuValue>& values, int line, int step,
+                                    bool wrap) {
+    if (line < 0 || line >= static_cast<int>(values.size())) {
         return MenuChange::NONE;
     }
-    const MenuValue& v = MenuValues()[line];
+    const MenuValue& v = values[line];
     int was = v.get(in_force);
     int next = was + step * v.step;
     if (wrap && next > v.high) {
@@ -243,19 +308,24 @@ MenuChange OptionsMenu::ChangeValue(int line, int step, bool wrap) {
         message = std::string("The sound device is ") + (next ? "asked for" : "left alone") +
                   " from the next start";
     }
+    if (line < ASSIST_LINES && &values == &AssistValues()) {
+        message = in_force.Assisted()
+                      ? "A run with an assist goes into the assisted table, not the Hall of Infamy"
+                      : "No assist: runs go into the Hall of Infamy";
+    }
     return v.change;
 }
 
 MenuChange OptionsMenu::Choose() {
-    const int values = static_cast<int>(MenuValues().size());
+    const int values = static_cast<int>(PageValues().size());
     if (cursor == LineCount() - 1) {
         return Press(MenuKey::BACK);
     }
+    if (page != CONTROLS && cursor < values) {
+        return ChangeValue(PageValues(), cursor, +1, true);
+    }
     if (page == MAIN) {
-        if (cursor < values) {
-            return ChangeValue(cursor, +1, true);
-        }
-        page = CONTROLS;
+        page = cursor == values ? CONTROLS : ASSISTS;
         cursor = 0;
         return MenuChange::NONE;
     }
@@ -381,9 +451,11 @@ bool StoreChoices(OptionsMenu& menu, const Settings& was_stored, const std::stri
 Settings TakeFileChanges(const Settings& in_force, const Settings& was_stored,
                          const Settings& now_stored) {
     Settings taken = in_force;
-    for (const MenuValue& v : MenuValues()) {
-        if (v.get(was_stored) != v.get(now_stored)) {
-            v.put(taken, v.get(now_stored));
+    for (const std::vector<MenuValue>* page : {&MenuValues(), &AssistValues()}) {
+        for (const MenuValue& v : *page) {
+            if (v.get(was_stored) != v.get(now_stored)) {
+                v.put(taken, v.get(now_stored));
+            }
         }
     }
     if (!ChangedBindings(was_stored, now_stored).empty()) {

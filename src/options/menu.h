@@ -25,6 +25,10 @@ enum class MenuChange {
     RETRACE,
     QUICK_COUNT,
     BINDINGS,
+    // The game's speed, which the clocks take at once.
+    SPEED,
+    // A choice the next run or level takes (the assists and comfort but the speed).
+    PLAY,
     // Back to the title.
     LEAVE,
 };
@@ -54,12 +58,15 @@ struct MenuValue {
 };
 
 // The first page's values, in the order the page lists them: every choice of
-// the settings file but the bindings, which the controls page holds.
+// the settings file but the bindings, which the controls page holds, and the
+// assists and comfort, which their own page holds.
 const std::vector<MenuValue>& MenuValues();
+// The assists and comfort page's values, in the order it lists them.
+const std::vector<MenuValue>& AssistValues();
 
 class OptionsMenu {
   public:
-    enum Page { MAIN, CONTROLS };
+    enum Page { MAIN, CONTROLS, ASSISTS };
 
     // The settings in force, which the game plays with (the file's, with the
     // command line's choices on top), and the file's own: a change made here
@@ -95,10 +102,13 @@ class OptionsMenu {
     // The action of a line of the controls page; false for the lines after
     // the actions.
     bool ActionAt(int line, Action& action) const;
+    // The values the page shows before its other lines (none on the
+    // controls page).
+    const std::vector<MenuValue>& PageValues() const;
 
   private:
     int LineCount() const;
-    MenuChange ChangeValue(int line, int step, bool wrap);
+    MenuChange ChangeValue(const std::vector<MenuValue>& values, int line, int step, bool wrap);
     MenuChange Choose();
     MenuChange Bind(bool pad, int code);
     MenuChange ResetAction(Action action);

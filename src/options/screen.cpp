@@ -19,6 +19,7 @@ namespace {
 // The display, the sound and the controls as `s` has them.
 void Carry(const Settings& s, Input& input) {
     ChooseRetraceWait(s.vsync);
+    SetClockPace(s.assist_speed);
     SetSoundVolumes(s.effects_volume, s.music_volume);
     if (s.muted != SoundMuted()) {
         SetSoundMuted(s.muted);
@@ -102,16 +103,19 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
     const Palette c;
     blit(backdrop, frame, 0, 0, 0, 0, FRAME_W, FRAME_H);
     const bool main = menu.page == OptionsMenu::MAIN;
+    const bool controls = menu.page == OptionsMenu::CONTROLS;
     if (main) {
         textout_centre_ex(frame, f, "Display, sound and play", FRAME_W / 2, HEADING_Y, c.gold, -1);
+    } else if (!controls) {
+        textout_centre_ex(frame, f, "Assists and comfort", FRAME_W / 2, HEADING_Y, c.gold, -1);
     } else {
         textout_ex(frame, f, "Controls", ACTION_LEFT, HEADING_Y, c.gold, -1);
         textout_ex(frame, f, "Keys", KEYS_LEFT, HEADING_Y, c.gold, -1);
         textout_right_ex(frame, f, "Pad", PAD_RIGHT, HEADING_Y, c.gold, -1);
     }
     const std::vector<MenuLine> lines = menu.Lines();
-    const int pitch = main ? MAIN_PITCH : CONTROLS_PITCH;
-    const int values = static_cast<int>(MenuValues().size());
+    const int pitch = controls ? CONTROLS_PITCH : MAIN_PITCH;
+    const int values = static_cast<int>(menu.PageValues().size());
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const MenuLine& line = lines[i];
         const int y = LINES_Y + i * pitch;
@@ -121,7 +125,7 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
         }
         const int label = here ? c.red : c.gold;
         Action action;
-        if (main && i < values) {
+        if (i < values) {
             textout_right_ex(frame, f, line.label.c_str(), LABEL_RIGHT, y, label, -1);
             std::string value = here ? "< " + line.value + " >" : line.value;
             textout_ex(frame, f, value.c_str(), VALUE_LEFT, y, c.cream, -1);
@@ -155,6 +159,9 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
     } else if (main) {
         hints[0] = "Up, Down: move    Left, Right: change";
         hints[1] = "Enter: choose    Esc: back to the title";
+    } else if (!controls) {
+        hints[0] = "Up, Down: move    Left, Right: change";
+        hints[1] = "Enter: choose    Esc: back";
     } else {
         hints[0] = "Enter: add a key or button    Backspace: its own keys";
         hints[1] = "Esc: back";

@@ -42,7 +42,8 @@ DemoEnd DemoEndOf(Ending ending) {
 }
 
 void DemoRecorder::Begin(const Run& run) {
-    writer.Begin(LevelSetChecksum(run.assets->level_list), run.leveltoggle, run.me.last_bul_add);
+    writer.Begin(LevelSetChecksum(run.assets->level_list), run.leveltoggle, run.me.last_bul_add,
+                 run.assists.speed_percent, run.assists.time_percent, run.assists.abyss_rescue);
 }
 
 PlayListener DemoRecorder::Listener() {
@@ -71,6 +72,9 @@ void DemoRecorder::Finish(int score, const std::string& initials, long run_ticks
 void DemoPlayer::SetUp(Run& run) const {
     run.leveltoggle = demo.skipping;
     run.me.last_bul_add = demo.SetUpClock();
+    run.assists.speed_percent = demo.speed_percent;
+    run.assists.time_percent = demo.time_percent;
+    run.assists.abyss_rescue = demo.abyss_rescue;
 }
 
 std::string DemoPlayer::Where() const {
@@ -188,7 +192,8 @@ bool WaitUntil(std::chrono::steady_clock::time_point due, const std::function<bo
 
 bool DemoPace::Wait(int steps, const std::function<bool()>& leave) {
     using Clock = std::chrono::steady_clock;
-    const auto STEP = std::chrono::microseconds(1000000 / 60);
+    // At the game's speed, as the clocks are.
+    const auto STEP = std::chrono::microseconds(100000000LL / (60LL * ClockPace()));
     const auto LATE = std::chrono::milliseconds(250);
     Clock::time_point now = Clock::now();
     if (now > next_pass + LATE) {

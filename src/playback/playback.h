@@ -62,8 +62,9 @@ class DemoPlayer {
 
     explicit DemoPlayer(const Demo& demo) : demo(demo) {}
 
-    // `run`, just built, as the recorded run was set up: its skipping and
-    // the clock its player took.
+    // `run`, just built, as the recorded run was set up: its skipping, the
+    // clock its player took and its assists (the speed among them only as
+    // what it was played at: the pace is the playback's own).
     void SetUp(Run& run) const;
     // Before an attempt is set up: the demo's next attempt must be at the
     // run's level.
@@ -111,7 +112,8 @@ PassSource DemoSource(DemoPlayer& player);
 bool WaitUntil(std::chrono::steady_clock::time_point due, const std::function<bool()>& leave);
 
 // The real game's pace for the steps of a demo's passes: a pass of n steps
-// comes n sixtieths of a second after the last. A pass that comes late (a
+// comes n sixtieths of a second after the last, at the game's speed
+// (ClockPace). A pass that comes late (a
 // slow picture, a busy machine, a pause) restarts the pace rather than
 // hurrying.
 class DemoPace {

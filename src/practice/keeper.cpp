@@ -57,12 +57,13 @@ void ProgressKeeper::PassEnded(int clock) {
     }
 }
 
-bool ProgressKeeper::AttemptEnded(const Settled& settled, bool skipped) {
+bool ProgressKeeper::AttemptEnded(const Settled& settled, bool skipped, bool assisted) {
     if (!recording) {
         return false;
     }
     recording = false;
-    if (settled.ending != WIN || skipped || !progress.Beats(settled.level, settled.bonus, levels)) {
+    if (settled.ending != WIN || skipped || assisted ||
+        !progress.Beats(settled.level, settled.bonus, levels)) {
         Store();
         return false;
     }
@@ -92,7 +93,7 @@ PlayListener ProgressKeeper::Listener(bool reaching) {
         }
     };
     listener.settled = [this](const Run& run, const Settled& settled) {
-        AttemptEnded(settled, run.level_skipped);
+        AttemptEnded(settled, run.level_skipped, run.assists.Any());
     };
     return listener;
 }

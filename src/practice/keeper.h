@@ -36,9 +36,9 @@ class ProgressKeeper {
     void StepDone(const Run& run);
     void PassEnded(int clock);
     // Once the attempt has been settled: a win by kills with more seconds
-    // left than the best is the new best. True when it was. What changed is
-    // stored.
-    bool AttemptEnded(const Settled& settled, bool skipped);
+    // left than the best is the new best, unless it was `skipped` or played
+    // with an assist (`assisted`). True when it was. What changed is stored.
+    bool AttemptEnded(const Settled& settled, bool skipped, bool assisted = false);
     // An attempt left unfinished: the level it reached is stored.
     void AttemptLeft();
     // The moments above as a listener of play; `reaching` as for AttemptStarted.

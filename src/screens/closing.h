@@ -9,9 +9,11 @@
 #include <string>
 
 // Ends a won game: the marker, then "wingame.bmp" (with `caption` on it),
-// then the high-score table. Returns the initials stored, or "".
-std::string GameWon(int score, FONT* ourfont, Input& input, const std::string& caption = "");
+// then the high-score table, or the assisted table for a run played with an
+// assist. Returns the initials stored, or "".
+std::string GameWon(int score, FONT* ourfont, Input& input, const std::string& caption = "",
+                    bool assisted = false);
 // The same screens as a demo plays a won run back, each leaving by itself;
 // neither the marker nor the table is written.
 void ReplayGameWon(int score, FONT* ourfont, Input& input, const std::string& initials,
-                   const std::string& caption = "");
+                   const std::string& caption = "", bool assisted = false);

@@ -77,14 +77,15 @@ void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candi
     textout_centre_ex(back, f, help[1].c_str(), x, 500, black, -1);
 }
 
-void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved) {
+void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved,
+               const char* heading) {
     const int FIRST_ROW_Y = 100;
     const int ROW_STEP = 50;
     int black = makecol(0, 0, 0);
     int red = makecol(255, 0, 0);
     int x = FRAME_W / 2;
     clear_to_color(back, makecol(255, 255, 255));
-    textout_centre_ex(back, f, "The Hall of Infamy", x, 20, black, -1);
+    textout_centre_ex(back, f, heading, x, 20, black, -1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         textprintf_centre_ex(back, f, x, FIRST_ROW_Y + ROW_STEP * static_cast<int>(r),
                              rows[r].is_new ? red : black, -1, "%s: %d", rows[r].name.c_str(),
@@ -175,10 +176,12 @@ class Initials {
 
 // The table, shown once: nothing else draws on the screen while it waits for
 // accept, once the key that took the last letter is up (or quit is held).
-Screen TableScreen(const std::vector<TableRow>& rows, bool saved, FONT* f) {
+Screen TableScreen(const std::vector<TableRow>& rows, bool saved, FONT* f, const Hall& hall) {
     auto released = std::make_shared<bool>(false);
     Screen table;
-    table.draw = [rows, saved, f](BITMAP* frame) { DrawTable(frame, f, rows, saved); };
+    table.draw = [rows, saved, f, &hall](BITMAP* frame) {
+        DrawTable(frame, f, rows, saved, hall.heading);
+    };
     table.update = [released](Turn& turn) {
         if (!*released && AcceptsLetter(turn.input) && !turn.held.Held(Action::QUIT)) {
             return Stay();
@@ -195,8 +198,8 @@ Screen TableScreen(const std::vector<TableRow>& rows, bool saved, FONT* f) {
 
 } // namespace
 
-std::string HighScores(int score, FONT* ourfont, Input& input) {
-    std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
+std::string HighScores(int score, FONT* ourfont, Input& input, const Hall& hall) {
+    std::list<Score> table = LoadScores(StateFile(hall.file));
     if (!Qualifies(table, score) || close_requested) {
         return "";
     }
@@ -212,15 +215,16 @@ std::string HighScores(int score, FONT* ourfont, Input& input) {
         return "";
     }
     // Stored before the wait, so leaving the game from the table keeps it.
-    StoredTable stored = StoreEntry(table, entered->accepted, score);
-    RunScreens(TableScreen(stored.rows, stored.saved, ourfont), input);
+    StoredTable stored = StoreEntry(table, entered->accepted, score, hall);
+    RunScreens(TableScreen(stored.rows, stored.saved, ourfont, hall), input);
     return entered->accepted;
 }
 
-void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string& initials) {
+void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string& initials,
+                      const Hall& hall) {
     const int LETTER_MS = 600;
     const int TABLE_MS = 3000;
-    std::list<Score> table = LoadScores(StateFile(TABLE_FILE));
+    std::list<Score> table = LoadScores(StateFile(hall.file));
     if (initials.empty() || !Qualifies(table, score)) {
         return;
     }
@@ -235,5 +239,7 @@ void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string&
         PlayEffect(i + 1 < initials.size() ? Effect::LETTER : Effect::ACCEPT);
     }
     std::vector<TableRow> rows = TableRows(table, initials, score);
-    RunScreens(Still([&](BITMAP* frame) { DrawTable(frame, ourfont, rows); }, TABLE_MS), input);
+    RunScreens(
+        Still([&](BITMAP* frame) { DrawTable(frame, ourfont, rows, true, hall.heading); }, TABLE_MS),
+        input);
 }

@@ -27,19 +27,21 @@ void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candi
                   const Bindings& bindings = Bindings());
 // The table screen: the heading and the rows, the new one in red; below
 // them, when the table could not be `saved`, a line that says so.
-void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved = true);
+void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved = true,
+               const char* heading = INFAMY_HALL.heading);
 const char* const UNSAVED_NOTE = "(the table could not be saved)";
 const int UNSAVED_NOTE_Y = 500;
 
-// Offers `score` to the table in the state folder. A qualifying score
+// Offers `score` to the table `hall` in the state folder. A qualifying score
 // asks for three initials, stores the new table and shows it until accept
 // (Enter or Esc); any other returns at once with no screen and the file
 // untouched. A close request ends the screens; during the initials it stores
 // nothing.
 // Returns the initials stored, or "" when none were.
-std::string HighScores(int score, FONT* ourfont, Input& input);
+std::string HighScores(int score, FONT* ourfont, Input& input, const Hall& hall = INFAMY_HALL);
 
 // The same screens as a demo plays a run back: each of `initials` as it was
 // chosen, then the table with the run's row, each leaving by itself. Nothing
 // is stored.
-void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string& initials);
+void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string& initials,
+                      const Hall& hall = INFAMY_HALL);

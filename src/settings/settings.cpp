@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 static const int MAX_SCALE = 4;
+// The slowest the speed assist plays (as the clocks' SLOWEST_PACE, which
+// the settings do not see).
+static const int SLOWEST_SPEED = 50;
 static const int MAX_VOLUME = 100;
 // A settings file is a few lines; anything this large is not one, and
 // reading on (a device, say) could take for ever.
@@ -107,6 +110,86 @@ template <bool Settings::*CHOICE, const char* NAME> SettingName OnOffName() {
     return entry;
 }
 
+// A whole number from LOW to HIGH in steps of STEP; a fresh file leaves it
+// out while it is the default.
+template <int Settings::*CHOICE, const char* NAME, int LOW, int HIGH, int STEP>
+SettingName NumberName(const char* expected) {
+    SettingName entry = {NAME,
+                         [](Settings& s, const std::string&, const std::string& v) {
+                             int number = 0;
+                             if (!ReadInteger(v, LOW, HIGH, number) || (number - LOW) % STEP != 0) {
+                                 return false;
+                             }
+                             s.*CHOICE = number;
+                             return true;
+                         },
+                         [](const Settings& s, const std::string&, std::string& out) {
+                             out = std::to_string(s.*CHOICE);
+                             return true;
+                         },
+                         expected};
+    entry.listed_at_default = false;
+    return entry;
+}
+
+// One of `WORDS`, kept as its place among them; a fresh file leaves it out
+// while it is the default.
+template <int Settings::*CHOICE, const char* NAME, const char* const (&WORDS)[3]>
+SettingName WordName(const char* expected) {
+    SettingName entry = {NAME,
+                         [](Settings& s, const std::string&, const std::string& v) {
+                             for (int i = 0; i < 3; ++i) {
+                                 if (v == WORDS[i]) {
+                                     s.*CHOICE = i;
+                                     return true;
+                                 }
+                             }
+                             return false;
+                         },
+                         [](const Settings& s, const std::string&, std::string& out) {
+                             out = WORDS[s.*CHOICE];
+                             return true;
+                         },
+                         expected};
+    entry.listed_at_default = false;
+    return entry;
+}
+
+std::string TimesWord(int percent) {
+    return percent == 150 ? "1.5" : percent == 200 ? "2" : "1";
+}
+
+bool ReadTimes(const std::string& value, int& percent) {
+    for (int candidate : {100, 150, 200}) {
+        if (value == TimesWord(candidate)) {
+            percent = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The time assist: "1", "1.5" or "2"; a fresh file leaves it out at 1.
+static SettingName TimesName() {
+    SettingName entry = {"assist.time",
+                         [](Settings& s, const std::string&, const std::string& v) {
+                             return ReadTimes(v, s.assist_time);
+                         },
+                         [](const Settings& s, const std::string&, std::string& out) {
+                             out = TimesWord(s.assist_time);
+                             return true;
+                         },
+                         "1, 1.5 or 2"};
+    entry.listed_at_default = false;
+    return entry;
+}
+
+static constexpr char ASSIST_SPEED[] = "assist.speed";
+static constexpr char ASSIST_ABYSS[] = "assist.abyss";
+static constexpr char BLOOD[] = "blood";
+static constexpr char CONFIRM_QUIT[] = "confirm_quit";
+static constexpr char BACK_TO_TITLE[] = "back_to_title";
+static constexpr char HUD_SCALE[] = "hud_scale";
 static constexpr char TIMER[] = "timer";
 static constexpr char GHOST[] = "ghost";
 static constexpr char VSYNC[] = "vsync";
@@ -172,6 +255,14 @@ const std::vector<SettingName>& SettingNames() {
         OnOffName<&Settings::ghost, GHOST>(),
         OnOffName<&Settings::vsync, VSYNC>(),
         OnOffName<&Settings::quick_count, QUICK_COUNT>(),
+        NumberName<&Settings::assist_speed, ASSIST_SPEED, SLOWEST_SPEED, 100, 10>(
+            "50, 60, 70, 80, 90 or 100"),
+        TimesName(),
+        OnOffName<&Settings::assist_abyss, ASSIST_ABYSS>(),
+        WordName<&Settings::blood, BLOOD, BLOOD_WORDS>("full, low or off"),
+        OnOffName<&Settings::confirm_quit, CONFIRM_QUIT>(),
+        OnOffName<&Settings::back_to_title, BACK_TO_TITLE>(),
+        NumberName<&Settings::hud_scale, HUD_SCALE, 1, 2, 1>("1 or 2"),
         {"bind.", nullptr, BindingValue, "", TakeBinding},
         {"pad.", nullptr, BindingValue, "", TakeBinding},
     };

@@ -33,7 +33,33 @@ struct Settings {
     // A won level's bonus over 300 counts up faster, within 10 seconds
     // (ChooseQuickCount).
     bool quick_count = false;
+
+    // The assists, for a player who finds the game too hard; a run played
+    // with any of them goes into the assisted table. The game's speed in
+    // percent (50 to 100 in steps of 10), the levels' time limits in percent
+    // (100, 150 or 200), and a fall into the abyss taking the player back to
+    // the last floor it stood on.
+    int assist_speed = 100;
+    int assist_time = 100;
+    bool assist_abyss = false;
+    // Comfort: the blood of a kill (0 full, 1 low, 2 off: a white puff, as
+    // BloodShown counts them); Esc in a level or on a picture asking before
+    // it ends the run; the title again after a run instead of the end of the
+    // program; the head-up display's size (1 or 2).
+    int blood = 0;
+    bool confirm_quit = false;
+    bool back_to_title = false;
+    int hud_scale = 1;
+
+    // Whether any assist is chosen.
+    bool Assisted() const { return assist_speed != 100 || assist_time != 100 || assist_abyss; }
 };
+
+// The words the settings file gives the blood, in the order of their values.
+const char* const BLOOD_WORDS[] = {"full", "low", "off"};
+// The time assist's value as the file writes it ("1", "1.5", "2"), and read.
+std::string TimesWord(int percent);
+bool ReadTimes(const std::string& value, int& percent);
 
 // One name the settings file may hold. A name ending in '.' stands for every
 // name that starts with it ("bind." takes "bind.fire").

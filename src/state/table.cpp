@@ -83,8 +83,13 @@ std::string TableText(const std::vector<TableRow>& rows) {
     return text;
 }
 
-StoredTable StoreEntry(const std::list<Score>& table, const std::string& initials, int score) {
-    std::string path = StateFile(TABLE_FILE);
+const Hall INFAMY_HALL = {TABLE_FILE, "The Hall of Infamy", "the high scores"};
+const Hall ASSISTED_HALL = {ASSISTED_TABLE_FILE, "The Hall of Infamy, assisted",
+                            "the assisted table"};
+
+StoredTable StoreEntry(const std::list<Score>& table, const std::string& initials, int score,
+                       const Hall& hall) {
+    std::string path = StateFile(hall.file);
     std::list<Score> now = table;
     // Another copy of the game may have stored its own entry while this one
     // asked for initials: the entry goes into the table as it is now.
@@ -95,6 +100,6 @@ StoredTable StoreEntry(const std::list<Score>& table, const std::string& initial
     }
     StoredTable stored;
     stored.rows = TableRows(now, initials, score);
-    stored.saved = StoreStateFile(TABLE_FILE, TableText(stored.rows), "the high scores");
+    stored.saved = StoreStateFile(hall.file, TableText(stored.rows), hall.what);
     return stored;
 }

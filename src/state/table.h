@@ -7,6 +7,18 @@
 #include <string>
 #include <vector>
 
+// One of the game's two tables: its file in the state folder, its heading,
+// and what a complaint about it calls it.
+struct Hall {
+    const char* file;
+    const char* heading;
+    const char* what;
+};
+// The Hall of Infamy, and the table of runs played with an assist, which
+// never go into the other.
+extern const Hall INFAMY_HALL;
+extern const Hall ASSISTED_HALL;
+
 struct Score {
     std::string name;
     int score;
@@ -49,4 +61,5 @@ struct StoredTable {
 // copies of the game keep both their entries). A table that cannot be stored
 // is said on standard error, with the file and why; its rows are returned
 // all the same.
-StoredTable StoreEntry(const std::list<Score>& table, const std::string& initials, int score);
+StoredTable StoreEntry(const std::list<Score>& table, const std::string& initials, int score,
+                       const Hall& hall = INFAMY_HALL);

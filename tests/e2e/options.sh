@@ -63,10 +63,11 @@ TITLE_REGION=$TITLE_ABOVE_CONTROLS
 screen_matches "$GAME_DATA/splash.bmp" "$TITLE_REGION"
 
 # A line written by hand meanwhile; the screen opened again and the timer
-# turned on (up past Back, Controls, the quick count and the ghost) writes
-# the file: the hand's line stays.
+# turned on (up past Back, Assists and comfort, Controls, the quick count and
+# the ghost) writes the file: the hand's line stays.
 printf 'bind.run = D\n' >>"$SETTINGS_FILE"
 open_options
+tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"

@@ -1,0 +1,37 @@
+# Comfort, chosen in the settings file: with the blood off a kill bursts into
+# a white puff with a grey rim, not into red drops, and the head-up display
+# drawn twice its size reaches down past where it ends at its own size.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+make_game_folder generated
+# A long floor behind the player, whose shots' recoil pushes it back while
+# the test looks for the puff; two kills needed and one troll, so the level
+# goes on after the kill.
+make_map "$GAME_DATA/troll.bmp" \
+    "..............................." \
+    "..............S.....T.........." \
+    "..............................." \
+    "###############################"
+write_levels troll.bmp 2 90
+mkdir -p "$(dirname "$SETTINGS_FILE")"
+printf 'blood = off\nhud_scale = 2\n' >"$SETTINGS_FILE"
+start_game
+wait_window
+leave_title
+# The larger display's lower rows lie below the whole of the display at its
+# own size.
+wait_hud "the head-up display twice its size" 800x20+0+46
+screenshot hud
+save_screenshot hud-large.png
+VIEW=800x420+0+80
+RIM=160,160,160
+screenshot before-kill
+rim_before=$(count_colour "$VIEW" "$RIM")
+key_down space
+wait_for "the white puff of the kill" region_has_colour "$VIEW" "$RIM" $((rim_before + 40))
+key_up space
+screenshot puff
+save_screenshot blood-off.png
+escape_to_exit 0
+expect_no_xmessage
