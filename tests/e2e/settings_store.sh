@@ -58,7 +58,9 @@ wait_window
 TITLE_REGION=$TITLE_ABOVE_CONTROLS
 open_options
 lines=$(frame_region "$OPTIONS_PANEL")
-# Up past Back to Controls; on its page up past Back to every binding.
+# Up past Back and Assists and comfort to Controls; on its page up past Back
+# to every binding.
+tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Up "$lines"
 tap_and_wait_change Return "$lines"
