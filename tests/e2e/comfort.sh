@@ -5,14 +5,14 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
-# A long floor behind the player, whose shots' recoil pushes it back while
-# the test looks for the puff; two kills needed and one troll, so the level
-# goes on after the kill.
+# A long floor behind the player, whose shots' recoil pushes it back, and a
+# ledge of its own for the troll in front, at whose ends it turns; two kills
+# needed and one troll, so the level goes on after the kill.
 make_map "$GAME_DATA/troll.bmp" \
     "..............................." \
     "..............S.....T.........." \
     "..............................." \
-    "###############################"
+    "#################..#####......."
 write_levels troll.bmp 2 90
 mkdir -p "$(dirname "$SETTINGS_FILE")"
 printf 'blood = off\nhud_scale = 2\n' >"$SETTINGS_FILE"
@@ -28,9 +28,12 @@ VIEW=800x420+0+80
 RIM=160,160,160
 screenshot before-kill
 rim_before=$(count_colour "$VIEW" "$RIM")
-key_down space
-wait_for "the white puff of the kill" region_has_colour "$VIEW" "$RIM" $((rim_before + 40))
-key_up space
+# A shot at each look, until the troll is hit.
+ShotAndPuff() {
+    key_tap space
+    region_has_colour "$VIEW" "$RIM" $((rim_before + 40))
+}
+wait_for "the white puff of the kill" ShotAndPuff
 screenshot puff
 save_screenshot blood-off.png
 escape_to_exit 0
