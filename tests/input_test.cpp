@@ -409,6 +409,63 @@ TEST_F(InputTest, AKeyThatEndedAScreenIsUpUntilLetGo) {
     }
 }
 
+// A key pressed and let go between two samples (a quick tap) counts as a
+// press at the next sample, once, for the actions that are presses; run,
+// crouch and fire are what the sample holds. A latched key let go and
+// pressed again between two samples is a fresh press.
+TEST_F(InputTest, AShortPressBetweenSamplesCountsOnce) {
+    auto tap = [](int k) {
+        SeeKeyEvent(k);
+        SeeKeyEvent(k | 0x80);
+    };
+    struct {
+        const char* what;
+        std::vector<int> taps;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"Esc", {KEY_ESC}, "quit accept", ""},
+        {"Enter", {KEY_ENTER}, "accept", ""},
+        {"P, F11, M, Tab, G", {KEY_P, KEY_F11, KEY_M, KEY_TAB, KEY_G},
+         "skip pause ghost fullscreen mute packs",
+         ""},
+        {"the title's O and L", {KEY_O, KEY_L}, "options practice", ""},
+        {"run, crouch and fire keep to what is held", {KEY_RIGHT, KEY_LCONTROL, KEY_SPACE}, "", ""},
+        {"Up is a letter's press, and a crouch only while held", {KEY_UP}, "letter_up", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        Input input;
+        EXPECT_EQ("", Held(input.Sample()));
+        for (int k : c.taps) {
+            tap(k);
+        }
+        EXPECT_EQ(c.first, Held(input.Sample()));
+        EXPECT_EQ(c.second, Held(input.Sample()));
+    }
+    // A repeat of a key held down is no new press.
+    Clear();
+    Input input;
+    Hold({KEY_ENTER});
+    SeeKeyEvent(KEY_ENTER);
+    input.Latch(Action::ACCEPT);
+    EXPECT_EQ("", Held(input.Sample()));
+    SeeKeyEvent(KEY_ENTER);
+    EXPECT_EQ("", Held(input.Sample()));
+    // Let go and pressed again between two samples: free of its latch.
+    SeeKeyEvent(KEY_ENTER | 0x80);
+    SeeKeyEvent(KEY_ENTER);
+    EXPECT_EQ("accept", Held(input.Sample()));
+    SeeKeyEvent(KEY_ENTER | 0x80);
+    // Keys of a script's own are only what they hold.
+    char script_keys[KEY_MAX] = {};
+    Input scripted;
+    scripted.keys = script_keys;
+    tap(KEY_ESC);
+    EXPECT_EQ("", Held(scripted.Sample()));
+}
+
 // Esc leaves the picture screens and the table as accept does, but the
 // initials take a letter only from the accept keys that do not also quit.
 TEST_F(InputTest, AcceptApartFromQuitLeavesOutEsc) {

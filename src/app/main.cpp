@@ -273,6 +273,7 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     install_timer();
     install_mouse();
     install_keyboard();
+    WatchKeys();
     InstallPad();
     OpenDisplay({options.settings.fullscreen, options.settings.scale});
     ChooseRetraceWait(options.settings.vsync);

@@ -39,6 +39,11 @@ class WindowKeys {
     Input& input;
     FONT* font;
     Actions last;
+    // The samples since the window's own looks (F11 and mute as the frame is
+    // shown, P before the next pass), their presses kept: a pass of several
+    // logic steps samples several times, and a press seen at one of them
+    // counts.
+    Actions since_looked;
     Pause pause;
     // Esc asks before it ends the run; `confirmed` once it was answered so.
     bool confirm = false;
@@ -48,7 +53,7 @@ class WindowKeys {
         // P and the window's focus pause a level; the paused frame is the
         // last one shown, dimmed, a screen of the screen loop, which looks
         // at the keys for it.
-        pause.pause_key = [this] { return last.Held(Action::PAUSE); };
+        pause.pause_key = [this] { return since_looked.Held(Action::PAUSE); };
         pause.focus_lost = [] { return window_focus_lost.exchange(false); };
         pause.leave = [this] { return Quit(); };
         pause.hold = [this, font, quit] {
@@ -59,6 +64,7 @@ class WindowKeys {
             };
             paused.update = [this](Turn& turn) {
                 last = turn.held;
+                since_looked = turn.held;
                 return pause.Over() ? Done() : Stay();
             };
             RunScreens(paused, this->input);
@@ -69,8 +75,14 @@ class WindowKeys {
 
     Actions Sample() {
         last = PollKeys(input);
+        for (int a = 0; a < ACTION_COUNT; ++a) {
+            const bool press = Input::TakesShortPresses(static_cast<Action>(a));
+            since_looked.held[a] = last.held[a] || (press && since_looked.held[a]);
+        }
         return last;
     }
+    // The pass has looked: from now on only the samples to come count.
+    void Looked() { since_looked = last; }
     // Escape (quit) at the last sample, or a close request.
     bool Quit() const { return last.Held(Action::QUIT) || close_requested; }
     // Quit, asked first when `confirm` says so: a run goes on unless the
@@ -107,12 +119,13 @@ void ShowInWindow(PassSource& source, WindowKeys& keys) {
     source.present = [&keys](BITMAP* buffer) {
         AwaitChosenRetrace();
         PresentTaking(buffer);
-        ServeWindow(keys.last);
+        ServeWindow(keys.since_looked);
     };
     source.hold = [&keys](Run&) {
         if (keys.pause.HoldIfAsked()) {
             PauseMusic(false);
         }
+        keys.Looked();
     };
 }
 

@@ -3,9 +3,11 @@
 #include <allegro/internal/aintern.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -340,6 +342,54 @@ std::string Bindings::Describe() const {
     return text;
 }
 
+namespace {
+
+std::atomic<unsigned> key_presses[KEY_MAX];
+std::atomic<unsigned> key_releases[KEY_MAX];
+// As the callback last saw each key: a key the library says went down again
+// while down (a repeat) is no new press.
+std::atomic<bool> key_seen_down[KEY_MAX];
+
+} // namespace
+
+void SeeKeyEvent(int scancode) {
+    const bool release = (scancode & 0x80) != 0;
+    const int k = scancode & 0x7f;
+    if (k <= 0 || k >= KEY_MAX) {
+        return;
+    }
+    if (release) {
+        key_seen_down[k] = false;
+        ++key_releases[k];
+    } else if (!key_seen_down[k].exchange(true)) {
+        ++key_presses[k];
+    }
+}
+
+void WatchKeys() {
+    keyboard_lowlevel_callback = SeeKeyEvent;
+}
+
+KeyWatch::KeyWatch() {
+    Look();
+    std::fill(std::begin(went_down), std::end(went_down), false);
+    std::fill(std::begin(let_go), std::end(let_go), false);
+}
+
+void KeyWatch::Look() {
+    for (int k = 0; k < KEY_MAX; ++k) {
+        const unsigned pressed = key_presses[k], released = key_releases[k];
+        went_down[k] = pressed != presses[k];
+        let_go[k] = released != releases[k];
+        presses[k] = pressed;
+        releases[k] = released;
+    }
+}
+
+bool Input::TakesShortPresses(Action action) {
+    return action != Action::RUN && action != Action::CROUCH && action != Action::FIRE;
+}
+
 void Input::SeeReleases() {
     for (int k = 0; k < KEY_MAX; ++k) {
         key_latched[k] = key_latched[k] && keys[k];
@@ -357,18 +407,31 @@ bool Input::KeyDown(int scancode) {
     return keys[scancode] && !key_latched[scancode];
 }
 
+bool Input::KeyPressed(int scancode) {
+    const bool went_down = keys == key && watch.WentDown(scancode);
+    return (keys[scancode] || went_down) && !key_latched[scancode];
+}
+
 bool Input::ButtonDown(int button) {
     return PadButton(button) && !button_latched[button];
 }
 
 Actions Input::Sample(int from) {
+    if ((from & KEYS) && keys == key) {
+        watch.Look();
+        // A latched key let go and pressed again since the last sample is free.
+        for (int k = 0; k < KEY_MAX; ++k) {
+            key_latched[k] = key_latched[k] && !watch.LetGo(k);
+        }
+    }
     SeeReleases();
     Actions actions;
     for (int a = 0; a < ACTION_COUNT; ++a) {
         bool held = false;
         if (from & KEYS) {
+            const bool presses = TakesShortPresses(static_cast<Action>(a));
             for (int k : bindings.of[a].keys) {
-                held = KeyDown(k) || held;
+                held = (presses ? KeyPressed(k) : KeyDown(k)) || held;
             }
         }
         if (from & PAD) {
@@ -392,7 +455,7 @@ bool Input::HeldApart(Action action, Action other) {
     SeeReleases();
     bool held = false;
     for (int k : bindings.Apart(action, other, false)) {
-        held = KeyDown(k) || held;
+        held = (TakesShortPresses(action) ? KeyPressed(k) : KeyDown(k)) || held;
     }
     for (int b : bindings.Apart(action, other, true)) {
         held = ButtonDown(b) || held;

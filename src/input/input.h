@@ -82,6 +82,34 @@ class Bindings {
     std::string Describe() const;
 };
 
+// Every press and release of a key, as the library's keyboard thread sees
+// them, counted: a key pressed and let go between two looks at key[] is
+// still seen to have gone down. WatchKeys hands the library SeeKeyEvent as
+// its low-level keyboard callback (after install_keyboard); a test may call
+// SeeKeyEvent as that thread would, with the scancode, bit 7 set for a
+// release.
+void WatchKeys();
+void SeeKeyEvent(int scancode);
+
+// What happened to the keys since its last look, for one watcher: which went
+// down, however briefly, and which were let go.
+class KeyWatch {
+  public:
+    // What came before it is not seen.
+    KeyWatch();
+    // Looks again: from now on WentDown and LetGo tell of the time since the
+    // look before.
+    void Look();
+    bool WentDown(int scancode) const { return went_down[scancode]; }
+    bool LetGo(int scancode) const { return let_go[scancode]; }
+
+  private:
+    unsigned presses[KEY_MAX] = {};
+    unsigned releases[KEY_MAX] = {};
+    bool went_down[KEY_MAX] = {};
+    bool let_go[KEY_MAX] = {};
+};
+
 // Which actions are held, as one sample saw them.
 class Actions {
   public:
@@ -93,6 +121,9 @@ class Actions {
 // Turns the key-state array and the first pad's state into actions. A key or
 // button that ended a screen is latched: it counts as up until it has been
 // seen let go, so the next screen or level never takes it for a fresh press.
+// The keyboard's keys of the actions that are presses (all but run, crouch
+// and fire, which play samples as they are held) count as held at a sample
+// when they went down since the sample before, however short the press.
 class Input {
   public:
     Bindings bindings;
@@ -104,9 +135,14 @@ class Input {
 
     enum Source { KEYS = 1, PAD = 2, ALL = KEYS | PAD };
 
-    // The actions held now, from `keys` and joy[0] (once a pad is installed).
+    // The actions held now, from `keys` and joy[0] (once a pad is installed),
+    // and the keyboard's presses since the last sample.
     Actions Sample(int from = ALL);
-    // Whether `action` is held by a key or button that `other` is not bound to.
+    // Whether an action is a press, taken however short (see above), rather
+    // than held in play.
+    static bool TakesShortPresses(Action action);
+    // Whether `action` is held by a key or button that `other` is not bound
+    // to, at the last sample.
     bool HeldApart(Action action, Action other);
     // The letter moves of the pad since the last call: +1 up, -1 down, 0 none.
     // The keyboard's come through the keyboard buffer, with its repeat.
@@ -116,6 +152,9 @@ class Input {
 
   private:
     bool key_latched[KEY_MAX] = {};
+    // The keyboard's presses and releases up to the last sample, and which
+    // keys went down between it and the one before.
+    KeyWatch watch;
     bool button_latched[MAX_JOYSTICK_BUTTONS] = {};
     bool pad_up = false;
     bool pad_down = false;
@@ -124,6 +163,9 @@ class Input {
     void SeeReleases();
     static bool PadButton(int button);
     bool KeyDown(int scancode);
+    // Down now or, on the keyboard, pressed since the sample before; not
+    // latched.
+    bool KeyPressed(int scancode);
     bool ButtonDown(int button);
 };
 

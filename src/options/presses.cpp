@@ -41,9 +41,10 @@ Presses::Presses() {
 
 std::vector<MenuPress> Presses::Look() {
     std::vector<MenuPress> presses;
+    watch.Look();
     for (int k = 1; k < KEY_MAX; ++k) {
         bool down = key[k] != 0;
-        if (down && !key_down[k]) {
+        if ((down && !key_down[k]) || watch.WentDown(k)) {
             presses.push_back({MenuPress::KEY, k});
         }
         key_down[k] = down;

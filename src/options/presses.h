@@ -20,10 +20,12 @@ class Presses {
   public:
     // What is held as the screen opens is no press.
     Presses();
-    // What went down since the last look: keys, then buttons, then pushes.
+    // What went down since the last look, however briefly: keys, then
+    // buttons, then pushes.
     std::vector<MenuPress> Look();
 
   private:
+    KeyWatch watch;
     bool key_down[KEY_MAX] = {};
     bool button_down[MAX_JOYSTICK_BUTTONS] = {};
     PadPush push;
