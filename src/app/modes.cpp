@@ -249,15 +249,15 @@ int PlayLive(const Window& window, DemoFile* record) {
     keys.confirm = window.settings != nullptr && window.settings->confirm_quit;
     bool quit_at_picture = false;
     PassSource source = LiveSource(keys, quit_at_picture);
-    source.show_ending = [&](const Settled& settled) {
-        quit_at_picture =
-            ShowEnding(settled, window.font, *window.input) && keys.LeaveAtPicture();
-    };
-
     long run_ticks = 0;
     PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
     TakeChoices(run, window);
+    source.show_ending = [&](const Settled& settled) {
+        quit_at_picture = ShowEnding(settled, window.font, *window.input, -1,
+                                     LevelTitle(run.assets->names, settled.level)) &&
+                          keys.LeaveAtPicture();
+    };
     std::ostringstream no_demo;
     DemoRecorder recorder(record != nullptr ? static_cast<std::ostream&>(record->out) : no_demo);
     if (record != nullptr) {
@@ -291,17 +291,18 @@ void Practise(const Window& window) {
     WindowKeys keys(*window.input, window.font, PausedQuit::TO_LIST);
     bool quit_at_picture = false;
     PassSource source = LiveSource(keys, quit_at_picture);
+    long run_ticks = 0;
+    PlayListeners listeners = WindowListeners(run_ticks);
+    Run run(window.level_list);
     // A practised level won shows its picture even when it is the last: no
     // closing sequence follows here.
     source.show_ending = [&](const Settled& settled) {
         Settled shown = settled;
         shown.last = false;
-        quit_at_picture = ShowEnding(shown, window.font, *window.input) && keys.LeaveAtPicture();
+        quit_at_picture = ShowEnding(shown, window.font, *window.input, -1,
+                                     LevelTitle(run.assets->names, settled.level)) &&
+                          keys.LeaveAtPicture();
     };
-
-    long run_ticks = 0;
-    PlayListeners listeners = WindowListeners(run_ticks);
-    Run run(window.level_list);
     run.practising = true;
     TakeChoices(run, window);
     // Practice reaches no level; a win that beats the best is the new best.
@@ -381,7 +382,8 @@ int PlayBack(const Window& window, const Demo& demo) {
         player.CheckEnding(settled);
         PrintAttempt(++attempts, settled, run.score);
         StartLogicClock();
-        ShowEnding(settled, window.font, *window.input, PLAYBACK_PICTURE_MS);
+        ShowEnding(settled, window.font, *window.input, PLAYBACK_PICTURE_MS,
+                   LevelTitle(run.assets->names, settled.level));
     };
 
     long run_ticks = 0;

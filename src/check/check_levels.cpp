@@ -6,9 +6,12 @@
 #include "levels/acts.h"
 
 #include "levels/levels.h"
+#include "levels/names.h"
 #include "packs/pack.h"
 
 #include <map>
+#include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +259,7 @@ void CheckLevels(Report& report, Images& images, const Pack* pack) {
     checker.Run();
     CheckActs(report, ListChecker::Path(pack, ACTS_FILE), checker.levels, checker.tile_width,
               checker.tile_height);
+    CheckLevelNames(report, ListChecker::Path(pack, LEVEL_NAMES_FILE), checker.levels);
 }
 
 void CheckActs(Report& report, const std::string& file, int levels, int tile_width,
@@ -273,4 +277,18 @@ void CheckActs(Report& report, const std::string& file, int levels, int tile_wid
     }
     report.Error(ACTS_FILE, acts.error_line,
                  acts.error_what + ": the game shows the levels without their acts");
+}
+void CheckLevelNames(Report& report, const std::string& file, int levels) {
+    if (!IsFile(file)) {
+        return;
+    }
+    if (levels < 0) {
+        report.Note(LEVEL_NAMES_FILE, 0, "not checked: the level list does not read");
+        return;
+    }
+    LevelNames names;
+    if (!names.Read(file, levels).empty()) {
+        report.Error(LEVEL_NAMES_FILE, names.error_line,
+                     names.error_what + "; the game tells the levels by their numbers alone");
+    }
 }

@@ -26,6 +26,9 @@ void CheckLevels(Report& report, Images& images, const Pack* pack = nullptr);
 // shows the levels without their acts).
 void CheckActs(Report& report, const std::string& file, int levels, int tile_width,
                int tile_height);
+// The levels' names beside the list, `file`, when there is one, for a list of
+// `levels` levels (-1 when the list does not read).
+void CheckLevelNames(Report& report, const std::string& file, int levels);
 // Warns of every target of the map that the player can see from a floor it
 // can reach, but can shoot from none of them.
 void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, int tile_height,

@@ -16,6 +16,15 @@ const char* const LEVEL_LIST = "levels";
 // each with its own tiles, backdrop and music. Without it every level shows
 // the list's tiles on white.
 const char* const ACTS_FILE = "acts";
+// Beside the level list, and not needed: the levels' names, one a line as
+// "NUMBER NAME". Without it a level is told by its number alone.
+const char* const LEVEL_NAMES_FILE = "names";
+
+// A file of the data folder (or of a pack) that lies beside the level list `list`.
+inline std::string BesideList(const std::string& list, const char* name) {
+    const std::string::size_type slash = list.rfind('/');
+    return (slash == std::string::npos ? "" : list.substr(0, slash + 1)) + name;
+}
 
 // The animations, in the order a run loads them.
 const char* const CHILD_ANIM = "child.anim";

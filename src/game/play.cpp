@@ -6,17 +6,34 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <unistd.h>
 
 // How far outside the level the player may go before the abyss takes him.
 static const float ABYSS_LEFT = -100;
 static const float ABYSS_RIGHT_MARGIN = 100;
 static const float ABYSS_BOTTOM_MARGIN = 50;
 
+// A names file that does not read is said once, and the levels go by their numbers.
+static LevelNames NamesBeside(const std::string& level_list, int levels) {
+    LevelNames names;
+    const std::string file = BesideList(level_list, LEVEL_NAMES_FILE);
+    if (access(file.c_str(), F_OK) != 0) {
+        return names;
+    }
+    std::string error = names.Read(file, levels);
+    if (!error.empty()) {
+        std::cerr << "infamy: " << error << "; the levels are told by their numbers alone\n";
+    }
+    return names;
+}
+
 Assets::Assets(const std::string& level_list)
     : child(CHILD_ANIM), troll(TROLL_ANIM), old(OLD_ANIM), slow(SLOW_ANIM), fast(FAST_ANIM),
       crouch(CROUCH_ANIM), shoot(SHOOT_ANIM), levels(level_list),
-      level_list(level_list) {}
+      level_list(level_list), names(NamesBeside(level_list, levels.count)) {}
 
 CellKind Assets::KindOf(const Animation* walk) const {
     if (walk == &troll) {
@@ -181,6 +198,11 @@ Settled Run::Settle(Ending ending) {
     settled.level = level;
     settled.last = LastLevel();
     settled.old_score = score;
+    settled.kills = killcount;
+    settled.kills_needed = assets->levels.KillsRequired(level);
+    if (ending == ABYSS) {
+        settled.short_cells = CellsShort();
+    }
     if (ending == WIN) {
         settled.bonus = Bonus();
         score = AddToScore(score, settled.bonus);
@@ -203,6 +225,7 @@ void Run::StartAttempt() {
     rescues = 0;
     events = StepEvents();
     floor_y = takeoff_y = me.pos.my;
+    drop_x = me.pos.mx;
     seconds_left = RemainingTime();
 }
 
@@ -262,6 +285,38 @@ void Run::TakeFooting(bool was_on_floor) {
     if (me.jumpable) {
         floor_y = me.pos.my;
     }
+    if (me.jumpable || me.pos.my <= takeoff_y) {
+        drop_x = me.pos.mx;
+    }
+}
+
+// The feet stand on a floor anywhere along a line this far either side of them.
+static const float FEET_HALF_SPAN = 50;
+// A floor further ahead than this was no jump's aim.
+static const int MOST_CELLS_SHORT = 20;
+// Floors up to this many rows above the one left count as within reach.
+static const int ROWS_REACHED = 4;
+
+int Run::CellsShort() const {
+    const Levels& set = assets->levels;
+    const int tw = set.TileWidth();
+    const int th = set.TileHeight();
+    const int rows = (set.Height(level) - FRAME_H) / th;
+    const int takeoff_row = static_cast<int>(takeoff_y) / th;
+    const float front = drop_x + FEET_HALF_SPAN;
+    // Columns wholly ahead of the front edge: one it reaches into would hold the feet.
+    const int first = static_cast<int>(std::floor(front / tw)) + 1;
+    for (int cx = std::max(0, first); cx <= first + MOST_CELLS_SHORT; ++cx) {
+        for (int cy = std::max(0, takeoff_row - ROWS_REACHED); cy < rows; ++cy) {
+            // A floor's top: a wall cell with room above it.
+            const float px = static_cast<float>(cx * tw);
+            if (set.Collide(Vec2f(px, static_cast<float>(cy * th + 1)), level) &&
+                (cy == 0 || !set.Collide(Vec2f(px, static_cast<float>((cy - 1) * th + 1)), level))) {
+                return std::max(1, static_cast<int>(std::ceil((px - front) / tw)));
+            }
+        }
+    }
+    return 0;
 }
 
 void Run::DrawFrame(BITMAP* buffer, FONT* font) {

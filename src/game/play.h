@@ -9,6 +9,7 @@
 #include "core/frame.h"
 #include "input/input.h"
 #include "levels/levels.h"
+#include "levels/names.h"
 #include "player/player.h"
 
 #include <array>
@@ -89,6 +90,8 @@ class Assets {
     Levels levels;
     // The file the level set was read from: the data folder's list, or a pack's.
     std::string level_list;
+    // The levels' names, from the names file beside the list (none without it).
+    LevelNames names;
 
     explicit Assets(const std::string& level_list);
 
@@ -138,6 +141,13 @@ class Settled {
     // The score before the attempt and what a win added to it.
     int old_score = 0;
     int bonus = 0;
+    // The kills made in the attempt and those its level asks for.
+    int kills = 0;
+    int kills_needed = 0;
+    // For a fall into the abyss, how many whole cells the feet's front edge
+    // was short of the next floor when they went below the floor they left;
+    // 0 when there was no floor ahead to reach.
+    int short_cells = 0;
 };
 
 // Where a mode's attempts get their ticks, controls and clock, and where
@@ -259,6 +269,8 @@ class Run {
     // air, for the height of a landing; the seconds left at the last step.
     float floor_y = 0;
     float takeoff_y = 0;
+    // Where the feet last were, across, while not below the floor they left.
+    float drop_x = 0;
     int seconds_left = 0;
     // What DrawHud drew last, drawn again as it was while the lines stay the same.
     mutable HudPicture hud;
@@ -336,6 +348,9 @@ class Run {
     // caller adds them to the score.
     int Bonus() const;
     bool LastLevel() const { return level + 1 == assets->levels.count; }
+    // How many whole cells short of the next floor ahead a fall came (see
+    // Settled::short_cells).
+    int CellsShort() const;
 
   private:
     // The feet's floor after the player's part of a step: a landing into

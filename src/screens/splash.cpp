@@ -57,6 +57,8 @@ class Picture {
     int diff = 0;
     int leave_after_ms = -1;
     std::string caption;
+    // Lines of what the picture tells, drawn with it in `color`.
+    std::vector<PictureLine> lines;
     std::vector<Action> leaving;
     // What the prompt says, once the picture has waited.
     std::string prompt;
@@ -141,10 +143,17 @@ class Picture {
         return Stay();
     }
 
+    void DrawLines(BITMAP* frame) const {
+        for (const PictureLine& line : lines) {
+            textout_centre_ex(frame, f, line.text.c_str(), FRAME_W / 2, line.y, color, -1);
+        }
+    }
+
     void Draw(BITMAP* frame) {
         switch (due) {
         case PICTURE:
             draw_sprite(frame, picture, 0, 0);
+            DrawLines(frame);
             if (!caption.empty()) {
                 textout_centre_ex(frame, f, caption.c_str(), FRAME_W / 2, FRAME_H - 100, color, -1);
             }
@@ -152,6 +161,7 @@ class Picture {
         case SCORE:
             clear_bitmap(frame);
             draw_sprite(frame, picture, 0, 0);
+            DrawLines(frame);
             textprintf_centre_ex(frame, f, FRAME_W / 2, FRAME_H - 100, color, -1, "Score: %d",
                                  shown);
             break;
@@ -218,13 +228,15 @@ void WaitAWhile(int ms, Input& input) {
 }
 
 bool Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
-            int leave_after_ms, const std::string& caption) {
+            int leave_after_ms, const std::string& caption,
+            const std::vector<PictureLine>& lines) {
     BITMAP* picture = Bitmap(file);
     std::shared_ptr<Picture> shown = PictureOf(picture, f, color, PICTURE_LEAVING);
     shown->oldscore = oldscore;
     shown->diff = diff;
     shown->leave_after_ms = leave_after_ms;
     shown->caption = caption;
+    shown->lines = lines;
     Action left = ShowPicture(shown, input);
     destroy_bitmap(picture);
     return left == Action::QUIT;
@@ -246,18 +258,47 @@ Action Title(FONT* f, Input& input, int leave_after_ms) {
     return left;
 }
 
-bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms) {
+std::vector<PictureLine> EndingLines(const Settled& settled, const std::string& title) {
     switch (settled.ending) {
     case NOT_YET:
         break;
     case TIME_UP:
-        return Splash(TIME_UP_PICTURE, f, 0, -1, 0, input, leave_after_ms);
+    case ABYSS: {
+        std::string told = "Kills " + std::to_string(settled.kills) + " of " +
+                           std::to_string(settled.kills_needed);
+        if (settled.ending == ABYSS && settled.short_cells > 0) {
+            told += ". The jump came " + std::to_string(settled.short_cells) +
+                    (settled.short_cells == 1 ? " cell" : " cells") + " short";
+        }
+        return {{title, LOST_TITLE_Y}, {told, LOST_TOLD_Y}};
+    }
+    case WIN:
+        // Only a bonus that is counted has seconds to tell of.
+        if (!settled.last && settled.bonus > 0) {
+            return {{std::to_string(settled.bonus) +
+                         (settled.bonus == 1 ? " second" : " seconds") + " carried into the score",
+                     WON_SECONDS_Y}};
+        }
+        break;
+    }
+    return {};
+}
+
+bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms,
+                const std::string& title) {
+    const std::vector<PictureLine> lines = EndingLines(settled, title);
+    switch (settled.ending) {
+    case NOT_YET:
+        break;
+    case TIME_UP:
+        return Splash(TIME_UP_PICTURE, f, 0, -1, 0, input, leave_after_ms, "", lines);
     case ABYSS:
-        return Splash(ABYSS_PICTURE, f, makecol(255, 0, 0), -1, 0, input, leave_after_ms);
+        return Splash(ABYSS_PICTURE, f, makecol(255, 0, 0), -1, 0, input, leave_after_ms, "",
+                      lines);
     case WIN:
         if (!settled.last) {
             return Splash(WIN_PICTURE, f, makecol(0, 0, 0), settled.old_score, settled.bonus, input,
-                          leave_after_ms);
+                          leave_after_ms, "", lines);
         }
         break;
     }

@@ -7,8 +7,21 @@
 #include <allegro.h>
 
 #include <string>
+#include <vector>
 
 class Settled;
+
+// A line a picture adds to what the picture shows, centred, its top at `y`.
+struct PictureLine {
+    std::string text;
+    int y = 0;
+    bool operator==(const PictureLine& o) const { return text == o.text && y == o.y; }
+};
+// Where the lines of a lost attempt and a win stand: in the band below the
+// picture, clear of the score line (y = 500) and the prompt (y = 550).
+const int LOST_TITLE_Y = 492;
+const int LOST_TOLD_Y = 518;
+const int WON_SECONDS_Y = 525;
 
 // Shows `file` until accept (Enter or Esc) or quit (Esc) is held, or the game
 // is asked to close; true when it was left by quit, which ends the run. With
@@ -18,9 +31,11 @@ class Settled;
 // so whatever follows does not see it until it is let go.
 // With `leave_after_ms` of 0 or more the screen leaves by itself that long
 // after it is drawn and counted, as a demo plays back; quit then ends the game
-// (a close request). A `caption` is drawn where the score line goes.
+// (a close request). A `caption` is drawn where the score line goes, and
+// `lines` where they say, in `color`.
 bool Splash(std::string file, FONT* f, int color, int oldscore, int diff, Input& input,
-            int leave_after_ms = -1, const std::string& caption = "");
+            int leave_after_ms = -1, const std::string& caption = "",
+            const std::vector<PictureLine>& lines = {});
 
 // Whether a count of more than 300 points goes faster, to end within 10
 // seconds (`quick_count = on`); off, a count goes at 30 points a second for
@@ -45,7 +60,13 @@ std::string ContinuePrompt(const Bindings& bindings, FONT* f);
 // wait and asks the game to close.
 void WaitAWhile(int ms, Input& input);
 
+// What the picture of an attempt's end tells besides: for a lost one the
+// level's `title` (LevelTitle), the kills made of those needed and, for a
+// fall, how far short it came; for a win the seconds carried into the score.
+std::vector<PictureLine> EndingLines(const Settled& settled, const std::string& title);
+
 // The picture of how an attempt ended: the time is up, the abyss, or a won
-// level with its bonus counted onto the score (none after the last level).
-// True when it was left by quit.
-bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms = -1);
+// level with its bonus counted onto the score (none after the last level),
+// with its EndingLines. True when it was left by quit.
+bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms = -1,
+                const std::string& title = "");

@@ -10,9 +10,9 @@ start_game
 wait_window
 leave_title
 
-screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_LINES"
 wait_prompt "$GAME_DATA/abyss.bmp" 255,0,0
 key_tap Return
-screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_LINES"
 escape_to_exit 0
 expect_no_xmessage

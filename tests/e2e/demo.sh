@@ -30,7 +30,7 @@ wait_window
 leave_title
 # The first attempt: nothing pressed, the five seconds run out.
 wait_hud "the level's head-up display"
-picture_up "$GAME_DATA/time.bmp"
+picture_up "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 # The second: run and fire from the first step until the troll falls.
 key_down Right
 key_down space

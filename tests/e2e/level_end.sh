@@ -21,7 +21,7 @@ key_down Right
 wait_for -t 90 "the ground to stop ahead" GroundStopsAhead
 note "the ground stops ahead ($LAST_SHOT)"
 save_screenshot level-end.png
-screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_LINES"
 key_up Right
 key_tap Return
 wait_for "level 1 again" region_has_colour 220x24+40+20 "$HUD" 150

@@ -310,7 +310,8 @@ make_map() {
 # them. Maps are names inside $GAME_DATA.
 write_levels() {
     [ $(($# % 3)) -eq 0 ] || fail "write_levels: give MAP KILLS SECONDS for each level"
-    rm -f "$GAME_DATA/acts"
+    # The shipped levels' acts and names are not these levels'.
+    rm -f "$GAME_DATA/acts" "$GAME_DATA/names"
     {
         echo "left.bmp middle.bmp right.bmp"
         echo $(($# / 3))
@@ -915,6 +916,11 @@ changed_box() {
 # centred on x = 400, once it has waited about a second.
 PROMPT_BAND=800x50+0+550
 ABOVE_PROMPT=800x545+0+0
+# The pictures of an attempt's end tell the level, the kills and a win's
+# seconds in lines between y = 490 and the prompt: compare the picture above
+# them, the lines in their band.
+ABOVE_LINES=800x490+0+0
+LINES_BAND=800x55+0+490
 
 # wait_prompt PICTURE R,G,B: waits until the prompt band shows at least 100
 # more pixels of the prompt's colour than PICTURE has there.

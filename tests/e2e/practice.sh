@@ -93,7 +93,7 @@ key_tap g
 wait_for "the ghost shown again" GhostShown
 
 # Lost: the level plays again, with its ghost.
-screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 key_tap Return
 wait_hud "practice of level 1 again"
 key_down Right

@@ -34,7 +34,7 @@ wait_window
 leave_title
 # The first attempt: nothing pressed, the four seconds run out.
 wait_hud "the first level's head-up display"
-screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 key_tap Return
 # The second: skipped with Tab.
 wait_hud "the second attempt's head-up display"

@@ -68,7 +68,7 @@ wait_captured $(($(captured_bytes) + $(sound_bytes 0.5)))
 at "P again"
 key_tap p
 wait_for "the level to go on" LevelPlaying
-screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 at "the time-up picture seen"
 wait_prompt "$GAME_DATA/time.bmp" 0,0,0
 bed_heard "the time-up picture"
@@ -83,7 +83,7 @@ sound_capture
 start_game
 wait_window
 leave_title
-screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/abyss.bmp" "$ABOVE_LINES"
 wait_prompt "$GAME_DATA/abyss.bmp" 255,0,0
 bed_heard "the abyss picture"
 escape_to_exit 0

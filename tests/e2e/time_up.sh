@@ -18,10 +18,10 @@ RIM=255,240,220
 pixel_is 20 30 0,0,0 "$LAST_SHOT" || fail "no black margin behind the kill count ($LAST_SHOT)"
 region_has_colour 220x26+39+19 "$RIM" 300 "$LAST_SHOT" ||
     fail "the kill count has no light rim over the black margin: $WAIT_SEEN"
-screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 wait_prompt "$GAME_DATA/time.bmp" 0,0,0
 key_tap Return
 wait_hud "the level again"
-screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 escape_to_exit 0
 expect_no_xmessage

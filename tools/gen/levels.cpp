@@ -3,12 +3,13 @@
 // cell in the colours the game reads; the list becomes the `levels` file.
 #include "gen.h"
 
-#include <unistd.h>
-
+#include "core/datafiles.h"
 #include "levels/legend.h"
+#include "levels/names.h"
 
 #include <algorithm>
 #include <fstream>
+#include <unistd.h>
 
 // A space in a map source is an empty cell too.
 static const LegendEntry* Kind(char c) {
@@ -20,6 +21,8 @@ static bool IsTarget(char c) {
 }
 
 struct Map {
+    // From the source's first line, "# Level N: NAME"; "" without one.
+    std::string name;
     std::vector<std::string> rows;
     std::vector<int> lines;
     int width = 0;
@@ -29,11 +32,40 @@ struct Map {
     }
 };
 
-static Map ReadMap(const std::string& file) {
+static const std::string NAME_LINE = "# Level ";
+
+// The name in a source's first line, "# Level N: NAME", where N is the level's
+// place in the list.
+static std::string NameOf(const std::string& file, const SourceLine& line, int number) {
+    const std::string& t = line.text;
+    if (line.number != 1 || t.compare(0, NAME_LINE.size(), NAME_LINE) != 0) {
+        return "";
+    }
+    const std::string::size_type colon = t.find(':');
+    const std::string said = t.substr(NAME_LINE.size(), colon - NAME_LINE.size());
+    if (colon == std::string::npos || said != std::to_string(number)) {
+        Fail(file, line.number,
+             "the first line names the level as \"# Level " + std::to_string(number) +
+                 ": NAME\" (its place in the list)");
+    }
+    std::string name = t.substr(colon + 1);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty() || name.size() > MOST_NAME_CHARS) {
+        Fail(file, line.number,
+             "a level's name has 1 to " + std::to_string(MOST_NAME_CHARS) + " characters");
+    }
+    return name;
+}
+
+static Map ReadMap(const std::string& file, int number) {
     Map m;
     for (const SourceLine& line : ReadLines(file)) {
         const std::string& t = line.text;
         if (!t.empty() && t[0] == '#' && (t.size() == 1 || t[1] == ' ')) {
+            if (m.name.empty()) {
+                m.name = NameOf(file, line, number);
+            }
             continue;
         }
         for (size_t x = 0; x < t.size(); x++) {
@@ -162,6 +194,7 @@ void BuildLevels(const std::string& list, const std::string& out) {
     struct Entry {
         std::string map;
         int kills, time;
+        std::string name;
     };
     std::vector<Entry> entries;
     for (const SourceLine& line : MeaningfulLines(list)) {
@@ -177,7 +210,7 @@ void BuildLevels(const std::string& list, const std::string& out) {
             Fail(list, line.number, "expected: MAP.txt KILLS SECONDS");
         }
         std::string source = dir + t[0];
-        Map m = ReadMap(source);
+        Map m = ReadMap(source, static_cast<int>(entries.size()) + 1);
         int targets = CheckMap(source, m);
         int kills = Number(t[1], 1, 10000, list, line.number);
         int time = Number(t[2], 1, 3600, list, line.number);
@@ -188,7 +221,7 @@ void BuildLevels(const std::string& list, const std::string& out) {
         }
         std::string image = t[0].substr(0, t[0].rfind('.')) + ".bmp";
         WriteMap(m, out + "/" + image);
-        entries.push_back({image, kills, time});
+        entries.push_back({image, kills, time, m.name});
     }
     if (tiles.empty()) {
         Fail(list, 0, "the list needs a 'tiles LEFT.bmp MIDDLE.bmp RIGHT.bmp' line");
@@ -203,6 +236,16 @@ void BuildLevels(const std::string& list, const std::string& out) {
     }
     if (!levels) {
         Fail(out + "/levels", 0, "cannot write the level list");
+    }
+    std::ofstream names(out + "/" + LEVEL_NAMES_FILE);
+    names << "# The levels' names, made from the first line of each map's source.\n";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].name.empty()) {
+            names << i + 1 << " " << entries[i].name << "\n";
+        }
+    }
+    if (!names) {
+        Fail(out + "/" + LEVEL_NAMES_FILE, 0, "cannot write the levels' names");
     }
     BuildActs(dir + "acts.txt", int(entries.size()), out);
 }
