@@ -17,7 +17,7 @@ wait_window
 began=$(now_ms)
 leave_title
 wait_hud "the level at half speed"
-screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 took=$(($(now_ms) - began))
 # The level times out when its clock would show -1: after four of its
 # seconds, eight of the wall clock's at half speed (less one tick of its
