@@ -2,6 +2,7 @@
 # plays with --pack DIR in the real window: its level shows its own blue tiles
 # and is won by a shot, and the table and the game-won marker it writes are
 # the pack's own, kept apart from the main game's, which stay as they were.
+# The run, recorded, is the first level's proof: the checker plays it again.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -11,7 +12,7 @@ make_hand_pack "$PACK"
 printf 'OLD 5 \n' >"$GAME_DATA/highscores"
 rm -f "$GAME_DATA/gamewon"
 
-start_game --pack "$PACK"
+start_game --pack "$PACK" --record "$WORK/run.demo"
 wait_window
 leave_title
 # The floor is drawn with the pack's tiles, blue where the game's are not.
@@ -31,6 +32,27 @@ printf 'OLD 5 \n' | cmp -s - "$GAME_DATA/highscores" || fail "the main table cha
 key_tap Return
 expect_exit 0
 expect_no_xmessage
+
+CHECKED=$WORK/checked.txt
+"$INFAMY_BUILD/infamy-check" "$PACK" >"$CHECKED" || fail "the checker refuses the pack: $(cat "$CHECKED")"
+grep -qF "level 1 has no proof that it can be won" "$CHECKED" || fail "no proof is missing: $(cat "$CHECKED")"
+cp "$WORK/run.demo" "$PACK/hall.bmp.demo"
+"$INFAMY_BUILD/infamy-check" "$PACK" >"$CHECKED" || fail "the checker refuses the proof: $(cat "$CHECKED")"
+grep -qF "no proof" "$CHECKED" && fail "the recorded win is no proof: $(cat "$CHECKED")"
+tail -n 1 "$CHECKED" | grep -qE "^infamy-check: $PACK is sound" || fail "the checker says: $(cat "$CHECKED")"
+# A proof that no longer wins its level: the troll moved behind the start,
+# where the recorded shots never go.
+cp "$PACK/hall.bmp" "$WORK/hall.bmp"
+make_map "$PACK/hall.bmp" \
+    "..............................." \
+    "T.S............................" \
+    "..............................." \
+    "###############################"
+"$INFAMY_BUILD/infamy-check" "$PACK" >"$CHECKED" && fail "a proof that loses passed: $(cat "$CHECKED")"
+grep -qE "^$PACK/hall\.bmp\.demo: error: the proof of level 1: played again, it does not win the level" "$CHECKED" ||
+    fail "the checker says: $(cat "$CHECKED")"
+rm "$PACK/hall.bmp.demo"
+cp "$WORK/hall.bmp" "$PACK/hall.bmp"
 
 # A pack whose list names a file outside its folder is not played: the line
 # is named on standard error, before the game's message.
