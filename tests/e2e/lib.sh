@@ -352,15 +352,23 @@ make_troll_map() {
 }
 
 # make_hand_pack DIR: a level pack made by hand in DIR, as a modder makes
-# one: blue tiles of its own, one level (a troll to shoot, 200 s) and a
-# pack.txt naming it "The Castle".
+# one: blue tiles of its own, one level (200 s) and a pack.txt naming it "The
+# Castle". The level's troll walks a floor of its own close ahead of the
+# player, which it cannot leave, and the player has ten cells of floor behind
+# him: on a machine so slow that shots expire after a short flight, and
+# however late the fire key goes down, the troll is hit before the recoil
+# takes him off his floor.
 make_hand_pack() {
     local pack=$1 tile
     mkdir -p "$pack"
     for tile in left middle right; do
         "$CONVERT" -size 32x32 xc:'#0000ff' -type TrueColor "BMP3:$pack/$tile.bmp"
     done
-    make_troll_map "$pack/hall.bmp"
+    make_map "$pack/hall.bmp" \
+        "..............................." \
+        "..........S...T................" \
+        "..............................." \
+        "############.####.............."
     printf 'left.bmp middle.bmp right.bmp\n1\nhall.bmp 1 200\n' >"$pack/levels"
     printf 'name = The Castle\nauthor = Someone\n' >"$pack/pack.txt"
 }

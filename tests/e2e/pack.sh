@@ -40,14 +40,13 @@ cp "$WORK/run.demo" "$PACK/hall.bmp.demo"
 "$INFAMY_BUILD/infamy-check" "$PACK" >"$CHECKED" || fail "the checker refuses the proof: $(cat "$CHECKED")"
 grep -qF "no proof" "$CHECKED" && fail "the recorded win is no proof: $(cat "$CHECKED")"
 tail -n 1 "$CHECKED" | grep -qE "^infamy-check: $PACK is sound" || fail "the checker says: $(cat "$CHECKED")"
-# A proof that no longer wins its level: the troll moved behind the start,
-# where the recorded shots never go.
+# A proof that no longer wins its level: the troll moved up onto a ledge far
+# above the start, where the recorded shots never go.
 cp "$PACK/hall.bmp" "$WORK/hall.bmp"
-make_map "$PACK/hall.bmp" \
-    "..............................." \
-    "T.S............................" \
-    "..............................." \
-    "###############################"
+rows=("..................T............" "................#####..........")
+for i in $(seq 1 20); do rows+=("..............................."); done
+rows+=("..........S...................." "############.####..............")
+make_map "$PACK/hall.bmp" "${rows[@]}"
 "$INFAMY_BUILD/infamy-check" "$PACK" >"$CHECKED" && fail "a proof that loses passed: $(cat "$CHECKED")"
 grep -qE "^$PACK/hall\.bmp\.demo: error: the proof of level 1: played again, it does not win the level" "$CHECKED" ||
     fail "the checker says: $(cat "$CHECKED")"
