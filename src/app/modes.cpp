@@ -17,6 +17,7 @@
 #include "screens/pause.h"
 #include "screens/splash.h"
 #include "sound/sound.h"
+#include "stats/keeper.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -271,6 +272,8 @@ int PlayLive(const Window& window, DemoFile* record) {
     ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list),
                           run.assets->levels);
     listeners.Add(keeper.Listener(true));
+    StatisticsKeeper statistics(StateFile(STATISTICS_FILE), false);
+    listeners.Add(statistics.Listener());
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
     std::string initials;
@@ -309,6 +312,8 @@ void Practise(const Window& window) {
     ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list),
                           run.assets->levels);
     listeners.Add(keeper.Listener(false));
+    StatisticsKeeper statistics(StateFile(STATISTICS_FILE), true);
+    listeners.Add(statistics.Listener());
     GhostRace race;
     race.shown = window.ghost;
     race.toggled = window.ghost_toggled;
