@@ -342,13 +342,14 @@ make_pit_map() {
 }
 
 # make_troll_map FILE: a floor with one troll in front of the player, won by
-# a shot.
+# a shot. The troll walks a ledge of its own, at whose ends it turns, so
+# however late a loaded machine's test fires, it is still in reach.
 make_troll_map() {
     make_map "$1" \
         "..............................." \
         "..S.....T......................" \
         "..............................." \
-        "###############################"
+        "######.###....................."
 }
 
 # make_hand_pack DIR: a level pack made by hand in DIR, as a modder makes
