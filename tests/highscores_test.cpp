@@ -470,3 +470,50 @@ TEST(HighScoreScreen, TheHelpNamesTheKeysInForce) {
                                      "or MENU to change the letter selection)"),
               800);
 }
+
+TEST(HighScoreTable, AScoreThatDoesNotGetInIsToldTheLowestKeptRow) {
+    struct {
+        std::list<Score> table;
+        int score;
+        int lowest;
+        bool qualifies;
+    } cases[] = {
+        {{}, 0, 0, true},
+        {{{"AAA", 700}, {"BBB", 600}, {"CCC", 500}, {"DDD", 400}, {"EEE", 300}, {"FFF", 200}},
+         200, 200, false},
+        {{{"AAA", 700}, {"BBB", 600}, {"CCC", 500}, {"DDD", 400}, {"EEE", 300}, {"FFF", 200}},
+         201, 200, true},
+        // A hand-made table of nine rows is judged on the seven it keeps.
+        {{{"A", 9}, {"B", 8}, {"C", 7}, {"D", 6}, {"E", 5}, {"F", 4}, {"G", 3}, {"H", 2}, {"I", 1}},
+         3, 3, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.lowest, LowestKept(c.table));
+        EXPECT_EQ(c.qualifies, Qualifies(c.table, c.score));
+        EXPECT_EQ("Score " + std::to_string(c.score) + ": the Hall's lowest is " +
+                      std::to_string(c.lowest),
+                  NotInTheHall(c.table, c.score));
+    }
+}
+
+TEST(Initials, BackspaceTakesTheLastAcceptedLetterBackAsTheCandidate) {
+    struct {
+        std::string accepted;
+        char candidate;
+        int scancode;
+        bool taken;
+        std::string accepted_after;
+        char candidate_after;
+    } cases[] = {
+        {"AB", 'Q', KEY_BACKSPACE, true, "A", 'B'},
+        {"Z", 'A', KEY_BACKSPACE, true, "", 'Z'},
+        {"", 'K', KEY_BACKSPACE, false, "", 'K'},
+        {"AB", 'Q', KEY_DEL, false, "AB", 'Q'},
+        {"AB", 'Q', KEY_UP, false, "AB", 'Q'},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(c.taken, TakeLetterBack(c.accepted, c.candidate, c.scancode));
+        EXPECT_EQ(c.accepted_after, c.accepted);
+        EXPECT_EQ(c.candidate_after, c.candidate);
+    }
+}

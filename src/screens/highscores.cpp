@@ -65,16 +65,45 @@ std::vector<std::string> InitialsHelp(const Bindings& bindings, FONT* f) {
 }
 
 void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candidate,
-                  const Bindings& bindings) {
+                  const Bindings& bindings, int score) {
     int black = makecol(0, 0, 0);
     int x = FRAME_W / 2;
     clear_to_color(back, makecol(255, 255, 255));
     textout_centre_ex(back, f, "HIGH SCORE!  Enter 3 initials:", x, 30, black, -1);
+    if (score >= 0) {
+        textprintf_centre_ex(back, f, x, INITIALS_SCORE_Y, black, -1, "Score %d", score);
+    }
     textprintf_centre_ex(back, f, x, 250, makecol(255, 0, 0), -1, "%s%c", accepted.c_str(),
                          candidate);
     std::vector<std::string> help = InitialsHelp(bindings, f);
     textout_centre_ex(back, f, help[0].c_str(), x, 450, black, -1);
     textout_centre_ex(back, f, help[1].c_str(), x, 500, black, -1);
+    if (score >= 0) {
+        textout_centre_ex(back, f, TAKE_BACK_HELP, x, TAKE_BACK_Y, black, -1);
+    }
+}
+
+bool TakeLetterBack(std::string& accepted, char& candidate, int scancode) {
+    if (scancode != KEY_BACKSPACE || accepted.empty()) {
+        return false;
+    }
+    candidate = accepted.back();
+    accepted.pop_back();
+    return true;
+}
+
+std::string NotInTheHall(const std::list<Score>& table, int score) {
+    return "Score " + std::to_string(score) + ": the Hall's lowest is " +
+           std::to_string(LowestKept(table));
+}
+
+void DrawNotInTheHall(BITMAP* back, FONT* f, const std::string& told, const char* heading) {
+    int black = makecol(0, 0, 0);
+    int x = FRAME_W / 2;
+    clear_to_color(back, makecol(255, 255, 255));
+    textout_centre_ex(back, f, heading, x, 20, black, -1);
+    textout_centre_ex(back, f, told.c_str(), x, NOT_IN_THE_HALL_Y, black, -1);
+    textout_centre_ex(back, f, "Press Enter to Continue", x, FRAME_H - 50, black, -1);
 }
 
 void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool saved,
@@ -162,7 +191,13 @@ class Initials {
     void Step(Turn& turn) {
         char next = candidate;
         if (keypressed()) {
-            next = NextLetter(candidate, readkey() >> 8, turn.input.bindings);
+            int scancode = readkey() >> 8;
+            if (TakeLetterBack(accepted, candidate, scancode)) {
+                PlayEffect(Effect::LETTER, BROWSE_PITCH);
+                turn.redraw = true;
+                return;
+            }
+            next = NextLetter(candidate, scancode, turn.input.bindings);
         } else {
             next = StepLetter(candidate, turn.input.PadLetterStep());
         }
@@ -196,18 +231,38 @@ Screen TableScreen(const std::vector<TableRow>& rows, bool saved, FONT* f, const
     return table;
 }
 
+// A score that does not get in, told until accept, once the key that left
+// the picture before is up.
+Screen NotInTheHallScreen(const std::string& told, FONT* f, const Hall& hall) {
+    Screen screen;
+    const char* heading = hall.heading;
+    screen.draw = [told, f, heading](BITMAP* frame) { DrawNotInTheHall(frame, f, told, heading); };
+    screen.update = [](Turn& turn) {
+        if (turn.held.Held(Action::ACCEPT)) {
+            turn.input.Latch(Action::ACCEPT);
+            return Done();
+        }
+        return Stay();
+    };
+    return screen;
+}
+
 } // namespace
 
 std::string HighScores(int score, FONT* ourfont, Input& input, const Hall& hall) {
     std::list<Score> table = LoadScores(StateFile(hall.file));
-    if (!Qualifies(table, score) || close_requested) {
+    if (close_requested) {
+        return "";
+    }
+    if (!Qualifies(table, score)) {
+        RunScreens(NotInTheHallScreen(NotInTheHall(table, score), ourfont, hall), input);
         return "";
     }
     auto entered = std::make_shared<Initials>();
     Screen initials;
     initials.update = [entered](Turn& turn) { return entered->Update(turn); };
-    initials.draw = [entered, ourfont, &input](BITMAP* frame) {
-        DrawInitials(frame, ourfont, entered->accepted, entered->candidate, input.bindings);
+    initials.draw = [entered, ourfont, &input, score](BITMAP* frame) {
+        DrawInitials(frame, ourfont, entered->accepted, entered->candidate, input.bindings, score);
     };
     RunScreens(initials, input);
     // Closed half-way, the entry stores nothing, as Escape from a level does.
@@ -225,14 +280,21 @@ void ReplayHighScores(int score, FONT* ourfont, Input& input, const std::string&
     const int LETTER_MS = 600;
     const int TABLE_MS = 3000;
     std::list<Score> table = LoadScores(StateFile(hall.file));
-    if (initials.empty() || !Qualifies(table, score)) {
+    if (!Qualifies(table, score)) {
+        const std::string told = NotInTheHall(table, score);
+        RunScreens(Still([&](BITMAP* frame) { DrawNotInTheHall(frame, ourfont, told, hall.heading); },
+                         TABLE_MS),
+                   input);
+        return;
+    }
+    if (initials.empty()) {
         return;
     }
     for (size_t i = 0; i < initials.size() && !close_requested; ++i) {
         RunScreens(Still(
                        [&](BITMAP* frame) {
                            DrawInitials(frame, ourfont, initials.substr(0, i), initials[i],
-                                        input.bindings);
+                                        input.bindings, score);
                        },
                        LETTER_MS),
                    input);

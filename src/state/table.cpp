@@ -39,16 +39,19 @@ std::list<Score> LoadScores(const std::string& path) {
 }
 
 bool Qualifies(const std::list<Score>& table, int score) {
-    if (table.size() <= ALWAYS_ROOM) {
-        return true;
+    return table.size() <= ALWAYS_ROOM || score > LowestKept(table);
+}
+
+int LowestKept(const std::list<Score>& table) {
+    if (table.empty()) {
+        return 0;
     }
     // Judged on the rows that are kept, so a hand-made longer table never asks
     // for initials that would then be dropped.
     auto last = table.size() > static_cast<std::size_t>(KEPT_ROWS)
                     ? std::next(table.begin(), KEPT_ROWS - 1)
                     : std::prev(table.end());
-    int minscore = last->score;
-    return score > minscore;
+    return last->score;
 }
 
 std::vector<TableRow> TableRows(const std::list<Score>& table, const std::string& initials,

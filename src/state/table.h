@@ -41,6 +41,9 @@ std::list<Score> LoadScores(const std::string& path);
 // Whether `score` earns a place in `table`: a short table always has room,
 // otherwise it must beat the last of the rows that are kept.
 bool Qualifies(const std::list<Score>& table, int score);
+// The score a new entry must beat once the table has no room: that of the
+// last of the rows that are kept (0 for an empty table).
+int LowestKept(const std::list<Score>& table);
 
 // The at most seven rows shown and kept once `initials` with `score` joins:
 // it goes in front of the first entry it beats strictly.

@@ -958,6 +958,37 @@ accept_initials() {
     done
 }
 
+# ink_span Y [PICTURE]: the width of what the frame shows over PICTURE (a
+# white screen without one) in the line of text whose top is at y = Y, in
+# frame pixels ("none" for nothing). Saves the screenshot as line-Y.
+ink_span() {
+    screenshot "line-$1"
+    if [ -n "${2:-}" ]; then
+        expected_screen "$2" "$SHOTS/line.expected.png"
+    else
+        "$CONVERT" -size "${WIN_W}x${WIN_H}" xc:white -type TrueColor "$SHOTS/line.expected.png"
+    fi
+    local region box w
+    region=$(frame_region "800x20+0+$1")
+    "$CONVERT" "$LAST_SHOT" -crop "$region" +repage "$WORK/line-a.png"
+    "$CONVERT" "$SHOTS/line.expected.png" -crop "$region" +repage "$WORK/line-b.png"
+    box=$(changed_box "$WORK/line-a.png" "$WORK/line-b.png")
+    [ "$box" != none ] || { echo none; return; }
+    w=${box%%x*}
+    echo $((w * 800 / ${FRAME_PLACE%%x*}))
+}
+
+# expect_line Y CHARS TEXT [PICTURE]: the line of text at y = Y holds CHARS
+# characters (TEXT, for the message) as the game's font draws them: cells 12
+# pixels wide, the last one's two blank columns not inked, give or take the
+# glyphs' blank edges. The text itself is not read.
+expect_line() {
+    local span most=$(($2 * 12 - 2)) least=$(($2 * 12 - 14))
+    span=$(ink_span "$1" "${4:-}")
+    [ "$span" != none ] && [ "$span" -ge "$least" ] && [ "$span" -le "$most" ] ||
+        fail "the line at y = $1 is not \"$3\" ($2 characters, $least-$most pixels wide): $span ($LAST_SHOT)"
+}
+
 # ---------------------------------------------------------- options screen
 
 # The options screen's own painting at its top, which the game never draws

@@ -1,6 +1,8 @@
 # With the game won before, Tab skips levels: a skipped level shows the win
 # picture without a score line, skipping the last leads to the closing picture,
-# and a score of 0 that the full table does not take leaves it untouched.
+# and a score of 0 that the full table does not take is told so on a screen
+# of its own ("Score 0: the Hall's lowest is 100") until Enter, and leaves the
+# table untouched.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -26,6 +28,13 @@ key_down Tab
 screen_matches "$GAME_DATA/wingame.bmp" "$ABOVE_PROMPT"
 key_up Tab
 wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
+key_tap Return
+wait_for "the score told it does not get in" region_has_colour 800x20+0+250 0,0,0 100
+wait_for "its prompt" region_has_colour "$PROMPT_BAND" 0,0,0 100
+expect_line 250 33 "Score 0: the Hall's lowest is 100"
+expect_line 20 18 "The Hall of Infamy"
+save_screenshot not-in-the-hall.png
+game_running || fail "the game ended on the screen that tells the score did not get in"
 key_tap Return
 expect_exit 0
 printf "$table" | cmp - "$GAME_DATA/highscores" || fail "the table changed"
