@@ -126,7 +126,10 @@ TEST(HighScoreTable, LowScoreLeavesTheFileAsItWas) {
     std::string file = "A 700   B 600\nC 500 D 400 E 300 F 200 G 100";
     dir.Write("highscores", file);
     Input input;
-    HighScores(100, font, input);
+    // The screen that tells the score did not get in waits for Enter.
+    key[KEY_ENTER] = 1;
+    EXPECT_EQ("", HighScores(100, font, input));
+    key[KEY_ENTER] = 0;
     std::ifstream in(dir / "highscores");
     EXPECT_EQ(file, std::string(std::istreambuf_iterator<char>(in), {}));
 }
