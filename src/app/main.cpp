@@ -302,8 +302,6 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     }
     clear_to_color(window.buffer, makecol(255, 255, 255));
     window.input = &input;
-    window.timer = options.settings.timer;
-    window.ghost = options.settings.ghost;
     window.settings = &options.settings;
     window.ghost_toggled = [&options](bool shown) {
         // Kept for the next run, over the file's own choices, as M is.

@@ -171,7 +171,8 @@ void TakeChoices(Run& run, const Window& window) {
 }
 
 std::string TimerCaption(const Window& window, long run_ticks) {
-    return window.timer ? "Run time " + RunTimeText(run_ticks) : "";
+    bool shown = window.settings != nullptr && window.settings->timer;
+    return shown ? "Run time " + RunTimeText(run_ticks) : "";
 }
 
 // One line for every attempt a demo plays back.
@@ -315,7 +316,7 @@ void Practise(const Window& window) {
     StatisticsKeeper statistics(StateFile(STATISTICS_FILE), true);
     listeners.Add(statistics.Listener());
     GhostRace race;
-    race.shown = window.ghost;
+    race.shown = window.settings == nullptr || window.settings->ghost;
     race.toggled = window.ghost_toggled;
     listeners.Add(race.Listener([&keeper](const Run& r) {
         return keeper.progress.BestOn(r.level, keeper.levels);

@@ -20,15 +20,13 @@ class Window {
     BITMAP* buffer = nullptr;
     FONT* font = nullptr;
     Input* input = nullptr;
-    // The run's time is shown on the closing picture.
-    bool timer = false;
-    // Practice's ghost is shown, and what keeps G's choice for later runs.
-    bool ghost = true;
+    // What keeps G's choice of practice's ghost for later runs.
     std::function<void(bool shown)> ghost_toggled;
     // The level list the modes play: the data folder's, or a pack's.
     std::string level_list = LEVEL_LIST;
-    // The settings in force, as the options screen leaves them: each run
-    // takes its assists and comfort from them as it starts.
+    // The settings in force, as the options screen and G leave them: each
+    // run takes its assists, comfort, run timer and ghost from them as it
+    // starts.
     const Settings* settings = nullptr;
 };
 

@@ -4,7 +4,8 @@
 # the pale ghost of the best runs on and stays where it won; G hides it and
 # shows it again (kept in the settings); a lost attempt plays the level
 # again; a sooner win is the new best in the file; Esc goes back to the
-# practice screen and the title; nothing goes into the table or the marker.
+# practice screen and the title; hidden with G, the ghost stays hidden when
+# practice is opened again; nothing goes into the table or the marker.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -108,6 +109,42 @@ grep -qx 'reached 2' "$PROGRESS" || fail "practice changed the levels reached"
 wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 key_tap Return
 wait_hud "practice of level 1 after the win"
+key_tap Escape
+wait_for "back on the practice screen" region_has_colour 800x30+0+100 255,0,0 100
+key_tap Escape
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+
+# Hidden with G, the ghost stays hidden once practice is left for the title
+# and opened again: an attempt at the level plays to its time-up picture
+# without it, though the best's ghost would stand in its place by then.
+# practise_level_one DESCRIPTION: L on the title, level 1 chosen and played.
+practise_level_one() {
+    key_tap l
+    wait_for "the practice screen, level 1 chosen" region_has_colour 800x30+0+100 255,0,0 100
+    key_tap Return
+    wait_hud "$1"
+}
+practise_level_one "practice of level 1 once more"
+wait_for "the ghost" GhostShown
+key_tap g
+wait_for "the ghost hidden" GhostHidden
+wait_file "$SETTINGS_FILE" '^ghost = off$'
+key_tap Escape
+wait_for "back on the practice screen" region_has_colour 800x30+0+100 255,0,0 100
+key_tap Escape
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+practise_level_one "practice of level 1 opened again"
+# True once the level is no longer in play; fails the test at once on a shot
+# of the level with the ghost.
+GhostStaysHidden() {
+    CountNotWhite unseen
+    if region_has_colour "$HUD_LEFT" "$HUD" 150 "$LAST_SHOT"; then
+        [ "$NOT_WHITE" -eq 0 ] || fail "the ghost is back in practice opened again ($LAST_SHOT)"
+        return 1
+    fi
+}
+wait_for -t 120 "the attempt over without the ghost" GhostStaysHidden
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
 key_tap Escape
 wait_for "back on the practice screen" region_has_colour 800x30+0+100 255,0,0 100
 key_tap Escape
