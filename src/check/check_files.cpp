@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 void CheckFont(Report& report) {
@@ -94,9 +95,15 @@ void CheckHighScores(Report& report) {
 }
 
 // The game refuses a damaged progress file as a whole, naming its first bad
-// line, and leaves it as it is.
+// line, and leaves it as it is; one that is no regular file it never reads.
 void CheckProgress(Report& report) {
+    if (access(PROGRESS_FILE, F_OK) != 0) {
+        return;
+    }
     if (!IsFile(PROGRESS_FILE)) {
+        report.Warning(PROGRESS_FILE, 0,
+                       NotRegular(PROGRESS_FILE) +
+                           ": the game plays with no progress and leaves it as it is");
         return;
     }
     ProgressRead read = LoadProgress(PROGRESS_FILE);

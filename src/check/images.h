@@ -16,6 +16,20 @@ inline bool IsFile(const std::string& name) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// What `name` is, which is there but IsFile refused: "is a FIFO, not a
+// regular file", and so on.
+inline std::string NotRegular(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) {
+        return "is not a regular file";
+    }
+    const char* what = S_ISDIR(st.st_mode)                            ? "a folder"
+                       : S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                      : "a socket";
+    return std::string("is ") + what + ", not a regular file";
+}
+
 // What the report says of `name`, which IsFile refused: missing (and then
 // `needed`, why the game needs it, when given), or in the folder as
 // something the game never reads as a file.
@@ -24,11 +38,7 @@ inline std::string NotAFile(const std::string& name, const std::string& needed =
     if (stat(name.c_str(), &st) != 0) {
         return "is missing" + (needed.empty() ? "" : ": " + needed);
     }
-    const char* what = S_ISDIR(st.st_mode)                            ? "a folder"
-                       : S_ISFIFO(st.st_mode)                         ? "a FIFO"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                      : "a socket";
-    return std::string("is ") + what + ", not a regular file: the game refuses it";
+    return NotRegular(name) + ": the game refuses it";
 }
 
 class ImageResult {

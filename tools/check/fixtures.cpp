@@ -333,6 +333,8 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
          f.Remove("levels");
          f.Fifo("levels");
      }},
+    // A state file that is no regular file: never read, and said.
+    {"progress-fifo", [](const Fixture& f) { f.Fifo("progress"); }},
     {"many",
      [](const Fixture& f) {
          f.Remove("wingame.bmp");
