@@ -1,6 +1,7 @@
 // The fuzz build's own fatal unit, in place of src/core/fatal.cpp, and the
 // targets' common start-up and fixtures.
 #include "fuzz_helper.h"
+#include "scratch.h"
 
 #include "core/fatal.h"
 #include "harness/headless.h"
@@ -38,30 +39,17 @@ static std::string work_dir;
 static std::string start_dir;
 static bool in_work_dir = false;
 
-static void RemoveWorkDir() {
-    std::string command = "rm -rf '" + work_dir + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "could not remove %s\n", work_dir.c_str());
-    }
-}
-
 std::string StartHeadless() {
     if (!InstallHeadless()) {
         std::abort();
     }
     char cwd[4096];
     start_dir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
-    // Under TMPDIR when it is set: run.sh points it into the fuzz work folder,
-    // where a fuzzer stopped by a signal (which skips atexit) leaves its files.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/infamy-fuzz-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr || chdir(pattern.c_str()) != 0) {
+    work_dir = MakeScratchFolder({TempParent("/tmp")});
+    if (chdir(work_dir.c_str()) != 0) {
         std::abort();
     }
-    work_dir = pattern;
     in_work_dir = true;
-    std::atexit(RemoveWorkDir);
     // The target spawner traces to standard output; libFuzzer reports on standard error.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) {
         std::abort();

@@ -1,6 +1,7 @@
 #include "loader_input.h"
 
 #include "guard_alloc.h"
+#include "scratch.h"
 
 #include "core/library.h"
 
@@ -13,36 +14,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-static std::string input_path;
-static std::string input_dir;
-
-static void RemoveInput() {
-    unlink(input_path.c_str());
-    rmdir(input_dir.c_str());
-}
-
 std::string StartLoaderInput(const std::string& name) {
     if (!StartLibrary(SYSTEM_NONE)) {
         std::abort();
     }
     set_color_depth(16);
-    // In memory where it can be; under TMPDIR when run.sh sets it, so that
-    // a fuzzer stopped by a signal (which skips atexit) leaves its file there.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = tmp != nullptr && *tmp != '\0' ? std::string(tmp) + "/infamy-fuzz-XXXXXX"
-                                                      : "/dev/shm/infamy-fuzz-XXXXXX";
-    std::string fallback = "/tmp/infamy-fuzz-XXXXXX";
-    const char* made = mkdtemp(&dir[0]);
-    if (made == nullptr) {
-        made = mkdtemp(&fallback[0]);
-    }
-    if (made == nullptr) {
-        std::abort();
-    }
-    input_dir = made;
-    input_path = input_dir + "/" + name;
-    std::atexit(RemoveInput);
-    return input_path;
+    // In memory where it can be, unless TMPDIR says where.
+    return MakeScratchFolder({TempParent("/dev/shm"), "/tmp"}) + "/" + name;
 }
 
 void WriteLoaderInput(const std::string& path, const unsigned char* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // What the targets that hand their input to one of the library's loaders
 // share: the input as a file in a fresh folder (in memory where /dev/shm is),
-// removed at exit, and the time limit of a load, measured in the thread's
+// removed once the target has ended, and the time limit of a load, measured in the thread's
 // processor time.
 #pragma once
 

@@ -11,7 +11,7 @@ shift 4
 corpus=$work/corpus/$target
 seeds=$work/seeds
 mkdir -p "$corpus" "$work/artifacts" "$work/tmp"
-# The targets' scratch folders: a run stopped by a signal leaves them here.
+# The targets' scratch folders, which each target removes however it ends.
 export TMPDIR=$work/tmp
 if [ ! -d "$seeds/$target" ]; then
   "$bin/infamy-fuzz-seeds" "$seeds.tmp.$$" >/dev/null
