@@ -12,6 +12,8 @@
 #include "core/frame.h"
 #include "demo/demo_file.h"
 #include "options/screen.h"
+#include "editor/model.h"
+#include "editor/screen.h"
 #include "packs/pack.h"
 #include "paths/paths.h"
 #include "playback/playback.h"
@@ -33,6 +35,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -361,6 +364,31 @@ static bool ShowTitle(Options& options, const Places& places, Window& window) {
     return left == Action::ACCEPT && !close_requested;
 }
 
+// --edit NAME|DIR: the editor on the pack, in the window, until it is left.
+static int EditPack(Options& options, Places& places) {
+    Editor editor;
+    std::string why;
+    std::string user = UserPackFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    // A folder is named from where the game started; the editor works in the
+    // data folder, whose tiles and figures start a new pack.
+    struct stat st;
+    std::string named = options.edit;
+    if (named.find('/') != std::string::npos ||
+        (stat(named.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        named = AbsolutePath(named);
+    }
+    Input input(options.settings.bindings);
+    Window window = StartWindow(options, places, input);
+    if (!OpenForEditing(named, PackFolders(places.data), user, editor, why)) {
+        std::fprintf(stderr, "infamy: cannot edit '%s': %s\n", options.edit.c_str(), why.c_str());
+        return 2;
+    }
+    EditLevels(editor, window.font, input, [&window](const std::string& list, const Vec2f* from) {
+        return TestPlay(window, list, from);
+    });
+    return 0;
+}
+
 int main(int argc, char** argv) {
     IgnoreFileSizeLimitSignal();
     // Before any window: a bad command line must not flash one.
@@ -369,6 +397,9 @@ int main(int argc, char** argv) {
     ExitOnBadDataFolderFlag(options.data_dir, places);
     if (!options.install_pack.empty()) {
         return InstallPack(options.install_pack, places);
+    }
+    if (!options.edit.empty()) {
+        return EditPack(options, places);
     }
     Pack pack;
     const bool packed = !options.pack.empty();

@@ -348,6 +348,34 @@ void Practise(const Window& window) {
     }
 }
 
+bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* from) {
+    WindowKeys keys(*window.input, window.font, PausedQuit::TO_LIST);
+    bool quit_at_picture = false;
+    bool won = false;
+    PassSource source = LiveSource(keys, quit_at_picture);
+    source.show_ending = [&](const Settled& settled) {
+        Settled shown = settled;
+        shown.last = false;
+        won = won || settled.ending == WIN;
+        quit_at_picture = ShowEnding(shown, window.font, *window.input);
+    };
+    long run_ticks = 0;
+    PlayListeners listeners = WindowListeners(run_ticks);
+    Run run(level_list);
+    if (from != nullptr) {
+        run.start_elsewhere = true;
+        run.start = *from;
+    }
+    Settled settled;
+    do {
+        run.level = 0;
+        run.score = 0;
+        settled = run.PlayAndSettle(window.buffer, window.font, source, listeners);
+    } while (settled.ending != NOT_YET && !close_requested);
+    window.input->Latch(Action::QUIT);
+    return won;
+}
+
 int PlayBack(const Window& window, const Demo& demo) {
     WindowKeys keys(*window.input, window.font);
     DemoPlayer player(demo);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/datafiles.h"
+#include "core/vec2.h"
 #include "demo/demo.h"
 #include "demo/demo_file.h"
 #include "input/input.h"
@@ -50,6 +51,12 @@ int PlayLive(const Window& window, DemoFile* record);
 // against the ghost of their best, until Esc goes back to the title. Nothing
 // goes into the table or the marker; a better win is kept as the best.
 void Practise(const Window& window);
+
+// The editor's test-play: the one level of `level_list` played in the window
+// as the game plays it, from its start or, with `from`, with the player's
+// feet there, attempt after attempt until quit in the pause (Escape) goes
+// back; nothing is stored. True when an attempt was won.
+bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* from);
 
 // `demo` played back in the window at the game's own pace, heard and shown
 // as it was played; the pictures leave by themselves and nothing is stored.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -483,35 +484,63 @@ bool Editor::Redo() {
     return true;
 }
 
-bool Editor::Write(std::string& why) {
-    for (const EditLevel& level : levels) {
-        const std::string path = pack.File(level.map);
-        const std::string temp = TemporaryFileFor(path);
-        BITMAP* image = level.Image(24);
-        if (image == nullptr) {
-            why = path + ": no memory for the map";
-            return false;
-        }
-        int failed = save_bmp(temp.c_str(), image, nullptr);
-        destroy_bitmap(image);
-        if (failed != 0) {
-            unlink(temp.c_str());
-            why = path + ": cannot be written";
-            return false;
-        }
-        if (!PutInPlace(temp, path, why)) {
-            unlink(temp.c_str());
-            why = path + ": " + why;
-            return false;
-        }
+bool Editor::WriteMap(const EditLevel& level, const std::string& path, std::string& why) {
+    const std::string temp = TemporaryFileFor(path);
+    BITMAP* image = level.Image(24);
+    if (image == nullptr) {
+        why = path + ": no memory for the map";
+        return false;
     }
+    int failed = save_bmp(temp.c_str(), image, nullptr);
+    destroy_bitmap(image);
+    if (failed != 0) {
+        unlink(temp.c_str());
+        why = path + ": cannot be written";
+        return false;
+    }
+    if (!PutInPlace(temp, path, why)) {
+        unlink(temp.c_str());
+        why = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+std::string Editor::ListText(const std::vector<EditLevel>& listed) const {
     std::ostringstream list;
-    list << tiles[0] << " " << tiles[1] << " " << tiles[2] << "\n" << levels.size() << "\n";
-    for (const EditLevel& level : levels) {
+    list << tiles[0] << " " << tiles[1] << " " << tiles[2] << "\n" << listed.size() << "\n";
+    for (const EditLevel& level : listed) {
         list << level.map << " " << level.kills << " " << level.time << "\n";
     }
-    if (!ReplaceFile(pack.File(LEVEL_LIST), list.str(), why)) {
+    return list.str();
+}
+
+bool Editor::Write(std::string& why) {
+    for (const EditLevel& level : levels) {
+        if (!WriteMap(level, pack.File(level.map), why)) {
+            return false;
+        }
+    }
+    if (!ReplaceFile(pack.File(LEVEL_LIST), ListText(levels), why)) {
         why = pack.File(LEVEL_LIST) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool Editor::WriteTrial(const std::string& folder, std::string& why) const {
+    for (const std::string& tile : tiles) {
+        std::string copy = folder + "/" + tile;
+        if (!IsFile(copy) && !CopyFile(pack.File(tile), copy, why)) {
+            return false;
+        }
+    }
+    const std::string list = folder + "/" + LEVEL_LIST;
+    if (!WriteMap(Level(), folder + "/" + Level().map, why)) {
+        return false;
+    }
+    if (!ReplaceFile(list, ListText({Level()}), why)) {
+        why = list + ": " + why;
         return false;
     }
     return true;
@@ -567,4 +596,71 @@ std::vector<Finding> Editor::Findings() const {
     KillsFindings(name, level.map, level.kills, facts, findings);
     TimeFindings(name, level.map, level.time, tile_w, facts, findings);
     return findings;
+}
+
+namespace {
+
+// Every plain file of the pack `from` copied into the new folder `to`.
+bool CopyPack(const Pack& from, const std::string& to, std::string& why) {
+    if (!MakeFolders(to)) {
+        why = "cannot make '" + to + "'";
+        return false;
+    }
+    std::vector<std::string> names;
+    {
+        OpenFolder folder(from.folder);
+        while (dirent* e = folder.dir != nullptr ? readdir(folder.dir) : nullptr) {
+            std::string name = e->d_name;
+            if (PackFileProblem(from, name).empty()) {
+                names.push_back(name);
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        if (!CopyFile(from.File(name), to + "/" + name, why)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool OpenForEditing(const std::string& named, const std::vector<std::string>& folders,
+                    const std::string& user_folder, Editor& editor, std::string& why) {
+    Pack pack;
+    std::ostringstream complaints;
+    const bool is_folder = named.find('/') != std::string::npos;
+    if (FindPack(named, folders, pack, complaints)) {
+        if (access(pack.folder.c_str(), W_OK) != 0 ||
+            access(pack.File(LEVEL_LIST).c_str(), W_OK) != 0) {
+            if (user_folder.empty()) {
+                why = pack.folder + " cannot be written, and there is no folder of the player's "
+                                    "packs to copy it into";
+                return false;
+            }
+            const std::string copy = user_folder + "/" + pack.Id();
+            if (!Exists(copy) && !CopyPack(pack, copy, why)) {
+                return false;
+            }
+            std::ostringstream ignored;
+            if (!LoadPack(copy, pack, ignored)) {
+                why = copy + ": the copy does not load";
+                return false;
+            }
+        }
+        return editor.Open(pack, why);
+    }
+    if (!is_folder && user_folder.empty()) {
+        why = "there is no folder of the player's packs to make '" + named + "' in";
+        return false;
+    }
+    const std::string folder = is_folder ? named : user_folder + "/" + named;
+    if (Exists(folder)) {
+        why = complaints.str();
+        return false;
+    }
+    Pack info;
+    info.name = is_folder ? folder.substr(folder.find_last_of('/') + 1) : named;
+    return editor.Create(folder, info, why);
 }

@@ -132,6 +132,10 @@ class Editor {
     // written while a map is too large for a pack.
     bool Save(std::string& why);
 
+    // The level being edited, as it stands, written into `folder` as a list
+    // of its own with the pack's tiles: what the editor shows and test-plays.
+    bool WriteTrial(const std::string& folder, std::string& why) const;
+
     // The checker's findings for the level being edited, with its map too
     // large for a pack first; the data folder (for the figures) is the
     // working directory.
@@ -164,4 +168,13 @@ class Editor {
     void ListChange(const std::vector<EditLevel>& before, int current_before);
     std::string FreeName(const std::string& stem) const;
     bool Write(std::string& why);
+    static bool WriteMap(const EditLevel& level, const std::string& path, std::string& why);
+    std::string ListText(const std::vector<EditLevel>& listed) const;
 };
+
+// The pack to edit for `--edit NAME|DIR`: the pack it names among `folders`
+// (or the folder DIR); one the player may not write (a shipped pack) copied
+// first among the player's packs (`user_folder`), whose copy is edited; a
+// new pack, made by `editor.Create`, when there is none. False, with why.
+bool OpenForEditing(const std::string& named, const std::vector<std::string>& folders,
+                    const std::string& user_folder, Editor& editor, std::string& why);

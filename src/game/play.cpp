@@ -216,7 +216,7 @@ void Run::StartAttempt() {
     killcount = 0;
     start_time = anim_time;
     targets = assets->levels.Targets(level, &assets->troll, &assets->child, &assets->old, random);
-    me.pos = assets->levels.StartPos(level);
+    me.pos = start_elsewhere ? start : assets->levels.StartPos(level);
     me.vel = Vec2f(0, 0);
     logic_pending = 0;
     level_skipped = false;

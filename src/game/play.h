@@ -285,6 +285,10 @@ class Run {
     int seconds_lost = 0;
     // How many times the abyss assist took the player back in this attempt.
     int rescues = 0;
+    // Where an attempt starts the player instead of its map's start cell
+    // (the editor's test-play from a cell of its choice).
+    bool start_elsewhere = false;
+    Vec2f start;
     // What a mode shows behind the player (practice's ghost): drawn after the
     // level and before the player, from the view's origin. Empty draws nothing.
     std::function<void(BITMAP* buffer, int x0, int y0)> behind_player;

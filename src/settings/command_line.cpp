@@ -67,6 +67,11 @@ const std::vector<Flag>& Flags() {
              o.write_pack = v;
              return !v.empty();
          }},
+        {"--edit", "NAME|DIR", "edit the level pack NAME (or in folder DIR), a new one if none",
+         [](Options& o, const std::string& v) {
+             o.edit = v;
+             return !v.empty();
+         }},
         {"--timer", nullptr, "show the run's time on the closing picture",
          [](Options& o, const std::string&) { return o.settings.timer = true; }},
     };
@@ -155,6 +160,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options,
     }
     if (!options.install_pack.empty() && !options.pack.empty()) {
         error = "--install-pack and --pack cannot go together";
+        return false;
+    }
+    if (!options.edit.empty() && (!options.pack.empty() || !options.install_pack.empty() ||
+                                  !options.play.empty() || !options.record.empty())) {
+        error = "--edit goes with none of --pack, --install-pack, --play and --record";
         return false;
     }
     if (!options.play.empty() && !options.record.empty()) {

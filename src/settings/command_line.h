@@ -31,6 +31,10 @@ struct Options {
     std::string pack;
     std::string install_pack;
     std::string write_pack;
+    // --edit NAME|DIR: the level editor on the pack NAME (or in folder DIR);
+    // a new pack when there is none, a copy among the player's packs of one
+    // the player cannot write.
+    std::string edit;
     bool help = false;
     bool version = false;
     // --keys: print the bindings in force and exit.
