@@ -19,7 +19,7 @@ wait_window
 panel_shown() { region_has_colour "$(frame_region 280x40+520+560)" "$PANEL" 5000; }
 wait_for "the editor's panel" panel_shown
 screenshot editor_new
-save_screenshot editor_new.png
+save_screenshot editor-new.png
 grep -qx "level01.bmp 1 30" "$PACK/levels" || fail "the new pack's list: $(cat "$PACK/levels")"
 [ -f "$PACK/pack.txt" ] && [ -f "$PACK/middle.bmp" ] || fail "the new pack lacks its own files"
 # A new level has no target for its one kill: an error beside the map.
@@ -58,7 +58,7 @@ key_tap 4
 press_at 304 496 1
 wait_for "no error left beside the map" eval '! region_has_colour "$(frame_region 280x300+516+200)" "$ERROR_INK" 20'
 screenshot editor_troll
-save_screenshot editor_troll.png
+save_screenshot editor-troll.png
 press_at 336 528 3
 key_down ctrl
 key_tap z
@@ -79,7 +79,7 @@ floor=$("$CONVERT" "$PACK/level01.bmp" -crop 120x1+0+17 +repage -format %c histo
 key_tap t
 wait_hud "the test-played level's head-up display"
 screenshot editor_testplay
-save_screenshot editor_testplay.png
+save_screenshot editor-testplay.png
 key_tap Escape
 wait_for "the editor again after test-play" panel_shown
 
@@ -88,7 +88,7 @@ key_tap F1
 HelpShown() { region_has_colour "$(frame_region 700x40+20+270)" 0,0,255 10000; }
 wait_for "the editor's keys" HelpShown
 screenshot editor_help
-save_screenshot editor_help.png
+save_screenshot editor-help.png
 key_tap F1
 
 # Unsaved work is asked about before it is lost.
