@@ -971,3 +971,90 @@ TEST_F(PlayFixture, ARunWithAssistsPlaysBackAsRecordedAtAnySpeed) {
     bool won = played.PlayLevels(nullptr, font, DemoSource(player));
     EXPECT_EQ(DemoPlayed::OTHERWISE, player.Outcome(played, won));
 }
+
+// The head-up display twice its size is laid out across half the frame: its
+// lines fall on rows of their own where they would not fit beside each
+// other, and none overlaps another; at its own size it is one row, as ever.
+TEST_F(PlayFixture, TheLargerHeadUpDisplaysLinesNeverOverlap) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 2, 90);
+    GameFont loaded;
+    ASSERT_NE(nullptr, loaded.font);
+    FONT* f = loaded.font;
+    ::Run run;
+    run.StartAttempt();
+    for (int score : {0, 1234567, INT_MAX}) {
+        SCOPED_TRACE(score);
+        run.score = score;
+        std::vector<HudText> own = run.HudLines(f);
+        for (const HudText& line : own) {
+            EXPECT_EQ(20, line.y) << line.text;
+        }
+        std::vector<HudText> half = run.HudLines(f, FRAME_W / 2);
+        ASSERT_EQ(3u, half.size());
+        for (std::size_t a = 0; a < half.size(); ++a) {
+            const HudText& one = half[a];
+            EXPECT_GE(one.x, 0) << one.text;
+            EXPECT_LE(one.x + text_length(f, one.text.c_str()), FRAME_W / 2) << one.text;
+            for (std::size_t b = a + 1; b < half.size(); ++b) {
+                const HudText& other = half[b];
+                bool apart_across = one.x + text_length(f, one.text.c_str()) <= other.x ||
+                                    other.x + text_length(f, other.text.c_str()) <= one.x;
+                bool apart_down = one.y + text_height(f) <= other.y ||
+                                  other.y + text_height(f) <= one.y;
+                EXPECT_TRUE(apart_across || apart_down) << one.text << " / " << other.text;
+            }
+        }
+    }
+}
+
+// The blood shown full, low or off is drawing alone: the drops of a kill are
+// the same in every case; full draws them red, low draws about a quarter of
+// them, off none, but a white puff with a grey rim where they are.
+TEST_F(PlayFixture, TheBloodShownChangesTheDrawingAlone) {
+    WorkIn in(dir.path);
+    WriteLevels({TWO_OLD_MEN}, 5, 90);
+    struct Seen {
+        std::size_t drops = 0;
+        int red = 0;
+        int rim = 0;
+    };
+    auto shot_at = [&](BloodShown shown) {
+        anim_time = 300;
+        ::Run run;
+        run.blood_shown = shown;
+        run.StartAttempt();
+        key[KEY_SPACE] = 1;
+        for (int i = 0; i < 1200 && run.blood.size() < 30; ++i) {
+            game_clock.Steps(run, 1);
+        }
+        key[KEY_SPACE] = 0;
+        run.bullets.clear();
+        BITMAP* frame = create_bitmap(FRAME_W, FRAME_H);
+        clear_to_color(frame, makecol(255, 255, 255));
+        Blood::DrawAll(run.blood, ViewOf(run.me.pos).x, ViewOf(run.me.pos).y, frame, shown);
+        Seen seen;
+        seen.drops = run.blood.size();
+        for (int y = 0; y < FRAME_H; ++y) {
+            for (int x = 0; x < FRAME_W; ++x) {
+                int c = getpixel(frame, x, y);
+                seen.red += getr(c) > 200 && getg(c) < 50 && getb(c) < 50;
+                seen.rim += getr(c) > 150 && getr(c) < 170 && getg(c) > 150 && getg(c) < 170;
+            }
+        }
+        destroy_bitmap(frame);
+        return seen;
+    };
+    Seen full = shot_at(BloodShown::FULL);
+    Seen low = shot_at(BloodShown::LOW);
+    Seen off = shot_at(BloodShown::OFF);
+    ASSERT_GE(full.drops, 30u);
+    EXPECT_EQ(full.drops, low.drops);
+    EXPECT_EQ(full.drops, off.drops);
+    EXPECT_GT(full.red, 0);
+    EXPECT_GT(low.red, 0);
+    EXPECT_LT(low.red, full.red / 2);
+    EXPECT_EQ(0, off.red);
+    EXPECT_GT(off.rim, 0);
+    EXPECT_EQ(0, full.rim);
+}
