@@ -1,4 +1,6 @@
-# The assists, chosen in the settings file. At half the game's speed a level
+# The assists, chosen on the options screen's page of their own or in the
+# settings file: the page's game speed a step down writes its line at once.
+# At half the game's speed a level
 # of three seconds runs out of time after eight seconds of the wall clock, not
 # four; a game won with an assist goes into the assisted table, under a
 # heading of its own, and leaves The Hall of Infamy as it was.
@@ -8,7 +10,20 @@ start_display
 make_game_folder generated
 make_floor_map "$GAME_DATA/short.bmp"
 write_levels short.bmp 5 3
-mkdir -p "$(dirname "$SETTINGS_FILE")"
+start_game
+wait_window
+open_options
+lines=$(frame_region "$OPTIONS_PANEL")
+# Up past Back to Assists and comfort; its first line is the game's speed.
+tap_and_wait_change Up "$lines"
+tap_and_wait_change Up "$lines"
+tap_and_wait_change Return "$lines"
+tap_and_wait_change Left "$lines"
+wait_file "$SETTINGS_FILE" '^assist\.speed = 90$'
+screenshot assists-page
+save_screenshot options-assists.png
+escape_to_exit 0
+
 printf 'assist.speed = 50\n' >"$SETTINGS_FILE"
 start_game
 wait_window
