@@ -144,7 +144,7 @@ GhostStaysHidden() {
     fi
 }
 wait_for -t 120 "the attempt over without the ghost" GhostStaysHidden
-screen_matches "$GAME_DATA/time.bmp" "$ABOVE_PROMPT"
+screen_matches "$GAME_DATA/time.bmp" "$ABOVE_LINES"
 key_tap Escape
 wait_for "back on the practice screen" region_has_colour 800x30+0+100 255,0,0 100
 key_tap Escape
