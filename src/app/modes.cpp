@@ -17,6 +17,7 @@
 #include "screens/pause.h"
 #include "screens/splash.h"
 #include "sound/sound.h"
+#include "teaching/hints.h"
 #include "stats/keeper.h"
 
 #include <algorithm>
@@ -170,6 +171,21 @@ void TakeChoices(Run& run, const Window& window) {
     }
 }
 
+// The hints of the level set, shown in play and practice near the player and
+// drawn over the frame, until the game is won (the marker as the run read it)
+// or when the settings turn them off.
+HintPlaces HintsFor(const Run& run, const Window& window) {
+    if (run.leveltoggle || (window.settings != nullptr && !window.settings->hints)) {
+        return HintPlaces();
+    }
+    return HintsBeside(window.level_list, run.assets->levels.count);
+}
+
+void Teach(Run& run, Hints& hints, PlayListeners& listeners) {
+    listeners.Add(hints.Listener());
+    run.over_frame = [&hints](BITMAP* buffer, FONT* font) { hints.Draw(buffer, font); };
+}
+
 std::string TimerCaption(const Window& window, long run_ticks) {
     bool shown = window.settings != nullptr && window.settings->timer;
     return shown ? "Run time " + RunTimeText(run_ticks) : "";
@@ -255,6 +271,8 @@ int PlayLive(const Window& window, DemoFile* record) {
     PlayListeners listeners = WindowListeners(run_ticks);
     Run run(window.level_list);
     TakeChoices(run, window);
+    Hints hints(HintsFor(run, window));
+    Teach(run, hints, listeners);
     source.show_ending = [&](const Settled& settled) {
         quit_at_picture = ShowEnding(settled, window.font, *window.input, -1,
                                      LevelTitle(run.assets->names, settled.level)) &&
@@ -309,6 +327,8 @@ void Practise(const Window& window) {
     };
     run.practising = true;
     TakeChoices(run, window);
+    Hints hints(HintsFor(run, window));
+    Teach(run, hints, listeners);
     // Practice reaches no level; a win that beats the best is the new best.
     ProgressKeeper keeper(StateFile(PROGRESS_FILE), LevelSetChecksum(window.level_list),
                           run.assets->levels);

@@ -7,6 +7,7 @@
 
 #include "levels/levels.h"
 #include "levels/names.h"
+#include "teaching/hints.h"
 #include "packs/pack.h"
 
 #include <map>
@@ -260,6 +261,22 @@ void CheckLevels(Report& report, Images& images, const Pack* pack) {
     CheckActs(report, ListChecker::Path(pack, ACTS_FILE), checker.levels, checker.tile_width,
               checker.tile_height);
     CheckLevelNames(report, ListChecker::Path(pack, LEVEL_NAMES_FILE), checker.levels);
+    CheckHints(report, ListChecker::Path(pack, HINTS_FILE), checker.levels);
+}
+
+void CheckHints(Report& report, const std::string& file, int levels) {
+    if (!IsFile(file)) {
+        return;
+    }
+    if (levels < 0) {
+        report.Note(HINTS_FILE, 0, "not checked: the level list does not read");
+        return;
+    }
+    HintPlaces hints;
+    if (!hints.Read(file, levels).empty()) {
+        report.Error(HINTS_FILE, hints.error_line,
+                     hints.error_what + "; the game gives no hints");
+    }
 }
 
 void CheckActs(Report& report, const std::string& file, int levels, int tile_width,

@@ -29,6 +29,8 @@ void CheckActs(Report& report, const std::string& file, int levels, int tile_wid
 // The levels' names beside the list, `file`, when there is one, for a list of
 // `levels` levels (-1 when the list does not read).
 void CheckLevelNames(Report& report, const std::string& file, int levels);
+// The hints file `file` beside the list, when there is one, likewise.
+void CheckHints(Report& report, const std::string& file, int levels);
 // Warns of every target of the map that the player can see from a floor it
 // can reach, but can shoot from none of them.
 void CheckTargetsInReach(const std::string& name, BITMAP* map, int tile_width, int tile_height,

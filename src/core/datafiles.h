@@ -19,6 +19,9 @@ const char* const ACTS_FILE = "acts";
 // Beside the level list, and not needed: the levels' names, one a line as
 // "NUMBER NAME". Without it a level is told by its number alone.
 const char* const LEVEL_NAMES_FILE = "names";
+// Beside the level list, and not needed: the hints that teach the rules in
+// play, where each is shown and what ends it. Without it there are none.
+const char* const HINTS_FILE = "hints";
 
 // A file of the data folder (or of a pack) that lies beside the level list `list`.
 inline std::string BesideList(const std::string& list, const char* name) {

@@ -334,6 +334,9 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
         bullet.Draw(x0, y0, buffer);
     }
     DrawHud(buffer, font);
+    if (over_frame) {
+        over_frame(buffer, font);
+    }
 }
 
 void DrawHudText(BITMAP* dest, FONT* font, const HudText& line) {

@@ -180,6 +180,8 @@ const std::vector<MenuValue>& AssistValues() {
          "back_to_title"},
         {"Head-up display", 1, 2, 1, [](const Settings& s) { return s.hud_scale; },
          [](Settings& s, int v) { s.hud_scale = v; }, Times, MenuChange::PLAY, "hud_scale"},
+        {"Hints", 0, 1, 1, [](const Settings& s) { return int(s.hints); },
+         [](Settings& s, int v) { s.hints = v != 0; }, OffOn, MenuChange::PLAY, "hints"},
     };
     return values;
 }

@@ -194,6 +194,7 @@ static constexpr char TIMER[] = "timer";
 static constexpr char GHOST[] = "ghost";
 static constexpr char VSYNC[] = "vsync";
 static constexpr char QUICK_COUNT[] = "quick_count";
+static constexpr char HINTS[] = "hints";
 
 const std::vector<SettingName>& SettingNames() {
     static const std::vector<SettingName> names = {
@@ -255,6 +256,7 @@ const std::vector<SettingName>& SettingNames() {
         OnOffName<&Settings::ghost, GHOST>(),
         OnOffName<&Settings::vsync, VSYNC>(),
         OnOffName<&Settings::quick_count, QUICK_COUNT>(),
+        OnOffName<&Settings::hints, HINTS>(),
         NumberName<&Settings::assist_speed, ASSIST_SPEED, SLOWEST_SPEED, 100, 10>(
             "50, 60, 70, 80, 90 or 100"),
         TimesName(),

@@ -33,6 +33,8 @@ struct Settings {
     // A won level's bonus over 300 counts up faster, within 10 seconds
     // (ChooseQuickCount).
     bool quick_count = false;
+    // The hints that teach the rules in the first levels, until the game is won.
+    bool hints = true;
 
     // The assists, for a player who finds the game too hard; a run played
     // with any of them goes into the assisted table. The game's speed in

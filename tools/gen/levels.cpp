@@ -6,6 +6,7 @@
 #include "core/datafiles.h"
 #include "levels/legend.h"
 #include "levels/names.h"
+#include "teaching/hints.h"
 
 #include <algorithm>
 #include <fstream>
@@ -188,6 +189,24 @@ static void BuildActs(const std::string& file, int levels, const std::string& ou
     }
 }
 
+// The hints beside the list, read as the game reads them and written as they
+// stand; without the source the data folder has none.
+static void BuildHints(const std::string& source, int levels, const std::string& out) {
+    if (access(source.c_str(), F_OK) != 0) {
+        return;
+    }
+    HintPlaces hints;
+    if (!hints.Read(source, levels).empty()) {
+        Fail(source, hints.error_line, hints.error_what);
+    }
+    std::ifstream in(source, std::ios::binary);
+    std::ofstream copy(out + "/" + HINTS_FILE, std::ios::binary);
+    copy << in.rdbuf();
+    if (!copy) {
+        Fail(out + "/" + HINTS_FILE, 0, "cannot write the hints");
+    }
+}
+
 void BuildLevels(const std::string& list, const std::string& out) {
     std::string dir = list.substr(0, list.rfind('/') + 1);
     std::vector<std::string> tiles;
@@ -247,5 +266,6 @@ void BuildLevels(const std::string& list, const std::string& out) {
     if (!names) {
         Fail(out + "/" + LEVEL_NAMES_FILE, 0, "cannot write the levels' names");
     }
+    BuildHints(dir + "hints.txt", int(entries.size()), out);
     BuildActs(dir + "acts.txt", int(entries.size()), out);
 }
