@@ -3,8 +3,8 @@
 # player as the feet come to its place, and the hint goes once the deed is
 # done (a second shot with fire held, the feet past the place, a jump, a jump
 # onto a floor, an old man shot); after a lost attempt a done hint stays gone.
-# With "hints = off" in the settings, or the game won before (the marker), no
-# hint shows.
+# With "hints = off" (chosen on the options screen), or the game won before
+# (the marker), no hint shows.
 source "$(dirname "$0")/lib.sh"
 
 # The band behind a hint's text, and where it lies in the frame.
@@ -94,11 +94,24 @@ for i in 1 2 3 4 5; do
 done
 escape_to_exit 0
 
-# Turned off in the settings, and once the game has been won: none.
-mkdir -p "$(dirname "$SETTINGS_FILE")"
-printf 'hints = off\n' >"$SETTINGS_FILE"
+# Turned off on the options screen (the last line of its second page), which
+# stores "hints = off", and once the game has been won: none.
 start_game
 wait_window
+open_options
+lines=$(frame_region "$OPTIONS_PANEL")
+# Up past Back to Assists and comfort; on its page up past Back to Hints.
+tap_and_wait_change Up "$lines"
+tap_and_wait_change Up "$lines"
+tap_and_wait_change Return "$lines"
+tap_and_wait_change Up "$lines"
+tap_and_wait_change Up "$lines"
+tap_and_wait_change Return "$lines"
+wait_file "$SETTINGS_FILE" '^hints = off$'
+screenshot options-hints
+key_tap Escape
+tap_and_wait_change Escape "$lines"
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
 leave_title
 wait_hud "the level with hints off"
 for i in 1 2 3 4 5; do

@@ -310,8 +310,8 @@ make_map() {
 # them. Maps are names inside $GAME_DATA.
 write_levels() {
     [ $(($# % 3)) -eq 0 ] || fail "write_levels: give MAP KILLS SECONDS for each level"
-    # The shipped levels' acts and names are not these levels'.
-    rm -f "$GAME_DATA/acts" "$GAME_DATA/names"
+    # The shipped levels' acts, names and hints are not these levels'.
+    rm -f "$GAME_DATA/acts" "$GAME_DATA/names" "$GAME_DATA/hints"
     {
         echo "left.bmp middle.bmp right.bmp"
         echo $(($# / 3))
