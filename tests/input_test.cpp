@@ -87,6 +87,7 @@ TEST_F(InputTest, TheDefaultsAreTheGamesOwnKeys) {
               "bind.letter_down = DOWN\n"
               "bind.practice = L\n"
               "bind.packs = P\n"
+              "bind.statistics = T\n"
               "pad.crouch = 1\n"
               "pad.fire = 0\n"
               "pad.quit = 6\n"
@@ -218,7 +219,7 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
         {"an unknown action",
          {{"bind.jump", "Space",
            "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, ghost, "
-           "fullscreen, mute, accept, options, letter_up, letter_down, practice, packs)"}},
+           "fullscreen, mute, accept, options, letter_up, letter_down, practice, packs, statistics)"}},
          {"bind.crouch = UP, DOWN, LCONTROL"}},
         {"pad buttons by number",
          {{"pad.fire", "2, 3", ""}, {"pad.skip", "4", ""}},

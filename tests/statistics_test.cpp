@@ -2,6 +2,7 @@
 // never written over), what it writes back, how two copies' counts add up;
 // and what play adds to it, over a recorded run of the whole game.
 #include "stats/keeper.h"
+#include "stats/page.h"
 #include "stats/statistics.h"
 
 #include "harness/headless.h"
@@ -281,4 +282,32 @@ TEST_F(StatisticsOfPlay, ARecordedRunCountsAsItWasPlayed) {
         run.PlayLevels(nullptr, nullptr, DemoSource(player), listeners);
     }
     EXPECT_EQ(damaged + ":2: more hits (2) than shots (1)", LoadStatistics(damaged).error);
+}
+
+// The page and --stats say the same: the counts in words, the times as the
+// run timer shows them, a row for every level a run or practice counted.
+TEST(StatisticsPage, SaysTheCountsAndARowForEveryLevelPlayed) {
+    StatisticsPage page = PageOf(WholeStatistics());
+    std::vector<std::string> summary = {
+        "Runs started 12, won 1",
+        "Time played 50:50.00, practice 2:30.00",
+        "Shots fired 900, hits 310 (34%)",
+        "Kills: 120 trolls, 100 children, 90 old men",
+        "Best time for the whole game 5:50.00",
+        "Longest streak of levels won first time 5",
+    };
+    EXPECT_EQ(summary, page.summary);
+    EXPECT_EQ("Level  Attempts  Won  Time up  Abyss     Best  Practice     Best", page.heading);
+    std::vector<std::string> rows = {
+        "    1        14    3        8      2  0:18.33         6  0:17.00",
+        "    3         2    0        0      1        -         0        -",
+        "    4         1    1        0      0        -         0        -",
+    };
+    EXPECT_EQ(rows, page.rows);
+    std::string text = PageText(page);
+    EXPECT_NE(std::string::npos, text.find("Longest streak of levels won first time 5\n\nLevel"));
+    Statistics one;
+    one.kills = {1, 1, 1};
+    EXPECT_EQ("Kills: 1 troll, 1 child, 1 old man", PageOf(one).summary[3]);
+    EXPECT_EQ("Shots fired 0, hits 0", PageOf(one).summary[2]);
 }

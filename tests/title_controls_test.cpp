@@ -39,6 +39,7 @@ TEST(TitleControls, NameEveryActionAPlayerNeedsWithTheGameSOwnKeys) {
         {"options", "O"},
         {"practice", "L"},
         {"level packs", "P"},
+        {"statistics", "T"},
     };
     ASSERT_EQ(CONTROL_ROW_COUNT, static_cast<int>(std::size(cases)));
     const Bindings defaults;

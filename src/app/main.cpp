@@ -25,6 +25,7 @@
 #include "settings/settings.h"
 #include "sharing/archive.h"
 #include "sound/sound.h"
+#include "stats/page.h"
 
 #include <allegro.h>
 
@@ -267,6 +268,27 @@ static int WritePack(const Pack& pack, const std::string& file, const Places& pl
     return std::fflush(stdout) == 0 ? 0 : EXIT_NOT_SHARED;
 }
 
+// A statistics file that cannot be read ends --stats with this.
+static const int EXIT_NO_STATISTICS = 1;
+
+// --stats: the statistics kept in `state_folder` on standard output, as the
+// title's page shows them; nothing else is done.
+static int PrintStatistics(const std::string& state_folder) {
+    if (state_folder.empty()) {
+        std::fprintf(stderr, "infamy: neither XDG_DATA_HOME nor HOME is an absolute folder: "
+                             "no statistics are kept\n");
+        return EXIT_NO_STATISTICS;
+    }
+    std::string path = state_folder + (state_folder.back() == '/' ? "" : "/") + STATISTICS_FILE;
+    StatisticsRead read = LoadStatistics(path);
+    if (!read.error.empty()) {
+        std::fprintf(stderr, "infamy: %s\n", read.error.c_str());
+        return EXIT_NO_STATISTICS;
+    }
+    std::printf("%s", PageText(PageOf(read.statistics)).c_str());
+    return std::fflush(stdout) == 0 ? 0 : EXIT_NO_STATISTICS;
+}
+
 // The window, the keys, the sound and the clocks, up to the title's music.
 static Window StartWindow(Options& options, const Places& places, Input& input) {
     // Without a display Allegro cannot start, and nothing after it may run.
@@ -345,7 +367,8 @@ static bool ChoosePackToPlay(const Places& places, Window& window) {
 }
 
 // The title until accept leaves it for the run (true) or quit ends the game;
-// the options (O), the practice screen (L) and the packs (P) go back to it,
+// the options (O), the practice screen (L), the statistics (T) and the packs
+// (P) go back to it,
 // unless a pack is chosen, whose run then follows.
 static bool ShowTitle(Options& options, const Places& places, Window& window) {
     Action left = Title(window.font, *window.input);
@@ -357,6 +380,8 @@ static bool ShowTitle(Options& options, const Places& places, Window& window) {
             ChooseQuickCount(options.settings.quick_count);
         } else if (left == Action::PRACTICE) {
             Practise(window);
+        } else if (left == Action::STATISTICS) {
+            ShowStatistics(StateFile(STATISTICS_FILE), window.font, *window.input);
         } else if (left == Action::PACKS && ChoosePackToPlay(places, window)) {
             return !close_requested;
         }
@@ -411,6 +436,9 @@ int main(int argc, char** argv) {
         }
         // The pack's own table, marker and progress; the main game's stay.
         places.state = PackStateFolder(places.state, pack);
+    }
+    if (options.stats) {
+        return PrintStatistics(places.state);
     }
     const std::string level_list = packed ? pack.File(LEVEL_LIST) : std::string(LEVEL_LIST);
     Demo demo;

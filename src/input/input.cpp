@@ -15,7 +15,7 @@ namespace {
 const char* const ACTION_NAMES[ACTION_COUNT] = {
     "run",        "crouch", "fire",   "quit",    "skip",      "pause",       "ghost",
     "fullscreen", "mute",   "accept", "options", "letter_up", "letter_down", "practice",
-    "packs",
+    "packs",      "statistics",
 };
 
 const std::size_t MOST_BOUND = 4;
@@ -36,6 +36,7 @@ Place PlaceOf(Action action) {
     case Action::LETTER_DOWN:
     case Action::PRACTICE:
     case Action::PACKS:
+    case Action::STATISTICS:
         return SCREENS;
     default:
         return PLAY;
@@ -176,6 +177,7 @@ Bindings::Bindings() {
     bind(Action::PRACTICE, {KEY_L}, {});
     // P pauses a level; on the title, where nothing pauses, it lists the packs.
     bind(Action::PACKS, {KEY_P}, {});
+    bind(Action::STATISTICS, {KEY_T}, {});
 }
 
 bool Bindings::Handles(const std::string& name) {

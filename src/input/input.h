@@ -28,8 +28,10 @@ enum class Action {
     PRACTICE,
     // The level packs' list, from the title.
     PACKS,
+    // The statistics' page, from the title.
+    STATISTICS,
 };
-const int ACTION_COUNT = static_cast<int>(Action::PACKS) + 1;
+const int ACTION_COUNT = static_cast<int>(Action::STATISTICS) + 1;
 
 // The settings name of an action ("run", "letter_up"...).
 const char* ActionName(Action action);

@@ -14,6 +14,7 @@ const ControlRow CONTROL_ROWS[] = {
     {Action::OPTIONS, "options"},
     {Action::PRACTICE, "practice"},
     {Action::PACKS, "level packs"},
+    {Action::STATISTICS, "statistics"},
 };
 const int CONTROL_ROW_COUNT = sizeof CONTROL_ROWS / sizeof CONTROL_ROWS[0];
 

@@ -20,9 +20,9 @@ extern const int CONTROL_ROW_COUNT;
 
 // Where the rows sit in the 800 x 600 title picture: the tops of the letters,
 // the right edge of the keys and the left edge of what they do. The box is
-// as tall as its eleven rows.
-constexpr int CONTROLS_TOP = 240;
-constexpr int CONTROLS_ROW_STEP = 21;
+// as tall as its twelve rows.
+constexpr int CONTROLS_TOP = 230;
+constexpr int CONTROLS_ROW_STEP = 20;
 constexpr int CONTROLS_KEYS_RIGHT = 386;
 constexpr int CONTROLS_DOES_LEFT = 410;
 // The key column starts here; keys that would not fit are left out, " ..." says so.

@@ -46,9 +46,9 @@ long long CountedHalvesATick(int diff);
 
 // The title picture, shown as Splash shows it, with the keys in force painted
 // over its controls when the settings bind others than the game's own, until
-// quit (the end of the game), accept (the run), practice, options or packs
-// (their screens) is held: which of them left it, latched. A close request leaves it
-// as accept does.
+// quit (the end of the game), accept (the run), practice, options, packs or
+// statistics (their screens) is held: which of them left it, latched. A close
+// request leaves it as accept does.
 Action Title(FONT* f, Input& input, int leave_after_ms = -1);
 
 // The prompt a picture shows once it has waited: "Press Enter to Continue"

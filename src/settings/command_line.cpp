@@ -72,6 +72,8 @@ const std::vector<Flag>& Flags() {
              o.edit = v;
              return !v.empty();
          }},
+        {"--stats", nullptr, "print the statistics of your play (with --pack: the pack's) and exit",
+         [](Options& o, const std::string&) { return o.stats = true; }},
         {"--timer", nullptr, "show the run's time on the closing picture",
          [](Options& o, const std::string&) { return o.settings.timer = true; }},
     };
@@ -94,6 +96,7 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"L", "on the title: practise a level reached, against your best"},
         {"G", "while practising: hide or show the ghost of your best"},
         {"P", "on the title: the level packs (see --pack)"},
+        {"T", "on the title: the statistics of your play (see --stats)"},
     };
     return keys;
 }

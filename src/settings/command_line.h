@@ -39,6 +39,8 @@ struct Options {
     bool version = false;
     // --keys: print the bindings in force and exit.
     bool keys = false;
+    // --stats: print the statistics and exit.
+    bool stats = false;
 };
 
 // A choice made while playing (F11, M, G): `put` makes it in the settings in

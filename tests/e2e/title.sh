@@ -45,15 +45,15 @@ wait_window
 screen_matches "$title" "$TITLE_ABOVE_CONTROLS"
 ScreenMatchesNow rebound "$SHOTS/splash.expected.png" "$(frame_region 800x315+0+230)" &&
     fail "the controls box shows the game's own keys ($LAST_SHOT)"
-# The rows of the box: 21 pixels apart from y = 240; keys end at x = 386.
+# The rows of the box: 20 pixels apart from y = 230; keys end at x = 386.
 KEY_COLUMN_W=300
 for row in 0 2 4; do
-    region="${KEY_COLUMN_W}x21+87+$((240 + row * 21))"
+    region="${KEY_COLUMN_W}x20+87+$((230 + row * 20))"
     [ "$(differing_pixels "$LAST_SHOT" "$SHOTS/splash.expected.png" "$region")" -gt 20 ] ||
         fail "row $row of the box does not show the bound key ($LAST_SHOT)"
 done
 for row in 1 3 5 6 7; do
-    region="${KEY_COLUMN_W}x21+87+$((240 + row * 21))"
+    region="${KEY_COLUMN_W}x20+87+$((230 + row * 20))"
     [ "$(differing_pixels "$LAST_SHOT" "$SHOTS/splash.expected.png" "$region")" -eq 0 ] ||
         fail "row $row of the box changed, though its keys did not ($LAST_SHOT)"
 done
