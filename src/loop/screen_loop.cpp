@@ -4,6 +4,7 @@
 #include "present/present.h"
 #include "sound/sound.h"
 
+#include <chrono>
 #include <vector>
 
 Next Stay() {
@@ -34,9 +35,47 @@ Actions PollKeys(Input& input) {
     return input.Sample();
 }
 
+// How long the speaker mark stays after the mute key.
+static const auto MARK_SHOWN = std::chrono::milliseconds(1000);
+static bool mark_up = false;
+static std::chrono::steady_clock::time_point mark_until;
+
+void DrawSpeakerMark(BITMAP* frame, bool muted) {
+    const int x = SPEAKER_MARK_X, y = SPEAKER_MARK_Y;
+    const int ink = makecol(40, 30, 20);
+    const int light = makecol(255, 246, 222);
+    rectfill(frame, x - 4, y - 4, x + 44, y + 28, light);
+    rect(frame, x - 4, y - 4, x + 44, y + 28, ink);
+    // The speaker: its box and its cone.
+    rectfill(frame, x, y + 8, x + 7, y + 16, ink);
+    triangle(frame, x + 7, y + 12, x + 18, y, x + 18, y + 24, ink);
+    if (muted) {
+        const int red = makecol(200, 0, 0);
+        for (int d = 0; d < 3; ++d) {
+            line(frame, x + 24 + d, y + 4, x + 38 + d, y + 20, red);
+            line(frame, x + 38 + d, y + 4, x + 24 + d, y + 20, red);
+        }
+    } else {
+        arc(frame, x + 18, y + 12, itofix(-40), itofix(40), 8, ink);
+        arc(frame, x + 18, y + 12, itofix(-40), itofix(40), 14, ink);
+        arc(frame, x + 18, y + 12, itofix(-40), itofix(40), 20, ink);
+    }
+}
+
 void ServeWindow(const Actions& held) {
     ServiceDisplay(held.Held(Action::FULLSCREEN));
+    const bool was_muted = SoundMuted();
     PollSoundKeys(held.Held(Action::MUTE));
+    const auto now = std::chrono::steady_clock::now();
+    if (SoundMuted() != was_muted) {
+        const bool muted = SoundMuted();
+        mark_up = true;
+        mark_until = now + MARK_SHOWN;
+        ShowOverlay([muted](BITMAP* frame) { DrawSpeakerMark(frame, muted); });
+    } else if (mark_up && now >= mark_until) {
+        mark_up = false;
+        ShowOverlay(nullptr);
+    }
 }
 
 namespace {

@@ -79,5 +79,12 @@ Screen Still(std::function<void(BITMAP* frame)> draw, int ms);
 // services as the screens: the keys and the pad, sampled once (once a logic
 // step)...
 Actions PollKeys(Input& input);
-// ...and F11 and the mute key, held or not at that sample, once a frame.
+// ...and F11 and the mute key, held or not at that sample, once a frame. A
+// press of the mute key shows the speaker mark over the frame for a second.
 void ServeWindow(const Actions& held);
+
+// The speaker mark, muted (crossed out) or not (its waves), in the frame's
+// bottom right corner, on a light band: its box's top left at x, y.
+const int SPEAKER_MARK_X = 740;
+const int SPEAKER_MARK_Y = 556;
+void DrawSpeakerMark(BITMAP* frame, bool muted);

@@ -333,6 +333,9 @@ class Display {
     int room_h = 0;
     ScaleMap map;
     BITMAP* shown = nullptr;
+    // What is drawn over the frame shown, on a copy of it (the speaker mark).
+    std::function<void(BITMAP*)> overlay;
+    BITMAP* overlaid = nullptr;
     bool f11_held = false;
     std::function<void(const DisplayChoice&)> on_switch;
     // The colours of a 16-bit frame on a 32-bit screen; none for a screen of
@@ -436,24 +439,42 @@ bool OnX11() {
            (gfx_driver->id == GFX_XWINDOWS || gfx_driver->id == GFX_XWINDOWS_FULLSCREEN);
 }
 
+// The frame as it goes to the display: the frame shown, or a copy of it with
+// the overlay drawn on it.
+BITMAP* FrameToShow() {
+    if (!display.overlay) {
+        return display.shown;
+    }
+    if (display.overlaid == nullptr) {
+        display.overlaid = create_bitmap(FRAME_W, FRAME_H);
+        if (display.overlaid == nullptr) {
+            return display.shown;
+        }
+    }
+    blit(display.shown, display.overlaid, 0, 0, 0, 0, FRAME_W, FRAME_H);
+    display.overlay(display.overlaid);
+    return display.overlaid;
+}
+
 void DrawShown() {
     if (screen == nullptr) {
         return;
     }
+    BITMAP* frame = FrameToShow();
     const Placement& p = display.map.place;
     if (display.deep.all.empty() && p.w == FRAME_W && p.h == FRAME_H) {
-        blit(display.shown, screen, 0, 0, p.x, p.y, FRAME_W, FRAME_H);
+        blit(frame, screen, 0, 0, p.x, p.y, FRAME_W, FRAME_H);
     } else if (OnX11()) {
         // The X11 driver sends each row written through bmp_write_line to
         // the server as a picture of its own, hundreds a frame, the last
         // ones only at the next frame's flush. Written as one drawing call,
         // as its own blit does it, the placement goes as one picture.
         _xwin_in_gfx_call = 1;
-        ScaleFrame(display.shown, screen, display.map, &display.deep);
+        ScaleFrame(frame, screen, display.map, &display.deep);
         _xwin_in_gfx_call = 0;
         _xwin_update_screen(p.x, p.y, p.w, p.h);
     } else {
-        ScaleFrame(display.shown, screen, display.map, &display.deep);
+        ScaleFrame(frame, screen, display.map, &display.deep);
     }
 }
 
@@ -672,6 +693,11 @@ void PresentTaking(BITMAP* frame) {
     for (int y = 0; y < frame->h; ++y) {
         std::swap(frame->line[y], shown->line[y]);
     }
+    DrawShown();
+}
+
+void ShowOverlay(std::function<void(BITMAP*)> draw) {
+    display.overlay = std::move(draw);
     DrawShown();
 }
 

@@ -106,6 +106,11 @@ void PresentTaking(BITMAP* frame);
 // and present it again; it is drawn again after the display changes.
 BITMAP* ShownFrame();
 
+// Draws `draw` over every frame shown from now on, on a copy, so the frame
+// shown (ShownFrame) stays as it was drawn; empty draws nothing. Shows the
+// frame again at once.
+void ShowOverlay(std::function<void(BITMAP*)> draw);
+
 // Looks at the display's key (F11, unless the settings bind another), held
 // or not: a new press switches between the window and fullscreen, shows the
 // frame again and tells the `on_switch` handler. The screen loop calls it as
