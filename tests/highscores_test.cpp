@@ -1,4 +1,6 @@
 #include "screens/highscores.h"
+#include "loop/page.h"
+#include "core/frame.h"
 #include "state/table.h"
 
 #include "core/files.h"
@@ -519,4 +521,16 @@ TEST(Initials, BackspaceTakesTheLastAcceptedLetterBackAsTheCandidate) {
         EXPECT_EQ(c.accepted_after, c.accepted);
         EXPECT_EQ(c.candidate_after, c.candidate);
     }
+}
+
+TEST(Page, AFolderWithoutThePagePictureDrawsThePagesWhite) {
+    TempDir dir;
+    WorkIn here(dir.path);
+    BITMAP* back = create_bitmap(FRAME_W, FRAME_H);
+    ASSERT_NE(nullptr, back);
+    clear_to_color(back, makecol(0, 0, 0));
+    DrawPage(back);
+    EXPECT_EQ(makecol(255, 255, 255), getpixel(back, 9, 300));
+    EXPECT_EQ(makecol(255, 255, 255), getpixel(back, 400, 300));
+    destroy_bitmap(back);
 }

@@ -48,6 +48,8 @@ const char* const ABYSS_PICTURE = "abyss.bmp";
 const char* const GAME_WON_PICTURE = "wingame.bmp";
 // The backdrop of the options screen.
 const char* const OPTIONS_PICTURE = "options.bmp";
+// Not needed: the page the list screens, the initials and the table are drawn on.
+const char* const PAGE_PICTURE = "page.bmp";
 const char* const PICTURES[] = {TITLE_PICTURE,  WIN_PICTURE,      TIME_UP_PICTURE,
                                 ABYSS_PICTURE, GAME_WON_PICTURE, OPTIONS_PICTURE};
 

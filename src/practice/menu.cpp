@@ -1,6 +1,7 @@
 #include "practice/menu.h"
 
 #include "core/frame.h"
+#include "loop/page.h"
 #include "loop/list_screen.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void DrawPracticeMenu(BITMAP* back, FONT* f, const PracticeMenu& menu, const Bin
     int black = makecol(0, 0, 0);
     int red = makecol(255, 0, 0);
     int x = FRAME_W / 2;
-    clear_to_color(back, makecol(255, 255, 255));
+    DrawPage(back);
     textout_centre_ex(back, f, "Practice", x, 20, black, -1);
     if (menu.lines.empty()) {
         textout_centre_ex(back, f, "These levels are none at all", x, 250, black, -1);

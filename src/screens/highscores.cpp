@@ -4,6 +4,7 @@
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/frame.h"
+#include "loop/page.h"
 #include "loop/screen_loop.h"
 #include "paths/paths.h"
 #include "screens/splash.h"
@@ -68,7 +69,7 @@ void DrawInitials(BITMAP* back, FONT* f, const std::string& accepted, char candi
                   const Bindings& bindings, int score) {
     int black = makecol(0, 0, 0);
     int x = FRAME_W / 2;
-    clear_to_color(back, makecol(255, 255, 255));
+    DrawPage(back);
     textout_centre_ex(back, f, "HIGH SCORE!  Enter 3 initials:", x, 30, black, -1);
     if (score >= 0) {
         textprintf_centre_ex(back, f, x, INITIALS_SCORE_Y, black, -1, "Score %d", score);
@@ -100,7 +101,7 @@ std::string NotInTheHall(const std::list<Score>& table, int score) {
 void DrawNotInTheHall(BITMAP* back, FONT* f, const std::string& told, const char* heading) {
     int black = makecol(0, 0, 0);
     int x = FRAME_W / 2;
-    clear_to_color(back, makecol(255, 255, 255));
+    DrawPage(back);
     textout_centre_ex(back, f, heading, x, 20, black, -1);
     textout_centre_ex(back, f, told.c_str(), x, NOT_IN_THE_HALL_Y, black, -1);
     textout_centre_ex(back, f, "Press Enter to Continue", x, FRAME_H - 50, black, -1);
@@ -113,7 +114,7 @@ void DrawTable(BITMAP* back, FONT* f, const std::vector<TableRow>& rows, bool sa
     int black = makecol(0, 0, 0);
     int red = makecol(255, 0, 0);
     int x = FRAME_W / 2;
-    clear_to_color(back, makecol(255, 255, 255));
+    DrawPage(back);
     textout_centre_ex(back, f, heading, x, 20, black, -1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         textprintf_centre_ex(back, f, x, FIRST_ROW_Y + ROW_STEP * static_cast<int>(r),

@@ -60,6 +60,8 @@ key_tap l
 wait_for "the practice screen" region_has_colour 800x30+0+20 0,0,0 100
 wait_for "level 1 chosen" region_has_colour 800x30+0+100 255,0,0 100
 region_has_colour 800x30+0+140 0,0,0 100 "$LAST_SHOT" || fail "no level 2 line ($LAST_SHOT)"
+# On the page: the title's gold frame round the light field.
+pixel_is 9 300 150,108,58 "$LAST_SHOT" || fail "the practice list is not on the page ($LAST_SHOT)"
 save_screenshot practice.png
 key_tap Return
 wait_hud "practice of level 1"

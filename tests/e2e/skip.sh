@@ -31,8 +31,8 @@ wait_prompt "$GAME_DATA/wingame.bmp" 0,0,0
 key_tap Return
 wait_for "the score told it does not get in" region_has_colour 800x20+0+250 0,0,0 100
 wait_for "its prompt" region_has_colour "$PROMPT_BAND" 0,0,0 100
-expect_line 250 33 "Score 0: the Hall's lowest is 100"
-expect_line 20 18 "The Hall of Infamy"
+expect_line 250 33 "Score 0: the Hall's lowest is 100" "$GAME_DATA/page.bmp"
+expect_line 20 18 "The Hall of Infamy" "$GAME_DATA/page.bmp"
 save_screenshot not-in-the-hall.png
 game_running || fail "the game ended on the screen that tells the score did not get in"
 key_tap Return
