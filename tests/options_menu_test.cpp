@@ -13,7 +13,8 @@ const int FULLSCREEN = 0, SCALE = 1, RETRACE = 2, EFFECTS = 3, MUSIC = 4, MUTE =
           TIMER = 7, GHOST = 8, QUICK_COUNT = 9, CONTROLS = 10, ASSISTS = 11, BACK = 12;
 // The assists and comfort page's lines.
 const int SPEED = 0, TIME_LIMITS = 1, ABYSS_BACK = 2, BLOOD = 3, CONFIRM = 4, AFTER_RUN = 5,
-          HUD_SCALE = 6, HINTS = 7, ASSISTS_BACK = 8;
+          HUD_SCALE = 6, SPLITS = 7, HINTS = 8,
+          ASSISTS_BACK = 9;
 // The controls page's lines after its actions.
 const int ALL_DEFAULTS = ACTION_COUNT, CONTROLS_BACK = ACTION_COUNT + 1;
 
@@ -80,7 +81,7 @@ TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
         all_assists += assist_lines[line].label + ";";
     }
     EXPECT_EQ("Game speed;Time limits;Abyss takes you back;Blood;Esc asks first;After a run;"
-              "Head-up display;Hints;",
+              "Head-up display;Splits;Hints;",
               all_assists);
     for (const std::string& name : FileNames()) {
         bool on_a_line = Bindings::Handles(name);

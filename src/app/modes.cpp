@@ -18,7 +18,9 @@
 #include "screens/splash.h"
 #include "sound/sound.h"
 #include "teaching/hints.h"
+#include "core/frame.h"
 #include "stats/keeper.h"
+#include "stats/splits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -186,6 +188,13 @@ void Teach(Run& run, Hints& hints, PlayListeners& listeners) {
     run.over_frame = [&hints](BITMAP* buffer, FONT* font) { hints.Draw(buffer, font); };
 }
 
+// A split ahead of the best run's is green, one behind red.
+int SplitColour(bool ahead) {
+    return ahead ? makecol(0, 150, 0) : makecol(210, 0, 0);
+}
+// The live split on the head-up display: under its lines, in the middle.
+const int LIVE_SPLIT_Y = 60;
+
 std::string TimerCaption(const Window& window, long run_ticks) {
     bool shown = window.settings != nullptr && window.settings->timer;
     return shown ? "Run time " + RunTimeText(run_ticks) : "";
@@ -273,11 +282,6 @@ int PlayLive(const Window& window, DemoFile* record) {
     TakeChoices(run, window);
     Hints hints(HintsFor(run, window));
     Teach(run, hints, listeners);
-    source.show_ending = [&](const Settled& settled) {
-        quit_at_picture = ShowEnding(settled, window.font, *window.input, -1,
-                                     LevelTitle(run.assets->names, settled.level)) &&
-                          keys.LeaveAtPicture();
-    };
     std::ostringstream no_demo;
     DemoRecorder recorder(record != nullptr ? static_cast<std::ostream&>(record->out) : no_demo);
     if (record != nullptr) {
@@ -293,13 +297,42 @@ int PlayLive(const Window& window, DemoFile* record) {
     listeners.Add(keeper.Listener(true));
     StatisticsKeeper statistics(StateFile(STATISTICS_FILE), false);
     listeners.Add(statistics.Listener());
+    // The splits, with the run timer: each level's time against the best run's.
+    SplitsKeeper splits(StateFile(SPLITS_FILE), keeper.levels);
+    listeners.Add(splits.Listener());
+    auto splits_shown = [&window](int at_least) {
+        const Settings* s = window.settings;
+        return s != nullptr && s->timer && s->splits != SPLITS_OFF && s->splits >= at_least;
+    };
+    source.show_ending = [&](const Settled& settled) {
+        std::vector<PictureLine> more;
+        if (settled.ending == WIN && !settled.last && splits_shown(0)) {
+            int level = settled.level;
+            more.push_back({splits.LevelLine(level), WON_MORE_Y,
+                            splits.HasBest(level) ? SplitColour(splits.Ahead(level)) : -1});
+        }
+        quit_at_picture = ShowEnding(settled, window.font, *window.input, -1,
+                                     LevelTitle(run.assets->names, settled.level), more) &&
+                          keys.LeaveAtPicture();
+    };
+    run.over_frame = [&](BITMAP* buffer, FONT* font) {
+        hints.Draw(buffer, font);
+        std::string live = splits_shown(SPLITS_LIVE) ? splits.LiveText(run.level) : "";
+        if (!live.empty()) {
+            textout_centre_ex(buffer, font, live.c_str(), FRAME_W / 2, LIVE_SPLIT_Y,
+                              SplitColour(splits.LiveAhead(run.level)), -1);
+        }
+    };
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
     std::string initials;
     if (won) {
         PlayMusic(Music::CLOSING);
-        initials = GameWon(run.score, window.font, *window.input, TimerCaption(window, run_ticks),
-                           run.assists.Any());
+        std::string caption = TimerCaption(window, run_ticks);
+        if (!caption.empty() && splits_shown(0)) {
+            caption = "Run time " + splits.TotalText();
+        }
+        initials = GameWon(run.score, window.font, *window.input, caption, run.assists.Any());
     }
     if (record != nullptr) {
         recorder.Finish(run.score, initials, run_ticks);

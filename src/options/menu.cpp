@@ -40,6 +40,10 @@ std::string BloodShown(int value) {
     return BLOOD_WORDS[std::clamp(value, 0, 2)];
 }
 
+std::string SplitsShown(int value) {
+    return SPLITS_WORDS[std::clamp(value, 0, 2)];
+}
+
 std::string AfterRun(int value) {
     return value != 0 ? "the title" : "the end";
 }
@@ -180,6 +184,8 @@ const std::vector<MenuValue>& AssistValues() {
          "back_to_title"},
         {"Head-up display", 1, 2, 1, [](const Settings& s) { return s.hud_scale; },
          [](Settings& s, int v) { s.hud_scale = v; }, Times, MenuChange::PLAY, "hud_scale"},
+        {"Splits", 0, 2, 1, [](const Settings& s) { return s.splits; },
+         [](Settings& s, int v) { s.splits = v; }, SplitsShown, MenuChange::PLAY, "splits"},
         {"Hints", 0, 1, 1, [](const Settings& s) { return int(s.hints); },
          [](Settings& s, int v) { s.hints = v != 0; }, OffOn, MenuChange::PLAY, "hints"},
     };

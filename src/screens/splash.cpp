@@ -145,7 +145,8 @@ class Picture {
 
     void DrawLines(BITMAP* frame) const {
         for (const PictureLine& line : lines) {
-            textout_centre_ex(frame, f, line.text.c_str(), FRAME_W / 2, line.y, color, -1);
+            textout_centre_ex(frame, f, line.text.c_str(), FRAME_W / 2, line.y,
+                              line.color >= 0 ? line.color : color, -1);
         }
     }
 
@@ -286,8 +287,9 @@ std::vector<PictureLine> EndingLines(const Settled& settled, const std::string& 
 }
 
 bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms,
-                const std::string& title) {
-    const std::vector<PictureLine> lines = EndingLines(settled, title);
+                const std::string& title, const std::vector<PictureLine>& more) {
+    std::vector<PictureLine> lines = EndingLines(settled, title);
+    lines.insert(lines.end(), more.begin(), more.end());
     switch (settled.ending) {
     case NOT_YET:
         break;

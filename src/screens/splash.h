@@ -15,7 +15,11 @@ class Settled;
 struct PictureLine {
     std::string text;
     int y = 0;
-    bool operator==(const PictureLine& o) const { return text == o.text && y == o.y; }
+    // The line's own colour; -1 for the picture's.
+    int color = -1;
+    bool operator==(const PictureLine& o) const {
+        return text == o.text && y == o.y && color == o.color;
+    }
 };
 // Where the lines of a lost attempt and a win stand: in the band below the
 // picture, clear of the score line (y = 500) and the prompt (y = 550).
@@ -67,6 +71,8 @@ std::vector<PictureLine> EndingLines(const Settled& settled, const std::string& 
 
 // The picture of how an attempt ended: the time is up, the abyss, or a won
 // level with its bonus counted onto the score (none after the last level),
-// with its EndingLines. True when it was left by quit.
+// with its EndingLines and `more`. True when it was left by quit.
 bool ShowEnding(const Settled& settled, FONT* f, Input& input, int leave_after_ms = -1,
-                const std::string& title = "");
+                const std::string& title = "", const std::vector<PictureLine>& more = {});
+// Where a mode's own line on a won level's picture goes: under the prompt.
+const int WON_MORE_Y = 576;

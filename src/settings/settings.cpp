@@ -191,6 +191,7 @@ static constexpr char CONFIRM_QUIT[] = "confirm_quit";
 static constexpr char BACK_TO_TITLE[] = "back_to_title";
 static constexpr char HUD_SCALE[] = "hud_scale";
 static constexpr char TIMER[] = "timer";
+static constexpr char SPLITS[] = "splits";
 static constexpr char GHOST[] = "ghost";
 static constexpr char VSYNC[] = "vsync";
 static constexpr char QUICK_COUNT[] = "quick_count";
@@ -253,6 +254,7 @@ const std::vector<SettingName>& SettingNames() {
          },
          "yes or no"},
         OnOffName<&Settings::timer, TIMER>(),
+        WordName<&Settings::splits, SPLITS, SPLITS_WORDS>("on, live or off"),
         OnOffName<&Settings::ghost, GHOST>(),
         OnOffName<&Settings::vsync, VSYNC>(),
         OnOffName<&Settings::quick_count, QUICK_COUNT>(),

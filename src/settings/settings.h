@@ -25,6 +25,10 @@ struct Settings {
     Bindings bindings;
     // The run's time shown on the closing picture.
     bool timer = false;
+    // With the timer, each level's time and the difference to the best run's
+    // at its picture (0, "on"), and the difference so far on the head-up
+    // display too (1, "live"), or neither (2, "off"), as SPLITS_WORDS name them.
+    int splits = 0;
     // Practice's ghost of the best attempt, which G turns off and on.
     bool ghost = true;
     // Each frame of a level waits for the library's vertical retrace before
@@ -59,6 +63,10 @@ struct Settings {
 
 // The words the settings file gives the blood, in the order of their values.
 const char* const BLOOD_WORDS[] = {"full", "low", "off"};
+// The words the settings file gives the splits, in the order of their values.
+const char* const SPLITS_WORDS[] = {"on", "live", "off"};
+const int SPLITS_LIVE = 1;
+const int SPLITS_OFF = 2;
 // The time assist's value as the file writes it ("1", "1.5", "2"), and read.
 std::string TimesWord(int percent);
 bool ReadTimes(const std::string& value, int& percent);
