@@ -123,3 +123,8 @@ void StartLogicClock() {
     install_int_ex(logic_counter, ClockPeriod(60, pace_percent));
     logic_running = true;
 }
+
+std::atomic<int>& GameClock::Current() const {
+    std::atomic<int>* own = own_clocks[slot];
+    return own != nullptr ? *own : const_cast<std::atomic<int>&>(timers);
+}

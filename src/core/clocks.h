@@ -40,10 +40,10 @@ class GameClock {
     std::atomic<int> timers{0};
     const ClockSlot slot;
 
-    std::atomic<int>& Current() const {
-        std::atomic<int>* own = own_clocks[slot];
-        return own != nullptr ? *own : const_cast<std::atomic<int>&>(timers);
-    }
+    // Out of line, so that only the unit that defines the thread's own
+    // clocks touches them: the sanitizer build misread them when reached from
+    // some other units (a load of null in the question before a run ends).
+    std::atomic<int>& Current() const;
 };
 
 // Logic ticks (1/60 s) not yet simulated; consumed by the level loop and the score count.
