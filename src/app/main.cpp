@@ -466,10 +466,17 @@ int main(int argc, char** argv) {
             return EXIT_BAD_DEMO;
         }
     }
+    Demo raced;
+    if (!options.ghost.empty()) {
+        raced = LoadDemoOrExit(options.ghost, places, packed ? &pack : nullptr);
+    }
     DemoFile record_file(AbsolutePath(options.record));
     Input input(options.settings.bindings);
     Window window = StartWindow(options, places, input);
     window.level_list = level_list;
+    if (!options.ghost.empty()) {
+        window.race = &raced;
+    }
     if (packed) {
         RefuseUnsoundPack(pack);
     }

@@ -371,7 +371,15 @@ void Practise(const Window& window) {
     GhostRace race;
     race.shown = window.settings == nullptr || window.settings->ghost;
     race.toggled = window.ghost_toggled;
-    listeners.Add(race.Listener([&keeper](const Run& r) {
+    // --ghost FILE: the demo's own wins are the ghosts raced, not the bests.
+    Progress raced;
+    if (window.race != nullptr) {
+        raced = BestsOfDemo(*window.race, run, keeper.levels);
+    }
+    listeners.Add(race.Listener([&keeper, &raced, &window](const Run& r) {
+        if (window.race != nullptr) {
+            return raced.BestOn(r.level, keeper.levels);
+        }
         return keeper.progress.BestOn(r.level, keeper.levels);
     }));
     run.behind_player = [&race](BITMAP* buffer, int x0, int y0) { race.Draw(buffer, x0, y0); };

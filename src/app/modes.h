@@ -23,6 +23,8 @@ class Window {
     Input* input = nullptr;
     // What keeps G's choice of practice's ghost for later runs.
     std::function<void(bool shown)> ghost_toggled;
+    // --ghost FILE: the demo whose wins practice races instead of the bests.
+    const Demo* race = nullptr;
     // The level list the modes play: the data folder's, or a pack's.
     std::string level_list = LEVEL_LIST;
     // The settings in force, as the options screen and G leave them: each

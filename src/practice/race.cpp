@@ -1,5 +1,11 @@
 #include "practice/race.h"
 
+#include "core/clocks.h"
+#include "playback/playback.h"
+#include "practice/keeper.h"
+
+#include <thread>
+
 void GhostRace::AttemptStarted(const Run& run, const Best* best) {
     ghost.reset();
     if (best != nullptr && !best->demo.attempts.empty()) {
@@ -34,4 +40,24 @@ void GhostRace::Draw(BITMAP* buffer, int x0, int y0) const {
     if (shown && ghost) {
         ghost->Draw(buffer, x0, y0);
     }
+}
+
+Progress BestsOfDemo(const Demo& demo, const Run& run, uint32_t levels) {
+    Progress bests;
+    std::thread player_thread([&] {
+        // The demo's clocks are this thread's own: the game's timers go on.
+        OwnClocks clocks;
+        Run played = run;
+        played.level = 0;
+        played.score = 0;
+        ProgressKeeper keeper("", levels, played.assets->levels);
+        PlayListeners listeners;
+        listeners.Add(keeper.Listener(false));
+        DemoPlayer player(demo);
+        player.SetUp(played);
+        played.PlayLevels(nullptr, nullptr, DemoSource(player), listeners);
+        bests = keeper.progress;
+    });
+    player_thread.join();
+    return bests;
 }

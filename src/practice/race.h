@@ -3,9 +3,12 @@
 // attempt, drawn behind the player while it is shown; G turns it off and on.
 #pragma once
 
+#include "demo/demo.h"
+#include "game/play.h"
 #include "ghost/ghost.h"
 #include "state/progress.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -31,3 +34,9 @@ class GhostRace {
     // G held at the last step: a press turns the ghost once, however long.
     bool was_held = false;
 };
+
+// The won attempts of `demo` (any demo of the level set `run`'s assets hold:
+// one's own or a friend's) as bests to race, one a level (the demo's best
+// at each), each with what it took over from the attempt before it, found by
+// playing the demo through on a thread of its own clocks, beside the game's.
+Progress BestsOfDemo(const Demo& demo, const Run& run, uint32_t levels);

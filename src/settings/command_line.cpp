@@ -72,6 +72,11 @@ const std::vector<Flag>& Flags() {
              o.edit = v;
              return !v.empty();
          }},
+        {"--ghost", "FILE", "practise against the ghost of the demo in FILE (its wins, level by level)",
+         [](Options& o, const std::string& v) {
+             o.ghost = v;
+             return !v.empty();
+         }},
         {"--stats", nullptr, "print the statistics of your play (with --pack: the pack's) and exit",
          [](Options& o, const std::string&) { return o.stats = true; }},
         {"--timer", nullptr, "show the run's time on the closing picture",

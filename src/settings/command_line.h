@@ -41,6 +41,8 @@ struct Options {
     bool keys = false;
     // --stats: print the statistics and exit.
     bool stats = false;
+    // --ghost FILE: practice races the ghosts of the demo in FILE.
+    std::string ghost;
 };
 
 // A choice made while playing (F11, M, G): `put` makes it in the settings in
