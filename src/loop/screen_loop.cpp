@@ -5,6 +5,7 @@
 #include "sound/sound.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <vector>
 
 Next Stay() {
@@ -56,9 +57,12 @@ void DrawSpeakerMark(BITMAP* frame, bool muted) {
             line(frame, x + 38 + d, y + 4, x + 24 + d, y + 20, red);
         }
     } else {
-        arc(frame, x + 18, y + 12, itofix(-40), itofix(40), 8, ink);
-        arc(frame, x + 18, y + 12, itofix(-40), itofix(40), 14, ink);
-        arc(frame, x + 18, y + 12, itofix(-40), itofix(40), 20, ink);
+        // The waves from 40 below the right to 40 above it, of the library's
+        // 256 a turn; the start is given as 216, since its conversion shifts
+        // a negative value, which is undefined.
+        for (int radius : {8, 14, 20}) {
+            arc(frame, x + 18, y + 12, itofix(256 - 40), itofix(40), radius, ink);
+        }
     }
 }
 
