@@ -18,10 +18,12 @@
 class Tolerance {
   public:
     // A person's timing, as the levels are held to it: every press and
-    // release off by up to SHIFT ticks (a tenth of a second), on the first
-    // level, which teaches, by up to FIRST_LEVEL_SHIFT. A script forgives it
-    // when at least PERCENT_NEEDED of TRIALS such replays win.
+    // release off by up to SHIFT ticks (a tenth of a second); on the levels
+    // of the first act, which teaches, by up to FIRST_ACT_SHIFT, and on the
+    // first level by up to FIRST_LEVEL_SHIFT. A script forgives it when at
+    // least PERCENT_NEEDED of TRIALS such replays win.
     static constexpr int SHIFT = 6;
+    static constexpr int FIRST_ACT_SHIFT = 9;
     static constexpr int FIRST_LEVEL_SHIFT = 12;
     static constexpr int PERCENT_NEEDED = 90;
     static constexpr int TRIALS = 400;
@@ -32,7 +34,10 @@ class Tolerance {
 
     // The shift of the replayer's level.
     static int ShiftFor(const Replayer& replayer) {
-        return replayer.run->level == 0 ? FIRST_LEVEL_SHIFT : SHIFT;
+        const int level = replayer.run->level;
+        return level == 0                                               ? FIRST_LEVEL_SHIFT
+               : replayer.run->assets->levels.acts.NumberOf(level) == 1 ? FIRST_ACT_SHIFT
+                                                                        : SHIFT;
     }
 
     // The trials that judge a script draw their jitter from a 64-bit Mersenne
