@@ -124,3 +124,12 @@ std::vector<std::string> FitLines(const std::string& text, FONT* font, int width
     }
     return lines;
 }
+
+bool FontDraws(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c < ' ' || c > '~') {
+            return false;
+        }
+    }
+    return true;
+}

@@ -16,5 +16,9 @@
 // until the text fits, so that its start and its end, a file's name, still
 // show; a text of only short words that cannot fit loses its end, marked with
 // "...".
+// True when the game's font draws every character of `text`: it has the
+// printable ASCII characters alone.
+bool FontDraws(const std::string& text);
+
 std::vector<std::string> FitLines(const std::string& text, FONT* font, int width,
                                   std::size_t most = static_cast<std::size_t>(-1));

@@ -1,22 +1,13 @@
 #include "levels/names.h"
 
 #include "core/fileread.h"
+#include "core/fittext.h"
 #include "core/namevalue.h"
 
 static const std::string NO_NAME;
 
 const std::string& LevelNames::Of(int level) const {
     return level >= 0 && level < static_cast<int>(names.size()) ? names[level] : NO_NAME;
-}
-
-// The font has the printable ASCII characters alone.
-static bool Drawable(const std::string& name) {
-    for (unsigned char c : name) {
-        if (c < ' ' || c > '~') {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string LevelNames::Read(const std::string& file, int levels) {
@@ -52,7 +43,7 @@ std::string LevelNames::Read(const std::string& file, int levels) {
         if (name.empty()) {
             return wrong("level " + word + " has no name after its number");
         }
-        if (!Drawable(name)) {
+        if (!FontDraws(name)) {
             return wrong("the name of level " + word +
                          " holds a character the font has not (printable ASCII only)");
         }

@@ -2,6 +2,7 @@
 
 #include "core/datafiles.h"
 #include "core/fileread.h"
+#include "core/fittext.h"
 #include "core/frame.h"
 #include "core/namevalue.h"
 #include "player/player.h"
@@ -16,15 +17,6 @@
 static const std::size_t MOST_HINTS = 200;
 // A map is never wider than this many cells (the level list's bound).
 static const long MOST_COLUMN = 1000000;
-
-static bool Drawable(const std::string& text) {
-    for (unsigned char c : text) {
-        if (c < ' ' || c > '~') {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string HintPlaces::Read(const std::string& file, int levels) {
     places.clear();
@@ -72,7 +64,7 @@ std::string HintPlaces::Read(const std::string& file, int levels) {
             return wrong("'" + Printable(deed_word) +
                          "' is no deed (jump, land, low_kill, shot, autofire or pass)");
         }
-        if (!Drawable(said) || said.size() > MOST_HINT_CHARS) {
+        if (!FontDraws(said) || said.size() > MOST_HINT_CHARS) {
             return wrong("a hint's text has 1 to " + std::to_string(MOST_HINT_CHARS) +
                          " printable ASCII characters");
         }
