@@ -610,3 +610,29 @@ TEST(SettingsFile, AssistAndComfortLinesReadTheirValuesAndAreWrittenOnlyWhenChan
         EXPECT_EQ(s.assist_speed != 100 || s.assist_time != 100 || s.assist_abyss, s.Assisted());
     }
 }
+
+// The splits: on at the levels' pictures by default, live on the head-up
+// display too, or off; written only when not the default.
+TEST(SettingsFile, TheSplitsAreOnLiveOrOff) {
+    struct {
+        const char* text;
+        int splits;
+        const char* complaints;
+        const char* written;
+    } cases[] = {
+        {"", 0, "", ""},
+        {"splits = live\n", SPLITS_LIVE, "", "splits = live\n"},
+        {"splits = off\n", SPLITS_OFF, "", "splits = off\n"},
+        {"splits = loud\n", 0,
+         "infamy: F:1: bad value 'loud' for splits (expected on, live or off)\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsRead read = ReadText(c.text);
+        EXPECT_EQ(c.splits, read.settings.splits);
+        EXPECT_EQ(c.complaints, read.complaints);
+        std::string text = SettingsText("", read.settings);
+        size_t at = text.find("splits");
+        EXPECT_EQ(c.written, at == std::string::npos ? "" : text.substr(at, text.find('\n', at) + 1 - at));
+    }
+}

@@ -117,6 +117,15 @@ TEST_F(SplitsOfPlay, ARecordedRunsSplitsAreItsLevelsTimes) {
         play(keeper);
         EXPECT_EQ("Level 3 " + RunTimeText(expected[2]) + "  -2.00", keeper.LevelLine(2));
         EXPECT_EQ(RunTimeText(keeper.mine.Total()) + "  -2.00", keeper.TotalText());
+        // The head-up display's difference so far at a level, against the
+        // best's time there: ahead up to it, behind past it.
+        keeper.level_ticks = slower.ticks[2] - 30;
+        EXPECT_EQ("-0.50", keeper.LiveText(2));
+        EXPECT_TRUE(keeper.LiveAhead(2));
+        keeper.level_ticks = slower.ticks[2] + 60;
+        EXPECT_EQ("+1.00", keeper.LiveText(2));
+        EXPECT_FALSE(keeper.LiveAhead(2));
+        EXPECT_EQ("", keeper.LiveText(static_cast<int>(slower.ticks.size())));
     }
     EXPECT_EQ(expected, LoadSplits(path).splits.ticks);
     // Splits of other levels are no best here; a damaged file is left as it is.
