@@ -62,7 +62,8 @@ deb=$(echo "$WORK/deb/${PACKAGE}_${version}_"*.deb)
 [ -f "$deb" ] || fail "no ${PACKAGE}_${version}_<arch>.deb in $WORK/deb: $(ls "$WORK/deb")"
 grep -qE 'Depends: .*liballegro4' <(dpkg-deb -f "$deb") || fail "the package does not depend on Allegro"
 
-lintian --fail-on error,warning -I "$deb" >"$WORK/lintian.log" 2>&1 ||
+# lintian keeps its caches in TMPDIR and leaves them there.
+TMPDIR=$WORK lintian --fail-on error,warning -I "$deb" >"$WORK/lintian.log" 2>&1 ||
     fail "lintian: $(grep -v 'root privileges' "$WORK/lintian.log")"
 note "lintian: $(grep -c '^[EW]:' "$WORK/lintian.log") errors or warnings;" \
     "informational: $(grep '^I:' "$WORK/lintian.log" | cut -d' ' -f3 | sort -u | tr '\n' ' ')"
