@@ -185,7 +185,7 @@ HintPlaces HintsFor(const Run& run, const Window& window) {
 
 void Teach(Run& run, Hints& hints, PlayListeners& listeners) {
     listeners.Add(hints.Listener());
-    run.over_frame = [&hints](BITMAP* buffer, FONT* font) { hints.Draw(buffer, font); };
+    run.over_frame.push_back([&hints](BITMAP* buffer, FONT* font) { hints.Draw(buffer, font); });
 }
 
 // A split ahead of the best run's is green, one behind red.
@@ -315,14 +315,13 @@ int PlayLive(const Window& window, DemoFile* record) {
                                      LevelTitle(run.assets->names, settled.level), more) &&
                           keys.LeaveAtPicture();
     };
-    run.over_frame = [&](BITMAP* buffer, FONT* font) {
-        hints.Draw(buffer, font);
+    run.over_frame.push_back([&](BITMAP* buffer, FONT* font) {
         std::string live = splits_shown(SPLITS_LIVE) ? splits.LiveText(run.level) : "";
         if (!live.empty()) {
             textout_centre_ex(buffer, font, live.c_str(), FRAME_W / 2, LIVE_SPLIT_Y,
                               SplitColour(splits.LiveAhead(run.level)), -1);
         }
-    };
+    });
 
     bool won = run.PlayLevels(window.buffer, window.font, source, listeners);
     std::string initials;

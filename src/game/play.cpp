@@ -334,8 +334,8 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
         bullet.Draw(x0, y0, buffer);
     }
     DrawHud(buffer, font);
-    if (over_frame) {
-        over_frame(buffer, font);
+    for (const auto& draw : over_frame) {
+        draw(buffer, font);
     }
 }
 

@@ -293,8 +293,8 @@ class Run {
     // level and before the player, from the view's origin. Empty draws nothing.
     std::function<void(BITMAP* buffer, int x0, int y0)> behind_player;
     // What a mode draws over the whole frame, the head-up display included
-    // (the hints). Empty draws nothing.
-    std::function<void(BITMAP* buffer, FONT* font)> over_frame;
+    // (the hints, the live split), in the order they were added.
+    std::vector<std::function<void(BITMAP* buffer, FONT* font)>> over_frame;
     // A level practised: the head-up display says so where the score would
     // be, as practice keeps no score.
     bool practising = false;
