@@ -185,6 +185,12 @@ TEST_F(PackFixture, APacksOwnFilesAreSavedWholeAndNeverThroughALinkOut) {
         EXPECT_FALSE(SavePackFile(pack, c.name, c.bytes, why)) << c.name;
         EXPECT_EQ(c.why, why);
     }
+    // A level's proof is one of the pack's files like any other.
+    ASSERT_EQ(0, symlink(outside.c_str(), (folder + "/linked.bmp" + PROOF_SUFFIX).c_str()));
+    EXPECT_FALSE(StoreProof(pack, "linked.bmp", Demo(), why));
+    EXPECT_EQ(folder + "/linked.bmp" + PROOF_SUFFIX +
+                  ": is a link that leads out of the pack's folder",
+              why);
     EXPECT_EQ("theirs", FileText(outside));
 }
 

@@ -313,12 +313,18 @@ bool SavePack(const Pack& pack, std::string& why) {
     return true;
 }
 
-bool SavePackFile(const Pack& pack, const std::string& name, const std::string& bytes,
-                  std::string& why) {
+std::string PackWriteProblem(const Pack& pack, const std::string& name) {
     std::string problem = PackFileProblem(pack, name);
+    // A file not there yet is made; one too large to be read is written over.
     if (problem == "is missing" || problem.compare(0, 12, "is larger th") == 0) {
         problem.clear();
     }
+    return problem;
+}
+
+bool SavePackFile(const Pack& pack, const std::string& name, const std::string& bytes,
+                  std::string& why) {
+    std::string problem = PackWriteProblem(pack, name);
     if (!problem.empty()) {
         why = pack.File(name) + ": " + problem;
         return false;
@@ -476,17 +482,7 @@ std::string ProofName(const std::string& map) {
 }
 
 bool StoreProof(const Pack& pack, const std::string& map, const Demo& proof, std::string& why) {
-    std::string name = ProofName(map);
-    std::string plain = PlainNameProblem(name);
-    if (!plain.empty()) {
-        why = "the proof's name " + plain;
-        return false;
-    }
     std::ostringstream text;
     WriteDemo(proof, text);
-    if (!ReplaceFile(pack.File(name), text.str(), why)) {
-        why = pack.File(name) + ": " + why;
-        return false;
-    }
-    return true;
+    return SavePackFile(pack, ProofName(map), text.str(), why);
 }

@@ -118,6 +118,10 @@ bool LoadPack(const std::string& folder, Pack& pack, std::ostream& complaints);
 bool CreatePack(const std::string& folder, const Pack& pack, std::string& why);
 // `pack`'s fields stored in its pack.txt, replaced all at once.
 bool SavePack(const Pack& pack, std::string& why);
+// Why the pack's file `name` may not be written as it is now (a name that is
+// not plain, a link out of the folder, no regular file); empty when it may,
+// missing or not.
+std::string PackWriteProblem(const Pack& pack, const std::string& name);
 // One of the pack's own files (its level list, a map, a tile), `name` a plain
 // name, replaced all at once with `bytes`; a link out of the folder in its
 // place is refused, never followed. False, with `why`, when it cannot be.
