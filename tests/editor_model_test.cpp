@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -271,6 +272,24 @@ TEST_F(EditorTest, AProofGoesWithTheLevelsChangeAndStaysWithoutOne) {
     ASSERT_TRUE(editor.Save(why)) << why;
     EXPECT_FALSE(IsFile(packs / "mine/level01.bmp.demo")) << "the changed level's proof";
     EXPECT_TRUE(IsFile(packs / "mine/level02.bmp.demo")) << "the unchanged level's proof";
+}
+
+TEST_F(EditorTest, SavingNeverWritesThroughALinkOutOfThePackMadeSinceItOpened) {
+    std::string outside = packs.Write("outside.bmp", "theirs");
+    for (const char* file : {"level01.bmp", "levels"}) {
+        SCOPED_TRACE(file);
+        std::string theirs = packs / ("mine/" + std::string(file));
+        std::string kept = FileText(theirs);
+        ASSERT_EQ(0, unlink(theirs.c_str()));
+        ASSERT_EQ(0, symlink(outside.c_str(), theirs.c_str()));
+        editor.Paint(4, 4, editor.Level().At(4, 4) == WALL ? Tool::ERASE : Tool::WALL);
+        std::string why;
+        EXPECT_FALSE(editor.Save(why));
+        EXPECT_EQ(theirs + ": is a link that leads out of the pack's folder", why);
+        EXPECT_EQ("theirs", FileText(outside));
+        ASSERT_EQ(0, unlink(theirs.c_str()));
+        packs.Write("mine/" + std::string(file), kept);
+    }
 }
 
 TEST_F(EditorTest, AMapTooLargeForAPackIsAFindingAndIsNotSaved) {

@@ -516,16 +516,19 @@ std::string Editor::ListText(const std::vector<EditLevel>& listed) const {
 }
 
 bool Editor::Write(std::string& why) {
+    // The pack's files as they are now, not as they were when it was opened:
+    // one may have become a link out of the folder since.
     for (const EditLevel& level : levels) {
+        std::string refused = PackWriteProblem(pack, level.map);
+        if (!refused.empty()) {
+            why = pack.File(level.map) + ": " + refused;
+            return false;
+        }
         if (!WriteMap(level, pack.File(level.map), why)) {
             return false;
         }
     }
-    if (!ReplaceFile(pack.File(LEVEL_LIST), ListText(levels), why)) {
-        why = pack.File(LEVEL_LIST) + ": " + why;
-        return false;
-    }
-    return true;
+    return SavePackFile(pack, LEVEL_LIST, ListText(levels), why);
 }
 
 bool Editor::WriteTrial(const std::string& folder, std::string& why) const {
