@@ -118,3 +118,17 @@ bool ReadNumber(const std::string& word, long low, long high, long& out) {
     out = value;
     return true;
 }
+
+bool EachLine(std::istream& in, const std::function<bool(int, const std::string&)>& line) {
+    int number = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++number;
+        if (!text.empty() && text.back() == '\r') {
+            text.pop_back();
+        }
+        if (!line(number, text)) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <istream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 // The most any text file of the game (the level list, an animation) may hold.
 constexpr std::size_t MAX_TEXT_FILE_BYTES = 1024 * 1024;
@@ -29,3 +33,26 @@ bool ReadNumber(const std::string& word, long low, long high, long& out);
 // Strict UTF-8: no stray or missing continuation bytes, overlong forms,
 // surrogates or code points past U+10FFFF.
 bool IsUtf8(const std::string& text);
+
+// Hands each line of `in` to `line` with its number (from 1), a "\r" before
+// its end taken off, until `line` says false. False when it did.
+bool EachLine(std::istream& in, const std::function<bool(int, const std::string&)>& line);
+
+// A state file of the game's own read with `read` (one of ReadStatistics,
+// ReadProgress, ...): a missing file is an empty read, and one that cannot be
+// read at all gives a read whose `error` names it and says why.
+template <class Read>
+Read LoadStateFile(const std::string& path, std::size_t limit,
+                   Read (*read)(std::istream&, const std::string&)) {
+    Read result;
+    if (path.empty() || access(path.c_str(), F_OK) != 0) {
+        return result;
+    }
+    std::string bytes, why;
+    if (!ReadWholeFile(path, limit, bytes, why)) {
+        result.error = path + ": " + why;
+        return result;
+    }
+    std::istringstream in(bytes);
+    return read(in, path);
+}

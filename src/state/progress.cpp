@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 // The text format, version 1:
@@ -203,17 +202,8 @@ class ProgressReader {
 ProgressRead ReadProgress(std::istream& in, const std::string& name) {
     ProgressReader reader;
     reader.name = name;
-    std::string text;
-    int number = 0;
-    bool fine = true;
-    while (fine && std::getline(in, text)) {
-        ++number;
-        if (!text.empty() && text.back() == '\r') {
-            text.pop_back();
-        }
-        fine = reader.Line(number, text);
-    }
-    if (fine) {
+    if (EachLine(in,
+                 [&](int number, const std::string& text) { return reader.Line(number, text); })) {
         reader.Finish();
     }
     ProgressRead read;
@@ -225,17 +215,7 @@ ProgressRead ReadProgress(std::istream& in, const std::string& name) {
 }
 
 ProgressRead LoadProgress(const std::string& path) {
-    ProgressRead read;
-    std::string bytes, why;
-    if (access(path.c_str(), F_OK) != 0) {
-        return read;
-    }
-    if (!ReadWholeFile(path, MAX_FILE_BYTES, bytes, why)) {
-        read.error = path + ": " + why;
-        return read;
-    }
-    std::istringstream in(bytes);
-    return ReadProgress(in, path);
+    return LoadStateFile(path, MAX_FILE_BYTES, ReadProgress);
 }
 
 std::string ImpossibleBest(const Progress& progress, uint32_t levels,

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <unistd.h>
 
 // The text format, version 1:
 //
@@ -101,17 +100,7 @@ SplitsRead ReadSplits(std::istream& in, const std::string& name) {
 }
 
 SplitsRead LoadSplits(const std::string& path) {
-    SplitsRead read;
-    if (path.empty() || access(path.c_str(), F_OK) != 0) {
-        return read;
-    }
-    std::string bytes, why;
-    if (!ReadWholeFile(path, MAX_FILE_BYTES, bytes, why)) {
-        read.error = path + ": " + why;
-        return read;
-    }
-    std::istringstream in(bytes);
-    return ReadSplits(in, path);
+    return LoadStateFile(path, MAX_FILE_BYTES, ReadSplits);
 }
 
 std::string SplitsText(const Splits& splits) {

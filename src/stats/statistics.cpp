@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 // The text format, version 1; every line after the first may be left out,
@@ -247,16 +246,7 @@ void WriteRows(std::ostream& out, const char* word, const std::map<int, LevelTal
 StatisticsRead ReadStatistics(std::istream& in, const std::string& name) {
     StatisticsReader reader;
     reader.name = name;
-    std::string text;
-    int number = 0;
-    bool fine = true;
-    while (fine && std::getline(in, text)) {
-        ++number;
-        if (!text.empty() && text.back() == '\r') {
-            text.pop_back();
-        }
-        fine = reader.Line(number, text);
-    }
+    EachLine(in, [&](int number, const std::string& text) { return reader.Line(number, text); });
     StatisticsRead read;
     read.error = reader.error;
     if (read.error.empty()) {
@@ -266,17 +256,7 @@ StatisticsRead ReadStatistics(std::istream& in, const std::string& name) {
 }
 
 StatisticsRead LoadStatistics(const std::string& path) {
-    StatisticsRead read;
-    if (path.empty() || access(path.c_str(), F_OK) != 0) {
-        return read;
-    }
-    std::string bytes, why;
-    if (!ReadWholeFile(path, MAX_FILE_BYTES, bytes, why)) {
-        read.error = path + ": " + why;
-        return read;
-    }
-    std::istringstream in(bytes);
-    return ReadStatistics(in, path);
+    return LoadStateFile(path, MAX_FILE_BYTES, ReadStatistics);
 }
 
 std::string StatisticsText(const Statistics& s) {
