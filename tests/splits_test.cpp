@@ -128,6 +128,17 @@ TEST_F(SplitsOfPlay, ARecordedRunsSplitsAreItsLevelsTimes) {
         EXPECT_EQ("", keeper.LiveText(static_cast<int>(slower.ticks.size())));
     }
     EXPECT_EQ(expected, LoadSplits(path).splits.ticks);
+    // A faster run another copy of the game kept while this one played is
+    // not undone by this slower one.
+    state.Write("splits", SplitsText(slower));
+    {
+        SplitsKeeper keeper(path, demo.levels);
+        Splits faster = stored.splits;
+        faster.ticks[2] -= 60;
+        state.Write("splits", SplitsText(faster));
+        play(keeper);
+        EXPECT_EQ(faster.ticks, LoadSplits(path).splits.ticks);
+    }
     // Splits of other levels are no best here; a damaged file is left as it is.
     Splits other = stored.splits;
     other.levels ^= 1;

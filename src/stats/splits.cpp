@@ -182,12 +182,24 @@ PlayListener SplitsKeeper::Listener() {
 }
 
 void SplitsKeeper::Store() {
-    bool better = best.ticks.size() != mine.ticks.size() || mine.Total() < best.Total();
-    if (spoiled || !better || path.empty() || !refused.empty()) {
+    if (spoiled || path.empty() || !refused.empty()) {
         return;
     }
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
     MakeFolders(folder.empty() ? "." : folder);
+    // Compared with the file as it is now, the folder locked: another copy of
+    // the game may have kept a faster run since this one began.
+    FolderLock lock(path);
+    SplitsRead now = LoadSplits(path);
+    if (!now.error.empty()) {
+        std::fprintf(stderr, "infamy: %s; the best run's splits are not kept\n", now.error.c_str());
+        return;
+    }
+    Splits kept = now.splits.levels == levels ? now.splits : Splits();
+    bool better = kept.ticks.size() != mine.ticks.size() || mine.Total() < kept.Total();
+    if (!better) {
+        return;
+    }
     std::string why;
     if (!ReplaceFile(path, SplitsText(mine), why)) {
         std::fprintf(stderr, "infamy: %s: cannot be written: %s; the best run's splits are not kept\n",
