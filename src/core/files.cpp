@@ -207,3 +207,8 @@ bool MakeFolders(const std::string& path) {
     // Another process may make it in between: that is as good.
     return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(path));
 }
+
+bool MakeFoldersFor(const std::string& path) {
+    std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    return MakeFolders(folder.empty() ? "." : folder);
+}

@@ -54,3 +54,6 @@ void IgnoreFileSizeLimitSignal();
 // Makes `path` and any missing folders above it (mode 0700 for new ones, as
 // per-user folders should be); true when it exists as a folder afterwards.
 bool MakeFolders(const std::string& path);
+// Makes the folders of the file `path` (none for a bare name), as MakeFolders
+// does.
+bool MakeFoldersFor(const std::string& path);

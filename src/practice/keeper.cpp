@@ -107,9 +107,8 @@ void ProgressKeeper::Store() {
     if (!changed || path.empty() || !refused.empty()) {
         return;
     }
-    std::string folder = path.substr(0, path.find_last_of('/') + 1);
     std::string error;
-    if (!MakeFolders(folder.empty() ? "." : folder)) {
+    if (!MakeFoldersFor(path)) {
         error = path + ": its folder cannot be made: " + std::strerror(errno);
     }
     if (!error.empty() || !StoreProgress(path, progress, levels, error)) {

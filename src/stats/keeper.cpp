@@ -120,9 +120,8 @@ void StatisticsKeeper::Store() {
     if (unsaved.Empty() || path.empty() || !refused.empty()) {
         return;
     }
-    std::string folder = path.substr(0, path.find_last_of('/') + 1);
     std::string error;
-    if (!MakeFolders(folder.empty() ? "." : folder)) {
+    if (!MakeFoldersFor(path)) {
         error = path + ": its folder cannot be made: " + std::strerror(errno);
     }
     if (!error.empty() || !StoreStatistics(path, unsaved, error)) {

@@ -185,8 +185,7 @@ void SplitsKeeper::Store() {
     if (spoiled || path.empty() || !refused.empty()) {
         return;
     }
-    std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    MakeFolders(folder.empty() ? "." : folder);
+    MakeFoldersFor(path);
     // Compared with the file as it is now, the folder locked: another copy of
     // the game may have kept a faster run since this one began.
     FolderLock lock(path);
