@@ -10,14 +10,12 @@ start_display
 make_game_folder generated
 export XDG_DATA_HOME=$WORK/share
 PACK=$XDG_DATA_HOME/infamy/packs/mine
-PANEL=235,235,240
 # The findings' colours: an error, a warning.
 ERROR_INK=200,0,0
 
 start_game --edit mine
 wait_window
-panel_shown() { region_has_colour "$(frame_region 280x40+520+560)" "$PANEL" 5000; }
-wait_for "the editor's panel" panel_shown
+wait_for "the editor's panel" editor_shown
 screenshot editor_new
 save_screenshot editor-new.png
 grep -qx "level01.bmp 1 30" "$PACK/levels" || fail "the new pack's list: $(cat "$PACK/levels")"
@@ -25,32 +23,6 @@ grep -qx "level01.bmp 1 30" "$PACK/levels" || fail "the new pack's list: $(cat "
 # A new level has no target for its one kill: an error beside the map.
 region_has_colour "$(frame_region 280x300+516+200)" "$ERROR_INK" 20 ||
     fail "no error among the findings of a level without targets ($LAST_SHOT)"
-
-# frame_point X Y: the window's point that shows the frame's (X, Y).
-frame_point() {
-    local r
-    r=$(frame_region 1x1+"$1"+"$2")
-    r=${r#*+}
-    echo "${r%+*} ${r#*+}"
-}
-# press_at X Y BUTTON: holds BUTTON at the frame's (X, Y) until the map there
-# shows something else, then lets go.
-press_at() {
-    local point before region
-    point=$(frame_point "$1" "$2")
-    region=$(frame_region 32x32+$(($1 - 16))+$(($2 - 16)))
-    screenshot before
-    before=$LAST_SHOT
-    focus_game
-    xdotool mousemove --window "$GAME_WINDOW" ${point% *} ${point#* }
-    xdotool mousedown "$3"
-    MapChanged() {
-        screenshot
-        [ "$(differing_pixels "$before" "$LAST_SHOT" "$region")" -gt 0 ]
-    }
-    wait_for "the map at ($1, $2) to change under button $3" MapChanged
-    xdotool mouseup "$3"
-}
 
 # The new level's floor is its bottom row (17), shown from 32 px down: row
 # 16 stands on it at y 480-511 of the frame.
@@ -81,7 +53,7 @@ wait_hud "the test-played level's head-up display"
 screenshot editor_testplay
 save_screenshot editor-testplay.png
 key_tap Escape
-wait_for "the editor again after test-play" panel_shown
+wait_for "the editor again after test-play" editor_shown
 
 key_tap F1
 # The keys and the question are shown white on blue over the editor.

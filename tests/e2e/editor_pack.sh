@@ -9,38 +9,11 @@ start_display
 make_game_folder generated
 export XDG_DATA_HOME=$WORK/share
 PACK=$XDG_DATA_HOME/infamy/packs/mine
-PANEL=235,235,240
 printf 'OLD 5 \n' >"$GAME_DATA/highscores"
 
 start_game --edit mine
 wait_window
-panel_shown() { region_has_colour "$(frame_region 280x40+520+560)" "$PANEL" 5000; }
-wait_for "the editor's panel" panel_shown
-# frame_point X Y: the window's point that shows the frame's (X, Y).
-frame_point() {
-    local r
-    r=$(frame_region 1x1+"$1"+"$2")
-    r=${r#*+}
-    echo "${r%+*} ${r#*+}"
-}
-# press_at X Y BUTTON: holds BUTTON at the frame's (X, Y) until the map there
-# shows something else, then lets go.
-press_at() {
-    local point before region
-    point=$(frame_point "$1" "$2")
-    region=$(frame_region 32x32+$(($1 - 16))+$(($2 - 16)))
-    screenshot before
-    before=$LAST_SHOT
-    focus_game
-    xdotool mousemove --window "$GAME_WINDOW" ${point% *} ${point#* }
-    xdotool mousedown "$3"
-    MapChanged() {
-        screenshot
-        [ "$(differing_pixels "$before" "$LAST_SHOT" "$region")" -gt 0 ]
-    }
-    wait_for "the map at ($1, $2) to change under button $3" MapChanged
-    xdotool mouseup "$3"
-}
+wait_for "the editor's panel" editor_shown
 
 # Row 16 stands on the floor at y 480-511 of the frame: the start in column
 # 10, with ten cells of floor behind it for the recoil, and a troll four
@@ -67,7 +40,7 @@ wait_prompt "$GAME_DATA/win.bmp" 0,0,0
 key_tap Return
 wait_hud "the level again after its win"
 key_tap Escape
-wait_for "the editor after test-play" panel_shown
+wait_for "the editor after test-play" editor_shown
 key_tap Escape
 expect_exit 0
 

@@ -1084,6 +1084,38 @@ closing_to_table() {
     wait_for "the new row in red" region_has_colour 800x30+0+100 255,0,0 100
 }
 
+# ------------------------------------------------------------------ editor
+
+EDITOR_PANEL=235,235,240
+# editor_shown: a fresh screenshot shows the editor's panel. A predicate.
+editor_shown() { region_has_colour "$(frame_region 280x40+520+560)" "$EDITOR_PANEL" 5000; }
+
+# frame_point X Y: the window's point that shows the frame's (X, Y).
+frame_point() {
+    local r
+    r=$(frame_region 1x1+"$1"+"$2")
+    r=${r#*+}
+    echo "${r%+*} ${r#*+}"
+}
+# press_at X Y BUTTON: holds BUTTON at the frame's (X, Y) until the map there
+# shows something else, then lets go.
+press_at() {
+    local point before region
+    point=$(frame_point "$1" "$2")
+    region=$(frame_region 32x32+$(($1 - 16))+$(($2 - 16)))
+    screenshot before
+    before=$LAST_SHOT
+    focus_game
+    xdotool mousemove --window "$GAME_WINDOW" ${point% *} ${point#* }
+    xdotool mousedown "$3"
+    MapChanged() {
+        screenshot
+        [ "$(differing_pixels "$before" "$LAST_SHOT" "$region")" -gt 0 ]
+    }
+    wait_for "the map at ($1, $2) to change under button $3" MapChanged
+    xdotool mouseup "$3"
+}
+
 # ------------------------------------------------------------- self-check
 
 # Run directly, the file checks that its image helpers see what they should:
