@@ -383,6 +383,25 @@ quiet_level() {
     write_levels quiet.bmp 1 600
 }
 
+# make_late_troll_levels: the game's levels become two. Level 1 (20 s): a
+# long floor, the start on it, one troll far ahead on a platform four cells
+# up, out of reach until the player has run a little; level 2 (600 s): a
+# quiet floor to reach. A run that stands still first wins level 1 late.
+make_late_troll_levels() {
+    make_map "$GAME_DATA/one.bmp" \
+        "$(LateTrollRow)" \
+        "$(LateTrollRow ........................................T)" \
+        "$(LateTrollRow)" \
+        "$(LateTrollRow ......................................######)" \
+        "$(LateTrollRow)" \
+        "$(LateTrollRow)" \
+        "$(LateTrollRow ..............S)" \
+        "$(LateTrollRow '' | tr . '#')"
+    make_floor_map "$GAME_DATA/two.bmp"
+    write_levels one.bmp 1 20 two.bmp 1 600
+}
+LateTrollRow() { printf "%-70s" "${1:-}" | tr ' ' .; }
+
 # make_game_folder [auto|generated|fixture]: the game binary in $GAME_DIR
 # with a data folder $GAME_DATA beside it, to break or add files at will.
 # "generated" copies the build's data folder without the state files the game

@@ -10,21 +10,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_display
 make_game_folder generated
-# Level 1: a long floor, the start on it, one troll far ahead on a platform
-# four cells up, out of reach until the player has run a little. Level 2: a
-# quiet floor to reach.
-row() { printf "%-70s" "${1:-}" | tr ' ' .; }
-make_map "$GAME_DATA/one.bmp" \
-    "$(row)" \
-    "$(row ........................................T)" \
-    "$(row)" \
-    "$(row ......................................######)" \
-    "$(row)" \
-    "$(row)" \
-    "$(row ..............S)" \
-    "$(row '' | tr . '#')"
-make_floor_map "$GAME_DATA/two.bmp"
-write_levels one.bmp 1 20 two.bmp 1 600
+make_late_troll_levels
 PROGRESS=$GAME_DATA/progress
 
 # best_seconds: level 1's best in the progress file.
