@@ -58,7 +58,7 @@ XVFB_PID=
 LAST_SHOT=
 SHOT_COUNT=0
 E2E_START=$SECONDS
-mkdir -p "$ELSEWHERE" "$SHOTS" "$WORK/bin"
+mkdir -p "$ELSEWHERE" "$SHOTS" "$WORK/bin" "$WORK/tmp"
 # The game's settings file is the scenario's own, never the developer's.
 export XDG_CONFIG_HOME=$WORK/config
 SETTINGS_FILE=$XDG_CONFIG_HOME/infamy/settings.cfg
@@ -458,6 +458,9 @@ start_game() {
     rm -f "$GAME_STATUS_FILE" "$GAME_PID_FILE"
     (
         cd "$ELSEWHERE"
+        # What the game keeps for a while (the editor's scratch folder) goes
+        # with the scenario's folder, even when the game is stopped mid-way.
+        export TMPDIR=$WORK/tmp
         "$exe" "$@" </dev/null >"$GAME_OUT" 2>"$GAME_ERR" &
         echo $! >"$GAME_PID_FILE"
         status=0
