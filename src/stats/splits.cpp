@@ -49,19 +49,17 @@ SplitsRead ReadSplits(std::istream& in, const std::string& name) {
     auto fail = [&](int line, const std::string& what) {
         read.error = name + ":" + std::to_string(line) + ": " + what;
         read.splits = Splits();
-        return read;
+        return false;
     };
     bool header = false, have_levels = false;
-    int number = 0;
-    for (std::string text; std::getline(in, text);) {
-        ++number;
+    EachLine(in, [&](int number, const std::string& text) {
         std::istringstream words_in(text.substr(0, text.find('#')));
         std::vector<std::string> words;
         for (std::string word; words_in >> word;) {
             words.push_back(word);
         }
         if (words.empty()) {
-            continue;
+            return true;
         }
         if (!header) {
             if (words.size() != 2 || words[0] != MAGIC || words[1] != std::to_string(VERSION)) {
@@ -95,7 +93,8 @@ SplitsRead ReadSplits(std::istream& in, const std::string& name) {
             return fail(number, "expected \"levels CHECKSUM\" or \"level N TICKS\", not '" +
                                     words[0] + "'");
         }
-    }
+        return true;
+    });
     return read;
 }
 
