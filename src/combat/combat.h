@@ -98,13 +98,6 @@ class Blood {
             }
         }
     }
-    static void DrawAll(const std::list<Blood>& drops, int x, int y, BITMAP* dest) {
-        const int red = makecol(255, 0, 0);
-        const bool plottable = RowsWritable(dest);
-        for (const Blood& drop : drops) {
-            drop.Draw(x, y, red, plottable, dest);
-        }
-    }
 
     // The drops as one white cloud: every rim first, then every middle, so
     // the puffs of one kill merge.
