@@ -82,9 +82,7 @@ Levels::Levels(std::string file) {
 }
 
 void Levels::ReadActs(const std::string& list_name) {
-    const size_t slash = list_name.rfind('/');
-    const std::string file =
-        (slash == std::string::npos ? "" : list_name.substr(0, slash + 1)) + ACTS_FILE;
+    const std::string file = BesideList(list_name, ACTS_FILE);
     if (access(file.c_str(), F_OK) != 0) {
         return;
     }
