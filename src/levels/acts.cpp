@@ -10,9 +10,6 @@
 
 namespace {
 
-// More than any backdrop needs; each costs a pass over part of the frame.
-const int MAX_LAYERS = 8;
-
 void DestroyBitmap(BITMAP* b) {
     if (b != nullptr) {
         destroy_bitmap(b);

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The most layers a backdrop has: more than any needs, and each costs a pass
+// over part of the frame.
+constexpr int MAX_LAYERS = 8;
+
 // A distant layer of a backdrop: an image repeated across, see-through where
 // it is magenta, moving at `scroll` percent of the level's pace both ways.
 class BackdropLayer {

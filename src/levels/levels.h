@@ -15,6 +15,7 @@
 #include "levels/legend.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -254,7 +255,8 @@ class Levels {
         const int layers = static_cast<int>(act->layers.size());
         // Where each layer starts to hide everything behind it, and the row
         // from which a layer or one in front of it hides everything.
-        std::vector<int> hidden_from(layers + 1, below_map);
+        std::array<int, MAX_LAYERS + 1> hidden_from;
+        hidden_from[layers] = below_map;
         for (int i = layers - 1; i >= 0; --i) {
             const BackdropLayer& layer = act->layers[i];
             int solid = LayerBottom(layer, y, rows, TileHeight()) - layer.sprite.h + layer.solid_from;
