@@ -17,7 +17,6 @@ make_map "$GAME_DATA/range.bmp" \
 write_levels range.bmp 1 5 range.bmp 2 30
 DEMO=$WORK/run.demo
 
-game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 # picture_up PICTURE [REGION]: the picture is on the screen (in REGION, above
 # the prompt by default) and has its prompt.
 picture_up() {

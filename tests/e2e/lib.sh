@@ -546,6 +546,8 @@ escape_to_exit() {
 # expect_stderr / expect_stdout REGEX: a line of the game's output matches.
 expect_stderr() { grep -qE -- "$1" "$GAME_ERR" || fail "no line of stderr matches '$1'"; }
 expect_stdout() { grep -qE -- "$1" "$GAME_OUT" || fail "no line of stdout matches '$1'"; }
+# game_stdout_has REGEX: a line the game wrote to stdout matches. A predicate.
+game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 
 # ------------------------------------------------------------------- sound
 

@@ -16,7 +16,6 @@ printf '%s\nlevel 1 clock 0 phase 0\n100000 - 0 /0\n60 - -50000\nend time score 
 SLOW=$WORK/an-hour.demo
 printf '%s\nlevel 1 clock 0 phase 0\n216000 - 0 /10\nend time score 0\n' "$HEADER" >"$SLOW"
 WHY='attempt 1 at level 1 has a pass of 100001 steps, more than the game ever takes \(10\)'
-game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 # The notice is white writing on the dimmed frame, across its middle.
 NOTICE_BAND=800x120+0+240
 

@@ -9,8 +9,6 @@ DEMO=$INFAMY_SOURCE/tests/whole_game.demo
 # The run plays about two minutes of levels and pictures.
 WAIT_LIMIT=$((WAIT_LIMIT * 5))
 
-game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
-
 start_display
 make_game_folder generated
 SCORE=$(sed -nE 's/^finish score ([0-9]+) .*/\1/p' "$DEMO")

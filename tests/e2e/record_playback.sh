@@ -21,7 +21,6 @@ DEMO=$WORK/run.demo
 # The sky above the player is white in play; the paused frame is dimmed.
 SKY_BAND=800x60+0+100
 
-game_stdout_has() { grep -qE -- "$1" "$GAME_OUT"; }
 white_sky() {
     screenshot
     WHITE=$(count_colour "$SKY_BAND" 255,255,255)
