@@ -1,10 +1,12 @@
 // The headless harness: the game's code run without a window, for the tests,
 // the benchmarks, the replay tool and the fuzz targets. This part starts the
 // library with no display, fakes the 800 x 600 screen, plays in a data folder
-// without its state, mutes the spawn trace and steps the clocks by hand.
+// without its state and mutes the spawn trace; the clocks stepped by hand are
+// the proving room's (proving/stepped_clock.h).
 #pragma once
 
 #include "game/play.h"
+#include "proving/stepped_clock.h"
 
 #include <allegro.h>
 
@@ -77,50 +79,4 @@ class MutedTrace {
 
   private:
     std::streambuf* saved;
-};
-
-// The game's clocks as the real timers run them, stepped by hand: every wait
-// of the attempt loop owes `steps_per_pass` logic ticks, and the animation
-// clock moves on one tick after every second logic step.
-class SteppedClock {
-  public:
-    int steps_per_pass = 1;
-    // Logic steps taken since the clock was made or restarted.
-    int ticks = 0;
-
-    void Wait() const { logic_pending = steps_per_pass; }
-    void AfterStep() {
-        if (++ticks % 2 == 0) {
-            anim_time++;
-        }
-    }
-    // Takes `n` logic steps of `run` outside the attempt loop, each on the
-    // keys held as it starts, with the game's own bindings.
-    void Steps(Run& run, int n) {
-        Input input;
-        for (int i = 0; i < n; ++i) {
-            run.held = input.Sample();
-            run.LogicStep();
-            AfterStep();
-        }
-    }
-    // A source whose attempt loop runs on this clock, with no window: the
-    // harness's one mode. `controls` gives each step's actions, `leave` ends
-    // the attempt, `after_step` is told once the clock has moved on after a
-    // step (each may be empty).
-    PassSource Source(std::function<Actions()> controls = nullptr,
-                      std::function<bool()> leave = nullptr,
-                      std::function<void()> after_step = nullptr) {
-        PassSource source;
-        source.wait_for_tick = [this] { Wait(); };
-        source.controls = std::move(controls);
-        source.after_step = [this, after_step] {
-            AfterStep();
-            if (after_step) {
-                after_step();
-            }
-        };
-        source.leave = std::move(leave);
-        return source;
-    }
 };

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "harness/headless.h"
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 #include "harness/scenes.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // held, and says so; hidden, it draws nothing.
 #include "practice/race.h"
 
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 #include "support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // drawn pale and see-through.
 #include "ghost/ghost.h"
 
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 #include "playback/playback.h"
 #include "support.h"
 

@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "harness/headless.h"
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 #include "input/input.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "practice/keeper.h"
 
 #include "ghost/ghost.h"
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 #include "support.h"
 
 #include <fstream>

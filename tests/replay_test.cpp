@@ -6,8 +6,8 @@
 #include "support.h"
 
 #include "harness/headless.h"
-#include "harness/replayer.h"
-#include "harness/tolerance.h"
+#include "proving/replayer.h"
+#include "proving/tolerance.h"
 #include "core/datafiles.h"
 #include "paths/paths.h"
 #include "state/gamewon.h"

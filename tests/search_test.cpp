@@ -4,8 +4,8 @@
 #include "support.h"
 
 #include "harness/headless.h"
-#include "harness/replayer.h"
-#include "harness/search.h"
+#include "proving/replayer.h"
+#include "proving/search.h"
 
 #include <sstream>
 

@@ -8,7 +8,7 @@
 #include "support.h"
 
 #include "harness/headless.h"
-#include "harness/moves.h"
+#include "proving/moves.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+thread_local bool spawn_trace_quiet = false;
+
 Levels::Levels(std::string file) {
     const std::string list_name = file;
     const std::string folder = list_name.substr(0, list_name.find_last_of('/') + 1);

@@ -23,6 +23,24 @@
 #include <string>
 #include <vector>
 
+// Whether spawning on this thread traces each figure on standard output, as
+// the game does; a thread that plays runs by hand beside the game (a search,
+// the replays of a script) keeps quiet, without touching the stream the
+// game's own thread writes to.
+extern thread_local bool spawn_trace_quiet;
+
+// This thread's spawns untraced for the lifetime of the object.
+class QuietSpawns {
+  public:
+    QuietSpawns() : was(spawn_trace_quiet) { spawn_trace_quiet = true; }
+    ~QuietSpawns() { spawn_trace_quiet = was; }
+    QuietSpawns(const QuietSpawns&) = delete;
+    QuietSpawns& operator=(const QuietSpawns&) = delete;
+
+  private:
+    bool was;
+};
+
 // The colours of one row of a level map's cells, as getpixel reads them: -1
 // outside the map. Read straight from the row where the map's rows allow it.
 class MapRow {
@@ -171,7 +189,9 @@ class Levels {
     std::list<Target> Targets(int level, Animation* troll, Animation* child, Animation* old,
                               Random& random) const {
         Verify(level);
-        std::cout << "Getting targets list" << std::endl;
+        if (!spawn_trace_quiet) {
+            std::cout << "Getting targets list" << std::endl;
+        }
         const int ANIM_OFFSETS = 20;
         BITMAP* map = levels[level].content;
         int troll_colour = CellColour(TROLL);
@@ -206,7 +226,9 @@ class Levels {
                 t.animoff = random.Next() % ANIM_OFFSETS;
                 t.walk = walk;
                 targets.push_back(t);
-                std::cout << trace << std::endl;
+                if (!spawn_trace_quiet) {
+                    std::cout << trace << std::endl;
+                }
             }
         }
         return targets;

@@ -25,15 +25,15 @@
 // SCRIPTS/levelNN.moves.
 // infamy-replay --demo DATA SCRIPTS OUT: the whole game in one run from
 // those scripts, written to OUT as a demo the game plays back (--play).
-#include "harness/search.h"
+#include "proving/search.h"
 #include "whole_game.h"
 
 #include "core/datafiles.h"
 #include "core/fileread.h"
 #include "core/files.h"
 #include "harness/headless.h"
-#include "harness/replayer.h"
-#include "harness/tolerance.h"
+#include "proving/replayer.h"
+#include "proving/tolerance.h"
 
 #include <cerrno>
 #include <climits>

@@ -5,7 +5,7 @@
 // initials AAA.
 #pragma once
 
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 #include "playback/playback.h"
 
 #include <ostream>

@@ -1,4 +1,4 @@
-// The headless harness: input scripts, the keys held on each 60 Hz logic tick,
+// Input scripts: the keys held on each 60 Hz logic tick,
 // run-length coded in a text file (`.moves`), read with line-numbered errors.
 #pragma once
 
@@ -30,7 +30,7 @@ int KeyOfLetter(char letter, const Bindings& bindings = Bindings());
 void HoldKeys(const std::string& keys, const Bindings& bindings = Bindings(),
               volatile char* states = key);
 
-// The longest script the harness plays: an hour of ticks. No level's play
+// The longest script played: an hour of ticks. No level's play
 // needs more, and every figure made from a script stays far from overflowing.
 const int MOST_SCRIPT_TICKS = 60 * 60 * 60;
 

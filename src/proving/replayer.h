@@ -1,9 +1,11 @@
-// The headless harness: one attempt at a level of a data folder played from an
-// input script through the game's own attempt loop, on stepped clocks.
+// One attempt at a level played from an input script through the game's own
+// attempt loop, on stepped clocks, with no window: what a search plays its
+// candidates on, what judges a script's timing and records a proof.
 #pragma once
 
-#include "harness/headless.h"
-#include "harness/moves.h"
+#include "core/datafiles.h"
+#include "proving/moves.h"
+#include "proving/stepped_clock.h"
 
 #include "game/play.h"
 
@@ -30,7 +32,8 @@ class Outcome {
     std::string Describe() const;
 };
 
-// One attempt at a level of the data folder in the working directory, on
+// One attempt at a level of a level list (the data folder's in the working
+// directory, unless told otherwise), on
 // fixed clocks and a fixed random sequence: the animation clock is 0 when the
 // run is built and the attempt starts, the random sequence starts as the
 // unseeded game's does (seed 1) unless told otherwise, and the clock advances
@@ -45,7 +48,7 @@ class Replayer {
     Input input;
     volatile char keys[KEY_MAX] = {};
 
-    explicit Replayer(int level, unsigned seed = 1);
+    explicit Replayer(int level, unsigned seed = 1, const std::string& level_list = LEVEL_LIST);
     // A replayer of `run`'s level on `run`'s loaded data, standing where
     // `run` stands (with a clock at 0): a search's worker restores its
     // candidates into one.

@@ -2,7 +2,7 @@
 // patterns, all candidates at the same tick, ranked by kills and progress.
 #pragma once
 
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 
 #include <algorithm>
 #include <atomic>

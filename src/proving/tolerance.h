@@ -1,10 +1,10 @@
-// The headless harness: how much a winning script forgives a person's timing:
+// How much a winning script forgives a person's timing:
 // every press and release of a key moved by up to k logic ticks either way, at
 // random, over many trials; and the plainest play of all, holding Right and
 // Space.
 #pragma once
 
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 
 #include <algorithm>
 #include <cstdint>

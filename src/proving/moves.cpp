@@ -1,4 +1,4 @@
-#include "harness/moves.h"
+#include "proving/moves.h"
 
 #include "core/fileread.h"
 

@@ -1,4 +1,4 @@
-#include "harness/replayer.h"
+#include "proving/replayer.h"
 
 #include "core/datafiles.h"
 #include "core/fileread.h"
@@ -16,10 +16,10 @@ std::string Outcome::Describe() const {
     return out.str();
 }
 
-Replayer::Replayer(int level, unsigned seed) {
+Replayer::Replayer(int level, unsigned seed, const std::string& level_list) {
     input.keys = keys;
     anim_time = 0;
-    run = std::make_unique<Run>();
+    run = std::make_unique<Run>(level_list);
     run->level = level;
     Restart(seed);
 }
@@ -36,7 +36,7 @@ void Replayer::Restart(unsigned seed) {
     run->bullets.clear();
     run->blood.clear();
     run->random.Seed(seed);
-    MutedTrace muted;
+    QuietSpawns quiet;
     run->StartAttempt();
 }
 
