@@ -37,7 +37,8 @@ done
 kill -KILL "$GAME_PID" 2>/dev/null || true
 kill "$TAPPER" 2>/dev/null || true
 wait "$TAPPER" 2>/dev/null || true
-while game_running; do sleep 0.05; done
+GameGone() { ! game_running; }
+wait_for "the killed game to end" GameGone
 GAME_STARTED=0
 note "game ended with status $(game_status) right after the table changed"
 
