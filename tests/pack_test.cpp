@@ -141,24 +141,37 @@ TEST_F(PackFixture, FilesOutsideTheFolderOrUnboundedAreRefused) {
     int big = open((folder + "/big.bmp").c_str(), O_CREAT | O_WRONLY, 0600);
     ASSERT_EQ(0, ftruncate(big, MAX_PACK_FILE_BYTES + 1));
     close(big);
+    // What the game makes of each, and whether the editor may write it: a
+    // file not there yet is made, one too large to be read is written over.
+    using F = PackFileFault;
     struct {
         const char* name;
         std::string problem;
+        PackFileFault fault;
+        bool writable;
     } cases[] = {
-        {"map.bmp", ""},
-        {"inside.bmp", ""},
-        {"round.bmp", ""},
-        {"outside.bmp", "is a link that leads out of the pack's folder"},
-        {"dangling.bmp", "is a link that leads nowhere"},
-        {"fifo.bmp", "is not a regular file"},
-        {"sub", "is not a regular file"},
-        {"big.bmp", "is larger than the 16777216 bytes a pack's file may be"},
-        {"none.bmp", "is missing"},
-        {"../player.bmp", "its name holds a '/': a pack names only files of its own folder"},
+        {"map.bmp", "", F::NONE, true},
+        {"inside.bmp", "", F::NONE, true},
+        {"round.bmp", "", F::NONE, true},
+        {"outside.bmp", "is a link that leads out of the pack's folder", F::LINK, false},
+        {"dangling.bmp", "is a link that leads nowhere", F::LINK, false},
+        {"fifo.bmp", "is not a regular file", F::NOT_REGULAR, false},
+        {"sub", "is not a regular file", F::NOT_REGULAR, false},
+        {"big.bmp", "is larger than the 16777216 bytes a pack's file may be", F::TOO_LARGE, true},
+        {"none.bmp", "is missing", F::MISSING, true},
+        {"../player.bmp", "its name holds a '/': a pack names only files of its own folder",
+         F::NAME, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.problem, PackFileProblem(pack, c.name)) << c.name;
+        PackFileJudgement judged = JudgePackFile(pack, c.name);
+        EXPECT_EQ(c.problem, judged.problem) << c.name;
+        EXPECT_EQ(static_cast<int>(c.fault), static_cast<int>(judged.fault)) << c.name;
+        EXPECT_EQ(c.writable ? "" : c.problem, PackWriteProblem(pack, c.name)) << c.name;
     }
+    std::string why;
+    EXPECT_TRUE(SavePackFile(pack, "big.bmp", "BM", why)) << why;
+    EXPECT_EQ("BM", FileText(folder + "/big.bmp"));
 }
 
 TEST_F(PackFixture, APacksOwnFilesAreSavedWholeAndNeverThroughALinkOut) {

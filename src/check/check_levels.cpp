@@ -63,9 +63,9 @@ class ListChecker {
         if (pack == nullptr) {
             return "";
         }
-        std::string problem = PackFileProblem(*pack, name);
+        PackFileJudgement judged = JudgePackFile(*pack, name);
         // A missing file is told as the game's own list tells it.
-        return problem == "is missing" ? "" : problem;
+        return judged.fault == PackFileFault::MISSING ? "" : judged.problem;
     }
 
     // False when the list ends before the tiles are all named.
@@ -238,9 +238,10 @@ class ListChecker {
 } // namespace
 
 void CheckLevels(Report& report, Images& images, const Pack* pack) {
-    std::string refused = pack != nullptr ? PackFileProblem(*pack, LIST_FILE) : "";
-    if (!refused.empty() && refused != "is missing") {
-        report.Error(LIST_FILE, 0, refused);
+    PackFileJudgement refused =
+        pack != nullptr ? JudgePackFile(*pack, LIST_FILE) : PackFileJudgement();
+    if (!refused.problem.empty() && refused.fault != PackFileFault::MISSING) {
+        report.Error(LIST_FILE, 0, refused.problem);
         return;
     }
     std::string list = ListChecker::Path(pack, LIST_FILE);

@@ -16,16 +16,18 @@
 namespace {
 
 void CheckPackInfo(Report& report, const Pack& pack) {
-    std::string problem = PackFileProblem(pack, PACK_INFO_FILE);
+    PackFileJudgement judged = JudgePackFile(pack, PACK_INFO_FILE);
+    std::string problem = judged.problem;
     std::string text;
     if (problem.empty() && !ReadWholeFile(pack.File(PACK_INFO_FILE), MAX_PACK_INFO_BYTES, text,
                                           problem)) {
         problem = "cannot be read: " + problem;
     }
     if (!problem.empty()) {
-        report.Error(PACK_INFO_FILE, 0, problem + (problem == "is missing"
-                                                       ? ": it is what makes a folder a pack"
-                                                       : ""));
+        report.Error(PACK_INFO_FILE, 0,
+                     problem + (judged.fault == PackFileFault::MISSING
+                                    ? ": it is what makes a folder a pack"
+                                    : ""));
         return;
     }
     Pack read;
@@ -132,8 +134,9 @@ void CheckProofs(Report& report, const Pack& pack) {
         if (!PlainNameProblem(name).empty()) {
             continue;
         }
-        std::string problem = PackFileProblem(pack, name);
-        if (problem == "is missing") {
+        PackFileJudgement judged = JudgePackFile(pack, name);
+        std::string problem = judged.problem;
+        if (judged.fault == PackFileFault::MISSING) {
             report.Warning(LEVEL_LIST, level.line,
                            what + " has no proof that it can be won: no " + Quoted(name) +
                                " holds a winning run of it");

@@ -78,38 +78,43 @@ static std::string RealPath(const std::string& path) {
     return real != nullptr ? std::string(real.get()) : std::string();
 }
 
-std::string PackFileProblem(const Pack& pack, const std::string& name) {
+PackFileJudgement JudgePackFile(const Pack& pack, const std::string& name) {
     std::string plain = PlainNameProblem(name);
     if (!plain.empty()) {
-        return "its name " + plain;
+        return {PackFileFault::NAME, "its name " + plain};
     }
     std::string path = pack.File(name);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
-        return "is missing";
+        return {PackFileFault::MISSING, "is missing"};
     }
     if (S_ISLNK(st.st_mode)) {
         // A link may lead to another file of the pack, never out of it.
         std::string folder = RealPath(pack.folder);
         std::string target = RealPath(path);
         if (target.empty()) {
-            return "is a link that leads nowhere";
+            return {PackFileFault::LINK, "is a link that leads nowhere"};
         }
         if (folder.empty() || target.compare(0, folder.size() + 1, folder + "/") != 0) {
-            return "is a link that leads out of the pack's folder";
+            return {PackFileFault::LINK, "is a link that leads out of the pack's folder"};
         }
         if (stat(path.c_str(), &st) != 0) {
-            return "is a link that leads nowhere";
+            return {PackFileFault::LINK, "is a link that leads nowhere"};
         }
     }
     if (!S_ISREG(st.st_mode)) {
-        return "is not a regular file";
+        return {PackFileFault::NOT_REGULAR, "is not a regular file"};
     }
     if (st.st_size > MAX_PACK_FILE_BYTES) {
-        return "is larger than the " + std::to_string(MAX_PACK_FILE_BYTES) +
-               " bytes a pack's file may be";
+        return {PackFileFault::TOO_LARGE, "is larger than the " +
+                                              std::to_string(MAX_PACK_FILE_BYTES) +
+                                              " bytes a pack's file may be"};
     }
-    return "";
+    return {};
+}
+
+std::string PackFileProblem(const Pack& pack, const std::string& name) {
+    return JudgePackFile(pack, name).problem;
 }
 
 std::string PackMapProblem(int w, int h) {
@@ -251,7 +256,8 @@ bool LoadPack(const std::string& folder, Pack& pack, std::ostream& complaints) {
         return false;
     }
     std::string info = read.File(PACK_INFO_FILE);
-    std::string problem = PackFileProblem(read, PACK_INFO_FILE);
+    PackFileJudgement judged = JudgePackFile(read, PACK_INFO_FILE);
+    std::string problem = judged.problem;
     std::string text;
     std::string why;
     if (problem.empty() && !ReadWholeFile(info, MAX_PACK_INFO_BYTES, text, why)) {
@@ -259,7 +265,8 @@ bool LoadPack(const std::string& folder, Pack& pack, std::ostream& complaints) {
     }
     if (!problem.empty()) {
         complaints << "infamy: " << Printable(info) << ": " << problem
-                   << (problem == "is missing" ? ": it is what makes a folder a pack" : "")
+                   << (judged.fault == PackFileFault::MISSING ? ": it is what makes a folder a pack"
+                                                              : "")
                    << "\n";
         return false;
     }
@@ -314,12 +321,12 @@ bool SavePack(const Pack& pack, std::string& why) {
 }
 
 std::string PackWriteProblem(const Pack& pack, const std::string& name) {
-    std::string problem = PackFileProblem(pack, name);
+    PackFileJudgement judged = JudgePackFile(pack, name);
     // A file not there yet is made; one too large to be read is written over.
-    if (problem == "is missing" || problem.compare(0, 12, "is larger th") == 0) {
-        problem.clear();
+    if (judged.fault == PackFileFault::MISSING || judged.fault == PackFileFault::TOO_LARGE) {
+        return "";
     }
-    return problem;
+    return judged.problem;
 }
 
 bool SavePackFile(const Pack& pack, const std::string& name, const std::string& bytes,
@@ -453,10 +460,10 @@ std::vector<PackLevel> PackLevels(const Pack& pack) {
 
 std::vector<LineProblem> PackListProblems(const Pack& pack) {
     std::vector<LineProblem> problems;
-    std::string list = PackFileProblem(pack, LEVEL_LIST);
-    if (!list.empty()) {
-        if (list != "is missing") {
-            problems.push_back({0, std::string(LEVEL_LIST) + " " + list});
+    PackFileJudgement list = JudgePackFile(pack, LEVEL_LIST);
+    if (!list.problem.empty()) {
+        if (list.fault != PackFileFault::MISSING) {
+            problems.push_back({0, std::string(LEVEL_LIST) + " " + list.problem});
         }
         return problems;
     }
@@ -468,10 +475,11 @@ std::vector<LineProblem> PackListProblems(const Pack& pack) {
         if (i == 3 && !ParseInt(in.tokens[i].text, count)) {
             break;
         }
-        std::string problem = named ? PackFileProblem(pack, in.tokens[i].text) : "";
-        if (!problem.empty() && problem != "is missing") {
+        PackFileJudgement judged =
+            named ? JudgePackFile(pack, in.tokens[i].text) : PackFileJudgement();
+        if (!judged.problem.empty() && judged.fault != PackFileFault::MISSING) {
             problems.push_back({in.tokens[i].line, "'" + Printable(in.tokens[i].text) + "' " +
-                                                       Printable(problem)});
+                                                       Printable(judged.problem)});
         }
     }
     return problems;

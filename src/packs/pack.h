@@ -90,8 +90,17 @@ struct LineProblem {
 std::string PlainNameProblem(const std::string& name);
 
 // What keeps the pack's file `name` from being read: not a plain name, not
-// there, not a regular file, a link that leads out of the pack's folder, or
-// larger than MAX_PACK_FILE_BYTES. Empty when nothing does.
+// there, a link that leads out of the pack's folder or nowhere, not a regular
+// file, or larger than MAX_PACK_FILE_BYTES. The fault decides what a caller
+// does; the problem is its text for a message.
+enum class PackFileFault { NONE, NAME, MISSING, LINK, NOT_REGULAR, TOO_LARGE };
+class PackFileJudgement {
+  public:
+    PackFileFault fault = PackFileFault::NONE;
+    std::string problem; // empty when nothing keeps the file from being read
+};
+PackFileJudgement JudgePackFile(const Pack& pack, const std::string& name);
+// JudgePackFile's problem alone.
 std::string PackFileProblem(const Pack& pack, const std::string& name);
 
 // What keeps a map of w x h cells from a pack; empty when nothing does.
