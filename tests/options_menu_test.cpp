@@ -65,7 +65,7 @@ TEST(OptionsMenu, EverySettingOfTheFileHasALine) {
         all_changed += lines[line].label + ";";
     }
     EXPECT_EQ("Fullscreen;Window scale;Wait for the retrace;Effects volume;Music volume;Mute;Sound device;Run timer;"
-              "Ghost in practice;Quick score count;",
+              "Ghost;Quick score count;",
               all_changed);
     OptionsMenu assists{Settings(), Settings()};
     assists.page = OptionsMenu::ASSISTS;
@@ -203,6 +203,10 @@ TEST(OptionsMenu, ChangesAValueInForceAndInTheFile) {
         {"timer off", TIMER, 1, 1, MenuKey::CHOOSE, 0, MenuChange::TIMER},
         {"ghost off", GHOST, 1, 1, MenuKey::LEFT, 0, MenuChange::GHOST},
         {"ghost on", GHOST, 0, 0, MenuKey::CHOOSE, 1, MenuChange::GHOST},
+        {"ghost in runs too", GHOST, 1, 1, MenuKey::RIGHT, 2, MenuChange::GHOST},
+        {"ghost at its last value wraps round to off", GHOST, 2, 2, MenuKey::CHOOSE, 0,
+         MenuChange::GHOST},
+        {"ghost no further than runs", GHOST, 2, 2, MenuKey::RIGHT, 2, MenuChange::NONE},
         {"quick count on", QUICK_COUNT, 0, 0, MenuKey::RIGHT, 1, MenuChange::QUICK_COUNT},
         {"quick count off", QUICK_COUNT, 1, 1, MenuKey::CHOOSE, 0, MenuChange::QUICK_COUNT},
         {"Controls has no value", CONTROLS, 0, 0, MenuKey::RIGHT, 0, MenuChange::NONE},

@@ -441,7 +441,7 @@ TEST(SettingsFile, TheGhostAndTheRetraceWaitAreWrittenOnlyWhenChanged) {
         {"ghost", "ghost = off\n", false, "", "ghost = off\n"},
         {"ghost", "ghost = no\nghost = on\n", true, "", ""},
         {"ghost", "ghost = faint\n", true,
-         "infamy: F:1: bad value 'faint' for ghost (expected on or off)\n", ""},
+         "infamy: F:1: bad value 'faint' for ghost (expected on, off or run)\n", ""},
         {"vsync", "", false, "", ""},
         {"vsync", "vsync = yes\n", true, "", "vsync = on\n"},
         {"vsync", "vsync = on\nvsync = off\n", false, "", ""},

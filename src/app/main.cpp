@@ -35,6 +35,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -328,10 +329,16 @@ static Window StartWindow(Options& options, const Places& places, Input& input) 
     clear_to_color(window.buffer, makecol(255, 255, 255));
     window.input = &input;
     window.settings = &options.settings;
-    window.ghost_toggled = [&options](bool shown) {
+    // The ghost G shows again: where it was raced before G hid it.
+    auto shown_as = std::make_shared<int>(GHOST_ON);
+    window.ghost_toggled = [&options, shown_as](bool shown) {
         // Kept for the next run, over the file's own choices, as M is.
+        if (options.settings.ghost != GHOST_OFF) {
+            *shown_as = options.settings.ghost;
+        }
+        int now = shown ? *shown_as : GHOST_OFF;
         KeepChoice(
-            options, SettingsPath(), "ghost", [shown](Settings& s) { s.ghost = shown; }, std::cerr);
+            options, SettingsPath(), "ghost", [now](Settings& s) { s.ghost = now; }, std::cerr);
     };
     PlayMusic(Music::TITLE);
     return window;

@@ -6,6 +6,7 @@
 #include "hearing/heard.h"
 #include "loop/screen_loop.h"
 #include "playback/playback.h"
+#include "practice/best_run.h"
 #include "practice/keeper.h"
 #include "practice/menu.h"
 #include "practice/race.h"
@@ -300,6 +301,21 @@ int PlayLive(const Window& window, DemoFile* record) {
     // The splits, with the run timer: each level's time against the best run's.
     SplitsKeeper splits(StateFile(SPLITS_FILE), keeper.levels);
     listeners.Add(splits.Listener());
+    // The run recorded, to be kept if it is the best; with `ghost = run`, the
+    // best run kept races it, level by level.
+    const bool racing = window.settings != nullptr && window.settings->ghost == GHOST_RUN;
+    BestRunKeeper best_run(StateFile(BEST_RUN_FILE), keeper.levels, racing);
+    best_run.Begin(run);
+    listeners.Add(best_run.Listener());
+    GhostRace race;
+    race.toggled = window.ghost_toggled;
+    Progress raced;
+    if (racing && best_run.Raceable()) {
+        raced = BestsOfDemo(best_run.kept, run, keeper.levels);
+        listeners.Add(race.Listener(
+            [&raced, &keeper](const Run& r) { return raced.BestOn(r.level, keeper.levels); }));
+        run.behind_player = [&race](BITMAP* buffer, int x0, int y0) { race.Draw(buffer, x0, y0); };
+    }
     auto splits_shown = [&window](int at_least) {
         const Settings* s = window.settings;
         return s != nullptr && s->timer && s->splits != SPLITS_OFF && s->splits >= at_least;
@@ -333,6 +349,7 @@ int PlayLive(const Window& window, DemoFile* record) {
         }
         initials = GameWon(run.score, window.font, *window.input, caption, run.assists.Any());
     }
+    best_run.Finish(won, run.score, initials, run_ticks);
     if (record != nullptr) {
         recorder.Finish(run.score, initials, run_ticks);
         return record->Written(recorder.WriteFailure()) ? 0 : EXIT_NOT_RECORDED;
@@ -368,7 +385,7 @@ void Practise(const Window& window) {
     StatisticsKeeper statistics(StateFile(STATISTICS_FILE), true);
     listeners.Add(statistics.Listener());
     GhostRace race;
-    race.shown = window.settings == nullptr || window.settings->ghost;
+    race.shown = window.settings == nullptr || window.settings->ghost != GHOST_OFF;
     race.toggled = window.ghost_toggled;
     // --ghost FILE: the demo's own wins are the ghosts raced, not the bests.
     Progress raced;

@@ -78,7 +78,7 @@ inline std::vector<const char*> NamedDataFiles() {
 // the first KEPT_ROWS rows, and the table of runs played with an assist, kept
 // alike; the marker of a won game; the player's progress (the levels reached
 // and the best of each, for practice); the statistics of play; and the
-// splits of the best run.
+// best run's splits and its demo, which `ghost = run` races.
 const char* const TABLE_FILE = "highscores";
 const char* const ASSISTED_TABLE_FILE = "assisted";
 const int KEPT_ROWS = 7;
@@ -86,5 +86,6 @@ const char* const MARKER_FILE = "gamewon";
 const char* const PROGRESS_FILE = "progress";
 const char* const STATISTICS_FILE = "statistics";
 const char* const SPLITS_FILE = "splits";
-const char* const STATE_FILES[] = {TABLE_FILE,    ASSISTED_TABLE_FILE, MARKER_FILE,
-                                   PROGRESS_FILE, STATISTICS_FILE,     SPLITS_FILE};
+const char* const BEST_RUN_FILE = "best-run.demo";
+const char* const STATE_FILES[] = {TABLE_FILE,      ASSISTED_TABLE_FILE, MARKER_FILE, PROGRESS_FILE,
+                                   STATISTICS_FILE, SPLITS_FILE,         BEST_RUN_FILE};

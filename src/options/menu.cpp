@@ -44,6 +44,11 @@ std::string SplitsShown(int value) {
     return SPLITS_WORDS[std::clamp(value, 0, 2)];
 }
 
+std::string GhostShown(int value) {
+    static const char* const SHOWN[] = {"off", "in practice", "in runs too"};
+    return SHOWN[std::clamp(value, GHOST_OFF, GHOST_RUN)];
+}
+
 std::string AfterRun(int value) {
     return value != 0 ? "the title" : "the end";
 }
@@ -154,8 +159,8 @@ const std::vector<MenuValue>& MenuValues() {
          [](Settings& s, int v) { s.sound = v != 0; }, OffOn, MenuChange::SOUND, "sound"},
         {"Run timer", 0, 1, 1, [](const Settings& s) { return int(s.timer); },
          [](Settings& s, int v) { s.timer = v != 0; }, OffOn, MenuChange::TIMER, "timer"},
-        {"Ghost in practice", 0, 1, 1, [](const Settings& s) { return int(s.ghost); },
-         [](Settings& s, int v) { s.ghost = v != 0; }, OffOn, MenuChange::GHOST, "ghost"},
+        {"Ghost", GHOST_OFF, GHOST_RUN, 1, [](const Settings& s) { return s.ghost; },
+         [](Settings& s, int v) { s.ghost = v; }, GhostShown, MenuChange::GHOST, "ghost"},
         {"Quick score count", 0, 1, 1, [](const Settings& s) { return int(s.quick_count); },
          [](Settings& s, int v) { s.quick_count = v != 0; }, OffOn, MenuChange::QUICK_COUNT,
          "quick_count"},

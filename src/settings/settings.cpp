@@ -184,6 +184,31 @@ static SettingName TimesName() {
     return entry;
 }
 
+// The ghost: off, on (practice's) or run (a run's too); the file's older on
+// or off words read as before.
+static SettingName GhostName() {
+    SettingName entry = {"ghost",
+                         [](Settings& s, const std::string&, const std::string& v) {
+                             bool on = false;
+                             if (ReadYesNo(v, on)) {
+                                 s.ghost = on ? GHOST_ON : GHOST_OFF;
+                                 return true;
+                             }
+                             if (v == GHOST_WORDS[GHOST_RUN]) {
+                                 s.ghost = GHOST_RUN;
+                                 return true;
+                             }
+                             return false;
+                         },
+                         [](const Settings& s, const std::string&, std::string& out) {
+                             out = GHOST_WORDS[std::clamp(s.ghost, GHOST_OFF, GHOST_RUN)];
+                             return true;
+                         },
+                         "on, off or run"};
+    entry.listed_at_default = false;
+    return entry;
+}
+
 static constexpr char ASSIST_SPEED[] = "assist.speed";
 static constexpr char ASSIST_ABYSS[] = "assist.abyss";
 static constexpr char BLOOD[] = "blood";
@@ -192,7 +217,6 @@ static constexpr char BACK_TO_TITLE[] = "back_to_title";
 static constexpr char HUD_SCALE[] = "hud_scale";
 static constexpr char TIMER[] = "timer";
 static constexpr char SPLITS[] = "splits";
-static constexpr char GHOST[] = "ghost";
 static constexpr char VSYNC[] = "vsync";
 static constexpr char QUICK_COUNT[] = "quick_count";
 static constexpr char HINTS[] = "hints";
@@ -255,7 +279,7 @@ const std::vector<SettingName>& SettingNames() {
          "yes or no"},
         OnOffName<&Settings::timer, TIMER>(),
         WordName<&Settings::splits, SPLITS, SPLITS_WORDS>("on, live or off"),
-        OnOffName<&Settings::ghost, GHOST>(),
+        GhostName(),
         OnOffName<&Settings::vsync, VSYNC>(),
         OnOffName<&Settings::quick_count, QUICK_COUNT>(),
         OnOffName<&Settings::hints, HINTS>(),

@@ -29,8 +29,10 @@ struct Settings {
     // at its picture (0, "on"), and the difference so far on the head-up
     // display too (1, "live"), or neither (2, "off"), as SPLITS_WORDS name them.
     int splits = 0;
-    // Practice's ghost of the best attempt, which G turns off and on.
-    bool ghost = true;
+    // The ghost raced: none (0, "off"), practice's of the level's best
+    // attempt (1, "on"), or that and, through a run, the best run's (2,
+    // "run"), as GHOST_WORDS name them; G hides and shows it.
+    int ghost = 1;
     // Each frame of a level waits for the library's vertical retrace before
     // it is shown (why it is off by default: ChooseRetraceWait).
     bool vsync = false;
@@ -67,6 +69,12 @@ const char* const BLOOD_WORDS[] = {"full", "low", "off"};
 const char* const SPLITS_WORDS[] = {"on", "live", "off"};
 const int SPLITS_LIVE = 1;
 const int SPLITS_OFF = 2;
+// The words the settings file gives the ghost, in the order of their values;
+// "yes", "no" and the other words of an on or off choice read as "on" and "off".
+const char* const GHOST_WORDS[] = {"off", "on", "run"};
+const int GHOST_OFF = 0;
+const int GHOST_ON = 1;
+const int GHOST_RUN = 2;
 // The time assist's value as the file writes it ("1", "1.5", "2"), and read.
 std::string TimesWord(int percent);
 bool ReadTimes(const std::string& value, int& percent);

@@ -423,7 +423,8 @@ make_game_folder() {
         cp -r "$built" "$GAME_DATA"
         # State that a played build left behind would change the game.
         rm -f "$GAME_DATA/highscores" "$GAME_DATA/gamewon" "$GAME_DATA/progress" \
-            "$GAME_DATA/assisted" "$GAME_DATA/statistics" "$GAME_DATA/splits"
+            "$GAME_DATA/assisted" "$GAME_DATA/statistics" "$GAME_DATA/splits" \
+            "$GAME_DATA/best-run.demo"
         ;;
     fixture) make_fixture_data "$GAME_DATA" ;;
     *) fail "make_game_folder: unknown kind '$kind'" ;;
