@@ -99,7 +99,7 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"M", "mute or unmute the sound, at any moment"},
         {"O", "on the title: the options (display, sound, timer, keys)"},
         {"L", "on the title: practise a level reached, against your best"},
-        {"G", "while practising: hide or show the ghost of your best"},
+        {"G", "while practising, or racing your best run: hide or show the ghost"},
         {"P", "on the title: the level packs (see --pack)"},
         {"T", "on the title: the statistics of your play (see --stats)"},
     };
