@@ -1,14 +1,11 @@
-// The font, the picture screens, the sounds and the two state files the game
-// writes itself.
+// The font, the picture screens, the sounds, and the high-score table and
+// the game-won marker, the state files the game reads as words.
 #include "check/checks.h"
 
 #include "core/fileread.h"
 #include "core/fontcheck.h"
 #include "core/wavcheck.h"
 
-#include "state/progress.h"
-
-#include <climits>
 #include <iterator>
 #include <unistd.h>
 #include <vector>
@@ -92,39 +89,6 @@ void CheckHighScores(Report& report) {
             break;
         }
     }
-}
-
-// The game refuses a damaged progress file as a whole, naming its first bad
-// line, and leaves it as it is; one that is no regular file it never reads.
-void CheckProgress(Report& report) {
-    if (access(PROGRESS_FILE, F_OK) != 0) {
-        return;
-    }
-    if (!IsFile(PROGRESS_FILE)) {
-        report.Warning(PROGRESS_FILE, 0,
-                       NotRegular(PROGRESS_FILE) +
-                           ": the game plays with no progress and leaves it as it is");
-        return;
-    }
-    ProgressRead read = LoadProgress(PROGRESS_FILE);
-    if (read.error.empty()) {
-        return;
-    }
-    // "progress:LINE: what", or "progress: what" for the file as a whole.
-    const std::string start = std::string(PROGRESS_FILE) + ":";
-    std::string what = read.error.compare(0, start.size(), start) == 0
-                           ? read.error.substr(start.size())
-                           : read.error;
-    long line = 0;
-    std::size_t colon = what.find(':');
-    if (colon != std::string::npos && ReadNumber(what.substr(0, colon), 1, INT_MAX, line)) {
-        what = what.substr(colon + 1);
-    }
-    if (!what.empty() && what[0] == ' ') {
-        what = what.substr(1);
-    }
-    report.Warning(PROGRESS_FILE, static_cast<int>(line),
-                   what + ": the game plays with no progress and leaves the file as it is");
 }
 
 void CheckGameWon(Report& report) {

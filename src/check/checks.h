@@ -10,6 +10,7 @@
 #include "levels/legend.h"
 #include "packs/pack.h"
 
+#include <cstdint>
 #include <strings.h>
 
 void CheckFont(Report& report);
@@ -48,7 +49,17 @@ std::string ProofProblem(const std::string& level_list, int level, const Demo& p
 void CheckDataFolder(Report& report, Images& images);
 void CheckHighScores(Report& report);
 void CheckGameWon(Report& report);
+// The state files the game refuses whole at a bad line, each found by its
+// first: a warning there.
 void CheckProgress(Report& report);
+void CheckStatistics(Report& report);
+void CheckSplits(Report& report);
+// The best run's demo, and a note when it is of other levels than those
+// played (`levels`, their LevelSetChecksum) or has no time.
+void CheckBestRun(Report& report, uint32_t levels);
+// Every state file of the folder in the working directory, as above, kept
+// for the levels whose LevelSetChecksum is `levels`.
+void CheckStateFiles(Report& report, uint32_t levels);
 
 // A word that names an image is no number but likely the start of the next
 // record: a reader that finds one where a number belongs takes the number as

@@ -3,7 +3,8 @@
 # Makes the fixture folder NAME in DIR, runs the checker on it and expects exit
 # status STATUS and every EXPECTED text among the report lines, with DIR in
 # place of the word DIR; one that ends in "..." need only start a line. With
-# --exactly the report has no other lines.
+# --exactly the report has no other lines. With CHECK_STATE_OF set to a data
+# folder, the fixture is checked as a state folder kept for its levels.
 set -u
 maker=$1 checker=$2 name=$3 dir=$4 font=$5 dat=$6 status=$7
 shift 7
@@ -16,7 +17,11 @@ fi
 rm -rf "$dir"
 mkdir -p "$(dirname "$dir")"
 "$maker" "$name" "$dir" "$font" "$dat" || exit 1
-out=$("$checker" "$dir" 2>&1)
+if [ -n "${CHECK_STATE_OF-}" ]; then
+    out=$("$checker" --state "$dir" "$CHECK_STATE_OF" 2>&1)
+else
+    out=$("$checker" "$dir" 2>&1)
+fi
 got=$?
 printf '%s\n' "$out"
 

@@ -4,6 +4,7 @@
 // then breaks it in one way, or in several at once.
 #include "core/datafiles.h"
 #include "core/library.h"
+#include "demo/demo.h"
 #include "levels/legend.h"
 
 #include <allegro.h>
@@ -335,6 +336,35 @@ static const std::map<std::string, std::function<void(const Fixture&)>> VARIANTS
      }},
     // A state file that is no regular file: never read, and said.
     {"progress-fifo", [](const Fixture& f) { f.Fifo("progress"); }},
+    // The state files the game refuses whole, each damaged at one line.
+    {"state-damaged",
+     [](const Fixture& f) {
+         f.Write("statistics", "infamy-statistics 1\nruns 1 won 0\nshots 2 hits 3\n");
+         f.Write("splits", "infamy-splits 1\nlevels 5d41402a\nlevel 2 612\n");
+         f.Write("best-run.demo", "infamy-demo 1\nlevels 5d41402a\nskipping no\nlevel 1 clock x\n");
+     }},
+    {"state-not-files",
+     [](const Fixture& f) {
+         f.Folder("statistics");
+         f.Fifo("splits");
+         f.Fifo("best-run.demo");
+     }},
+    // A best run kept of other levels than the folder's, and one of its
+    // levels with no end line: read whole, each worth a note.
+    {"best-run-other-levels",
+     [](const Fixture& f) {
+         f.Write("best-run.demo", "infamy-demo 1\nlevels 00000001\nskipping no\n"
+                                  "level 1 clock 0 phase 0\n5 - 0\nend won score 5\n"
+                                  "finish score 5 time 5 initials ABC\n");
+     }},
+    {"best-run-unfinished",
+     [](const Fixture& f) {
+         char sum[16];
+         std::snprintf(sum, sizeof sum, "%08x",
+                       static_cast<unsigned>(LevelSetChecksum(f.Path("levels"))));
+         f.Write("best-run.demo", "infamy-demo 1\nlevels " + std::string(sum) +
+                                      "\nskipping no\nlevel 1 clock 0 phase 0\n5 - 0\n");
+     }},
     {"many",
      [](const Fixture& f) {
          f.Remove("wingame.bmp");

@@ -3,8 +3,10 @@
 // text, then a summary. Without DIR it checks the data folder beside the
 // checker's real location, the one the game beside it plays; a pack (a folder
 // with a pack.txt) is checked with that data folder, its levels' proofs played
-// again on it. Exit status: 0 when the folder is sound (warnings and notes
-// allowed), 1 when it has errors, 2 for bad usage.
+// again on it. With --state STATE_DIR it checks instead the files the game
+// writes for the player in STATE_DIR (where `infamy --help` says they are),
+// kept for the levels of DIR. Exit status: 0 when the folder is sound
+// (warnings and notes allowed), 1 when it has errors, 2 for bad usage.
 #include "check/checks.h"
 
 #include "core/library.h"
@@ -22,20 +24,51 @@
 #include <unistd.h>
 
 static const char* const USAGE =
-    "usage: infamy-check [DATA_DIR|PACK_DIR]\n"
+    "usage: infamy-check [--state STATE_DIR] [DATA_DIR|PACK_DIR]\n"
     "Checks the game's data folder (default: data/ beside the checker),\n"
     "or a level pack with it, and reports every problem as\n"
-    "FILE:LINE: severity: message.\n"
+    "FILE:LINE: severity: message. With --state, checks instead the files\n"
+    "the game writes for the player in STATE_DIR (the table, the marker, the\n"
+    "progress, the statistics, the splits and the best run; infamy --help\n"
+    "says where they are), kept for the levels of the folder or the pack.\n"
     "Exit status: 0 sound, 1 problems found, 2 bad usage.\n";
 
+// --state STATE_DIR: the state files there, kept for the levels of the list
+// `level_list`.
+static int CheckStateFolder(std::string state, const std::string& level_list) {
+    while (state.size() > 1 && state.back() == '/') {
+        state.pop_back();
+    }
+    uint32_t levels = LevelSetChecksum(level_list);
+    struct stat st;
+    if (stat(state.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || chdir(state.c_str()) != 0) {
+        std::fprintf(stderr, "infamy-check: cannot enter the state folder '%s'\n", state.c_str());
+        return 2;
+    }
+    Report report;
+    report.dir = state;
+    CheckStateFiles(report, levels);
+    report.Summary();
+    return report.errors > 0 ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
-    std::string dir;
-    if (argc > 2) {
+    std::string dir, state;
+    int first = 1;
+    if (argc >= 2 && std::string(argv[1]) == "--state") {
+        if (argc < 3 || argv[2][0] == '\0') {
+            std::fputs(USAGE, stderr);
+            return 2;
+        }
+        state = argv[2];
+        first = 3;
+    }
+    if (argc > first + 1) {
         std::fputs(USAGE, stderr);
         return 2;
     }
-    if (argc == 2) {
-        dir = argv[1];
+    if (argc == first + 1) {
+        dir = argv[first];
         if (dir == "-h" || dir == "--help") {
             std::fputs(USAGE, stdout);
             return 0;
@@ -62,6 +95,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "infamy-check: cannot read the pack '%s'\n", dir.c_str());
             return 2;
         }
+    }
+    if (!state.empty()) {
+        return CheckStateFolder(state, is_pack ? pack.File(LEVEL_LIST) : dir + "/" + LEVEL_LIST);
     }
     // A pack's levels are played with the data folder's figures.
     const std::string& work = is_pack ? data : dir;
