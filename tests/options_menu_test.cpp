@@ -701,3 +701,59 @@ TEST(OptionsMenu, AChoiceNotStoredIsStillInForceOnTheScreen) {
     EXPECT_EQ("# infamy's settings, one 'name = value' a line.\nfullscreen = yes\n",
               FileText(path));
 }
+
+// The controls page holds more lines than its panel shows: the lines shown
+// follow the cursor, moving no further than they must.
+TEST(OptionsMenu, TheControlsPageScrollsToKeepTheCursorInView) {
+    struct Case {
+        const char* what;
+        int top, cursor, count, room, shown_from;
+    } cases[] = {
+        {"everything fits", 3, 5, 10, 16, 0},
+        {"the cursor in view stays put", 2, 10, 19, 16, 2},
+        {"down past the foot moves one line", 0, 16, 19, 16, 1},
+        {"up past the head moves to it", 3, 1, 19, 16, 1},
+        {"up from the top wraps to the last line", 0, 18, 19, 16, 3},
+        {"down from the last wraps to the first", 3, 0, 19, 16, 0},
+        {"never past the last line at the foot", 10, 12, 19, 16, 3},
+        {"no room", 4, 4, 19, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScrolledTop(c.top, c.cursor, c.count, c.room), c.shown_from) << c.what;
+    }
+    // Every line of the page is reached as the cursor goes round it.
+    OptionsMenu menu{Settings(), Settings()};
+    menu.page = OptionsMenu::CONTROLS;
+    const int count = static_cast<int>(menu.Lines().size());
+    ASSERT_GT(count, 16);
+    int top = 0;
+    for (int step = 0; step < 2 * count; ++step) {
+        top = ScrolledTop(top, menu.cursor, count, 16);
+        EXPECT_GE(menu.cursor, top);
+        EXPECT_LT(menu.cursor, top + 16);
+        menu.Press(MenuKey::DOWN);
+    }
+}
+
+// An action's keys too long for their line are cut at a whole name.
+TEST(OptionsMenu, KeysTooLongForTheirLineAreCutAtAName) {
+    auto within = [](std::size_t chars) {
+        return [chars](const std::string& t) { return t.size() <= chars; };
+    };
+    struct Case {
+        const char* keys;
+        std::size_t chars;
+        const char* shown;
+    } cases[] = {
+        {"SPACE, LEFT", 20, "SPACE, LEFT"},
+        {"BACKSPACE, ENTER PAD, BACKSLASH, CAPSLOCK", 41, "BACKSPACE, ENTER PAD, BACKSLASH, CAPSLOCK"},
+        {"BACKSPACE, ENTER PAD, BACKSLASH, CAPSLOCK", 40, "BACKSPACE, ENTER PAD, BACKSLASH, ..."},
+        {"BACKSPACE, ENTER PAD, BACKSLASH, CAPSLOCK", 25, "BACKSPACE, ENTER PAD, ..."},
+        {"BACKSPACE, ENTER PAD, BACKSLASH, CAPSLOCK", 3, "BACKSPACE, ..."},
+        {"BACKSPACE", 3, "BACKSPACE"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FittedKeys(c.keys, within(c.chars)), c.shown) << c.keys << " in " << c.chars;
+    }
+}

@@ -444,6 +444,18 @@ void OptionsMenu::TakeBindings(const Bindings& bindings) {
     stored.bindings = taken;
 }
 
+int ScrolledTop(int top, int cursor, int count, int room) {
+    if (room <= 0 || count <= room) {
+        return 0;
+    }
+    if (cursor < top) {
+        top = cursor;
+    } else if (cursor >= top + room) {
+        top = cursor - room + 1;
+    }
+    return std::clamp(top, 0, count - room);
+}
+
 bool StoreChoices(OptionsMenu& menu, const Settings& was_stored, const std::string& path) {
     if (menu.changed.empty()) {
         return true;

@@ -116,6 +116,29 @@ class OptionsMenu {
     void TakeBindings(const Bindings& bindings);
 };
 
+// The first line a page shows when it has room for `room` of its `count`
+// lines: `top` as it was, moved only as far as keeps the `cursor`'s line in
+// view, and never past the page's last line's showing at the foot.
+int ScrolledTop(int top, int cursor, int count, int room);
+
+// `keys` (names joined by ", ") cut to the last whole name that fits
+// `fits(text)`, with ", ..." saying that more follow; as it is when it fits
+// whole, and the first name alone when nothing shorter would do.
+template <typename Fits> std::string FittedKeys(const std::string& keys, Fits fits) {
+    if (fits(keys)) {
+        return keys;
+    }
+    const std::string more = ", ...";
+    for (std::size_t cut = keys.rfind(", "); cut != std::string::npos && cut > 0;
+         cut = keys.rfind(", ", cut - 1)) {
+        std::string shorter = keys.substr(0, cut) + more;
+        if (fits(shorter) || keys.rfind(", ", cut - 1) == std::string::npos) {
+            return shorter;
+        }
+    }
+    return keys;
+}
+
 // Stores the last change of `menu.stored` (the lines of `menu.changed`) in
 // the settings file at `path` as it stands now. When that fails the old file
 // stays, the menu's message says so and why, and `menu.stored` is

@@ -10,6 +10,7 @@
 #include "present/present.h"
 #include "sound/sound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -68,7 +69,7 @@ OptionsMenu Opened(const Settings& in_force, const Settings& stored,
 // Where the lines go on the backdrop's panel.
 const int HEADING_Y = 76;
 const int LINES_Y = 114;
-const int MAIN_PITCH = 29;
+const int MAIN_PITCH = 27;
 const int CONTROLS_PITCH = 22;
 const int BAR_LEFT = 48;
 const int BAR_RIGHT = 751;
@@ -77,6 +78,14 @@ const int VALUE_LEFT = 420;
 const int ACTION_LEFT = 64;
 const int KEYS_LEFT = 216;
 const int PAD_RIGHT = 736;
+// The lowest top a line may have inside the panel. A page shows as many of
+// its lines as fit above it, scrolled to keep the cursor's in view; a mark at
+// the panel's right edge says more lie above or below.
+const int LAST_LINE_Y = 448;
+const int MORE_MARK_X = 752;
+const int MORE_MARK_HALF = 5;
+// Between an action's keys and its pad buttons.
+const int KEYS_GAP = 24;
 // The light band under the panel: the word about the last change on two
 // lines, a rule, and the keys' hints; a longer word takes the room of the
 // rule and the hints too, down to the frame's foot.
@@ -99,7 +108,27 @@ struct Palette {
     int rule = makecol(206, 186, 160);
 };
 
-void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu) {
+// A small triangle pointing up (or down) at the right end of the line at `y`.
+void MoreMark(BITMAP* frame, FONT* f, int y, bool up, int colour) {
+    const int mid = y + text_height(f) / 2;
+    const int tip = up ? mid - MORE_MARK_HALF : mid + MORE_MARK_HALF;
+    const int base = up ? mid + MORE_MARK_HALF : mid - MORE_MARK_HALF;
+    triangle(frame, MORE_MARK_X - MORE_MARK_HALF, base, MORE_MARK_X + MORE_MARK_HALF, base,
+             MORE_MARK_X, tip, colour);
+}
+
+// The width an action's keys have on its line, beside its pad buttons.
+int KeysRoom(FONT* f, const MenuLine& line) {
+    const std::string pad = line.pad.empty() ? "-" : line.pad;
+    return PAD_RIGHT - text_length(f, pad.c_str()) - KEYS_GAP - KEYS_LEFT;
+}
+
+std::string ShownKeys(FONT* f, const MenuLine& line) {
+    const int room = KeysRoom(f, line);
+    return FittedKeys(line.value, [&](const std::string& t) { return text_length(f, t.c_str()) <= room; });
+}
+
+void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu, int& top) {
     const Palette c;
     blit(backdrop, frame, 0, 0, 0, 0, FRAME_W, FRAME_H);
     const bool main = menu.page == OptionsMenu::MAIN;
@@ -116,9 +145,20 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
     const std::vector<MenuLine> lines = menu.Lines();
     const int pitch = controls ? CONTROLS_PITCH : MAIN_PITCH;
     const int values = static_cast<int>(menu.PageValues().size());
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    const int count = static_cast<int>(lines.size());
+    const int room = (LAST_LINE_Y - LINES_Y) / pitch + 1;
+    top = ScrolledTop(top, menu.cursor, count, room);
+    const int shown = std::min(count, top + room);
+    if (top > 0) {
+        MoreMark(frame, f, LINES_Y, true, c.gold);
+    }
+    if (shown < count) {
+        MoreMark(frame, f, LINES_Y + (shown - 1 - top) * pitch, false, c.gold);
+    }
+    std::string cut_keys;
+    for (int i = top; i < shown; ++i) {
         const MenuLine& line = lines[i];
-        const int y = LINES_Y + i * pitch;
+        const int y = LINES_Y + (i - top) * pitch;
         const bool here = i == menu.cursor;
         if (here) {
             rectfill(frame, BAR_LEFT, y - 3, BAR_RIGHT, y + text_height(f) + 1, c.bar);
@@ -134,7 +174,11 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
             if (here && menu.waiting) {
                 textout_ex(frame, f, "press a key or a pad button", KEYS_LEFT, y, c.red, -1);
             } else {
-                textout_ex(frame, f, line.value.c_str(), KEYS_LEFT, y, c.cream, -1);
+                const std::string keys = ShownKeys(f, line);
+                if (here && keys != line.value) {
+                    cut_keys = line.label + ": " + line.value;
+                }
+                textout_ex(frame, f, keys.c_str(), KEYS_LEFT, y, c.cream, -1);
                 textout_right_ex(frame, f, line.pad.empty() ? "-" : line.pad.c_str(), PAD_RIGHT, y,
                                  c.cream, -1);
             }
@@ -143,7 +187,9 @@ void DrawMenu(BITMAP* frame, BITMAP* backdrop, FONT* f, const OptionsMenu& menu)
         }
     }
     const int line_h = text_height(f) + 2;
-    std::vector<std::string> said = FitLines(menu.message, f, TEXT_WIDTH, MOST_MESSAGE_LINES);
+    // The keys too many for their line, in full, while nothing else is said.
+    const std::string& word = menu.message.empty() ? cut_keys : menu.message;
+    std::vector<std::string> said = FitLines(word, f, TEXT_WIDTH, MOST_MESSAGE_LINES);
     for (std::size_t i = 0; i < said.size(); ++i) {
         textout_centre_ex(frame, f, said[i].c_str(), FRAME_W / 2,
                           MESSAGE_Y + static_cast<int>(i) * line_h, c.word, -1);
@@ -184,9 +230,10 @@ void ShowOptions(Settings& in_force, Settings& stored, const std::string& settin
     Carry(menu.in_force, input);
     BITMAP* backdrop = Bitmap(OPTIONS_PICTURE);
     Presses presses;
+    int top = 0;
     Screen screen;
     screen.takes_display_keys = true;
-    screen.draw = [&](BITMAP* frame) { DrawMenu(frame, backdrop, f, menu); };
+    screen.draw = [&](BITMAP* frame) { DrawMenu(frame, backdrop, f, menu, top); };
     screen.update = [&](Turn& turn) {
         for (const MenuPress& press : presses.Look()) {
             OptionsMenu before = menu;
