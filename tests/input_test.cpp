@@ -88,6 +88,7 @@ TEST_F(InputTest, TheDefaultsAreTheGamesOwnKeys) {
               "bind.practice = L\n"
               "bind.packs = P\n"
               "bind.statistics = T\n"
+              "bind.edit = E\n"
               "pad.crouch = 1\n"
               "pad.fire = 0\n"
               "pad.quit = 6\n"
@@ -219,7 +220,8 @@ TEST_F(InputTest, SettingsLinesRebindOrAreRefusedWithTheReason) {
         {"an unknown action",
          {{"bind.jump", "Space",
            "no action 'jump' (the actions are run, crouch, fire, quit, skip, pause, ghost, "
-           "fullscreen, mute, accept, options, letter_up, letter_down, practice, packs, statistics)"}},
+           "fullscreen, mute, accept, options, letter_up, letter_down, practice, packs, statistics, "
+           "edit)"}},
          {"bind.crouch = UP, DOWN, LCONTROL"}},
         {"pad buttons by number",
          {{"pad.fire", "2, 3", ""}, {"pad.skip", "4", ""}},

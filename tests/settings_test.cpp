@@ -392,7 +392,7 @@ TEST(SettingsFile, BindingLinesRebindOrAreRefusedByLine) {
         {"an unknown action", "bind.jump = Up\n", "SPACE, LEFT",
          "infamy: F:1: bind.jump: no action 'jump' (the actions are run, crouch, fire, quit, "
          "skip, pause, ghost, fullscreen, mute, accept, options, letter_up, letter_down, "
-         "practice, packs, statistics)\n"},
+         "practice, packs, statistics, edit)\n"},
         {"a binding that would lock the initials", "bind.accept = Esc\n", "SPACE, LEFT",
          "infamy: F:1: bind.accept: no accept key would be left that does not also quit (accept "
          "ESC, quit ESC): the initials take a letter only with one; accept stays ENTER, ESC\n"},

@@ -40,12 +40,14 @@ TEST(TitleControls, NameEveryActionAPlayerNeedsWithTheGameSOwnKeys) {
         {"practice", "L"},
         {"level packs", "P"},
         {"statistics", "T"},
+        {"level editor", "E"},
     };
     ASSERT_EQ(CONTROL_ROW_COUNT, static_cast<int>(std::size(cases)));
     const Bindings defaults;
     for (int i = 0; i < CONTROL_ROW_COUNT; i++) {
         EXPECT_STREQ(CONTROL_ROWS[i].does, cases[i].does);
-        EXPECT_EQ(ControlKeys(defaults, CONTROL_ROWS[i], ControlKeyColumnChars()), cases[i].keys);
+        EXPECT_EQ(ControlKeys(defaults, CONTROL_ROWS[i], ControlKeyColumnChars(PlaceOfRow(i))),
+                  cases[i].keys);
     }
     EXPECT_FALSE(ControlsRebound(defaults));
 }
@@ -105,6 +107,7 @@ TEST(TitleControls, PaintedFromTheDefaultsTheKeyColumnIsThePicture) {
 
     // Other keys change the key column of their own row and nothing else.
     DrawControlKeys(painted, f, BoundBy({{"bind.run", "D"}}));
+    ASSERT_EQ(PlaceOfRow(0).top, CONTROLS_TOP);
     int row_top = CONTROLS_TOP, row_bottom = CONTROLS_TOP + CONTROLS_ROW_STEP;
     EXPECT_GT(DifferentPixels(picture, painted, row_top, row_bottom), 0);
     EXPECT_EQ(DifferentPixels(picture, painted, 0, row_top), 0);
@@ -115,6 +118,90 @@ TEST(TitleControls, PaintedFromTheDefaultsTheKeyColumnIsThePicture) {
                 << x << ", " << y;
         }
     }
+    destroy_bitmap(painted);
+    destroy_bitmap(picture);
+}
+
+// Every row, with the game's own words, lies inside the box's inner rectangle
+// and clear of every other row and of the heading over the title's rows.
+TEST(TitleControls, EveryRowFitsTheBoxApartFromTheOthers) {
+    struct Rect {
+        int left, top, right, bottom;
+        bool Meets(const Rect& o) const {
+            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
+    };
+    const int text_h = CONTROLS_ROW_STEP - 2;
+    std::vector<Rect> taken = {{CONTROLS_KEYS_LEFT, TitleHeadingTop(),
+                                CONTROLS_KEYS_LEFT + ControlTextWidth(CONTROLS_TITLE_HEADING),
+                                TitleHeadingTop() + text_h}};
+    for (int i = 0; i < CONTROL_ROW_COUNT; i++) {
+        const ControlPlace p = PlaceOfRow(i);
+        EXPECT_LE(p.does_left + ControlTextWidth(CONTROL_ROWS[i].does), p.does_right)
+            << CONTROL_ROWS[i].does;
+        // The longest name of one key, whole.
+        EXPECT_GE(ControlKeyColumnChars(p), static_cast<int>(KeyLabel(KEY_RSHIFT).size()))
+            << CONTROL_ROWS[i].does;
+        Rect keys{p.keys_left, p.top, p.keys_right, p.top + text_h};
+        Rect does{p.does_left, p.top, p.does_right, p.top + text_h};
+        for (const Rect& r : {keys, does}) {
+            EXPECT_GE(r.left, CONTROLS_BOX_LEFT) << CONTROL_ROWS[i].does;
+            EXPECT_LE(r.right, CONTROLS_BOX_RIGHT) << CONTROL_ROWS[i].does;
+            EXPECT_GE(r.top, CONTROLS_BOX_TOP) << CONTROL_ROWS[i].does;
+            EXPECT_LE(r.bottom, CONTROLS_BOX_BOTTOM) << CONTROL_ROWS[i].does;
+            for (const Rect& other : taken) {
+                EXPECT_FALSE(r.Meets(other)) << CONTROL_ROWS[i].does;
+            }
+        }
+        taken.push_back(keys);
+        taken.push_back(does);
+    }
+}
+
+// The longest names bound to every action the box shows change the key
+// columns only: never what a row does, the heading, nor the box's frame.
+TEST(TitleControls, TheLongestKeysStayInTheirColumns) {
+    GameFont game_font;
+    ASSERT_NE(game_font.font, nullptr);
+    BITMAP* picture = LoadTitle();
+    BITMAP* painted = LoadTitle();
+    ASSERT_NE(picture, nullptr);
+    // Two of the longest key names for each row, no name twice.
+    const char* longest[] = {
+        "RCONTROL", "RSHIFT",  "LSHIFT",  "BACKSPACE", "ENTER PAD", "BACKSLASH", "CAPSLOCK",
+        "SCRLOCK",  "NUMLOCK", "DEL PAD", "INSERT",    "PRINT",     "KEY100",    "KEY101",
+        "KEY102",   "KEY104",  "KEY105",  "KEY106",    "KEY107",    "KEY108",    "KEY109",
+        "KEY110",   "KEY111",  "KEY112",  "KEY113",    "KEY114"};
+    ASSERT_GE(std::size(longest), static_cast<std::size_t>(2 * CONTROL_ROW_COUNT));
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (int i = 0; i < CONTROL_ROW_COUNT; i++) {
+        lines.push_back({std::string("bind.") + ActionName(CONTROL_ROWS[i].action),
+                         std::string(longest[2 * i]) + ", " + longest[2 * i + 1]});
+    }
+    Bindings bound = BoundBy(lines);
+    for (int i = 0; i < CONTROL_ROW_COUNT; i++) {
+        EXPECT_NE(ControlKeys(bound, CONTROL_ROWS[i], ControlKeyColumnChars(PlaceOfRow(i))),
+                  ControlKeys(Bindings(), CONTROL_ROWS[i], ControlKeyColumnChars(PlaceOfRow(i))))
+            << CONTROL_ROWS[i].does << ": the settings did not rebind it";
+    }
+    DrawControlKeys(painted, game_font.font, bound);
+    int changed = 0;
+    for (int y = 0; y < picture->h; y++) {
+        for (int x = 0; x < picture->w; x++) {
+            if (SameColour(getpixel(picture, x, y), getpixel(painted, x, y))) {
+                continue;
+            }
+            ++changed;
+            bool in_a_key_column = false;
+            for (int i = 0; i < CONTROL_ROW_COUNT; i++) {
+                const ControlPlace p = PlaceOfRow(i);
+                in_a_key_column = in_a_key_column || (x >= p.keys_left && x <= p.keys_right &&
+                                                      y >= p.top && y < p.top + CONTROLS_ROW_STEP);
+            }
+            ASSERT_TRUE(in_a_key_column) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(changed, 0);
     destroy_bitmap(painted);
     destroy_bitmap(picture);
 }

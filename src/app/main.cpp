@@ -373,10 +373,31 @@ static bool ChoosePackToPlay(const Places& places, Window& window) {
     }
 }
 
+// The pack `named` in the editor until it is left: false, said on standard
+// error and in `why`, when it cannot be edited. The window is open.
+static bool EditInWindow(const std::string& named, const Places& places, Window& window,
+                         std::string& why) {
+    Editor editor;
+    std::string user = UserPackFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!OpenForEditing(named, PackFolders(places.data), user, editor, why)) {
+        std::fprintf(stderr, "infamy: cannot edit '%s': %s\n", named.c_str(), why.c_str());
+        return false;
+    }
+    EditLevels(editor, window.font, *window.input,
+               [&window](const std::string& list, const Vec2f* from) {
+                   return TestPlay(window, list, from);
+               });
+    return true;
+}
+
+// The pack E on the title edits, among the player's packs; --edit edits
+// any other.
+static const char* const TITLE_EDIT_PACK = "my-levels";
+
 // The title until accept leaves it for the run (true) or quit ends the game;
-// the options (O), the practice screen (L), the statistics (T) and the packs
-// (P) go back to it,
-// unless a pack is chosen, whose run then follows.
+// the options (O), the practice screen (L), the statistics (T), the packs (P)
+// and the editor (E) go back to it, unless a pack is chosen, whose run then
+// follows.
 static bool ShowTitle(Options& options, const Places& places, Window& window) {
     Action left = Title(window.font, *window.input);
     for (; left != Action::ACCEPT && left != Action::QUIT;
@@ -391,6 +412,13 @@ static bool ShowTitle(Options& options, const Places& places, Window& window) {
             ShowStatistics(StateFile(STATISTICS_FILE), window.font, *window.input);
         } else if (left == Action::PACKS && ChoosePackToPlay(places, window)) {
             return !close_requested;
+        } else if (left == Action::EDIT) {
+            std::string why;
+            if (!EditInWindow(TITLE_EDIT_PACK, places, window, why)) {
+                ShowNotice({std::string("The editor cannot open ") + TITLE_EDIT_PACK + ":", why},
+                           window.font, *window.input, PACK_NOTICE_MS);
+            }
+            PlayMusic(Music::TITLE);
         }
     }
     return left == Action::ACCEPT && !close_requested;
@@ -398,9 +426,6 @@ static bool ShowTitle(Options& options, const Places& places, Window& window) {
 
 // --edit NAME|DIR: the editor on the pack, in the window, until it is left.
 static int EditPack(Options& options, Places& places) {
-    Editor editor;
-    std::string why;
-    std::string user = UserPackFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     // A folder is named from where the game started; the editor works in the
     // data folder, whose tiles and figures start a new pack.
     struct stat st;
@@ -411,14 +436,8 @@ static int EditPack(Options& options, Places& places) {
     }
     Input input(options.settings.bindings);
     Window window = StartWindow(options, places, input);
-    if (!OpenForEditing(named, PackFolders(places.data), user, editor, why)) {
-        std::fprintf(stderr, "infamy: cannot edit '%s': %s\n", options.edit.c_str(), why.c_str());
-        return 2;
-    }
-    EditLevels(editor, window.font, input, [&window](const std::string& list, const Vec2f* from) {
-        return TestPlay(window, list, from);
-    });
-    return 0;
+    std::string why;
+    return EditInWindow(named, places, window, why) ? 0 : 2;
 }
 
 int main(int argc, char** argv) {

@@ -15,7 +15,7 @@ namespace {
 const char* const ACTION_NAMES[ACTION_COUNT] = {
     "run",        "crouch", "fire",   "quit",    "skip",      "pause",       "ghost",
     "fullscreen", "mute",   "accept", "options", "letter_up", "letter_down", "practice",
-    "packs",      "statistics",
+    "packs",      "statistics", "edit",
 };
 
 const std::size_t MOST_BOUND = 4;
@@ -37,6 +37,7 @@ Place PlaceOf(Action action) {
     case Action::PRACTICE:
     case Action::PACKS:
     case Action::STATISTICS:
+    case Action::EDIT:
         return SCREENS;
     default:
         return PLAY;
@@ -178,6 +179,7 @@ Bindings::Bindings() {
     // P pauses a level; on the title, where nothing pauses, it lists the packs.
     bind(Action::PACKS, {KEY_P}, {});
     bind(Action::STATISTICS, {KEY_T}, {});
+    bind(Action::EDIT, {KEY_E}, {});
 }
 
 bool Bindings::Handles(const std::string& name) {

@@ -30,8 +30,10 @@ enum class Action {
     PACKS,
     // The statistics' page, from the title.
     STATISTICS,
+    // The level editor, from the title.
+    EDIT,
 };
-const int ACTION_COUNT = static_cast<int>(Action::STATISTICS) + 1;
+const int ACTION_COUNT = static_cast<int>(Action::EDIT) + 1;
 
 // The settings name of an action ("run", "letter_up"...).
 const char* ActionName(Action action);

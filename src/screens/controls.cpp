@@ -15,8 +15,11 @@ const ControlRow CONTROL_ROWS[] = {
     {Action::PRACTICE, "practice"},
     {Action::PACKS, "level packs"},
     {Action::STATISTICS, "statistics"},
+    {Action::EDIT, "level editor"},
 };
 const int CONTROL_ROW_COUNT = sizeof CONTROL_ROWS / sizeof CONTROL_ROWS[0];
+const int CONTROL_PLAY_ROWS = 8;
+const char* const CONTROLS_TITLE_HEADING = "On the title:";
 
 namespace {
 
@@ -28,6 +31,13 @@ const int CELL_BLANK_ROWS = 2;
 const int ROW_HEIGHT = 20;
 const char* const SEPARATOR = " / ";
 const char* const LEFT_OUT = " ...";
+// The title's rows: two columns, each half of the box, with room at its
+// right for what a row does in this many letters and the rest for its keys.
+const int TITLE_COLUMNS = 2;
+const int TITLE_COLUMN_W = (CONTROLS_BOX_RIGHT + 1 - CONTROLS_BOX_LEFT) / TITLE_COLUMNS;
+const int TITLE_DOES_CHARS = 12;
+const int TITLE_KEYS_INSET = CONTROLS_KEYS_LEFT - CONTROLS_BOX_LEFT;
+const int KEYS_GAP = CONTROLS_DOES_LEFT - CONTROLS_KEYS_RIGHT;
 
 int Ink(const int (&rgb)[3]) {
     return makecol(rgb[0], rgb[1], rgb[2]);
@@ -78,8 +88,30 @@ std::string ControlKeys(const Bindings& bindings, const ControlRow& row, int col
     return text.substr(0, static_cast<std::size_t>(column_chars));
 }
 
-int ControlKeyColumnChars() {
-    return (CONTROLS_KEYS_RIGHT - CONTROLS_KEYS_LEFT + LETTER_GAP) / LETTER_ADVANCE;
+ControlPlace PlaceOfRow(int row) {
+    if (row < CONTROL_PLAY_ROWS) {
+        return {CONTROLS_TOP + row * CONTROLS_ROW_STEP, CONTROLS_KEYS_LEFT, CONTROLS_KEYS_RIGHT,
+                CONTROLS_DOES_LEFT, CONTROLS_BOX_RIGHT - TITLE_KEYS_INSET};
+    }
+    const int n = row - CONTROL_PLAY_ROWS;
+    // Under the heading's row.
+    const int top = TitleHeadingTop() + (1 + n / TITLE_COLUMNS) * CONTROLS_ROW_STEP;
+    const int left = CONTROLS_BOX_LEFT + (n % TITLE_COLUMNS) * TITLE_COLUMN_W;
+    const int does_right = left + TITLE_COLUMN_W - TITLE_KEYS_INSET;
+    const int does_left = does_right - (TITLE_DOES_CHARS * LETTER_ADVANCE - LETTER_GAP);
+    return {top, left + TITLE_KEYS_INSET, does_left - KEYS_GAP, does_left, does_right};
+}
+
+int TitleHeadingTop() {
+    return CONTROLS_TOP + CONTROL_PLAY_ROWS * CONTROLS_ROW_STEP;
+}
+
+int ControlKeyColumnChars(const ControlPlace& place) {
+    return (place.keys_right - place.keys_left + LETTER_GAP) / LETTER_ADVANCE;
+}
+
+int ControlTextWidth(const std::string& text) {
+    return text.empty() ? 0 : static_cast<int>(text.size()) * LETTER_ADVANCE - LETTER_GAP;
 }
 
 bool ControlsRebound(const Bindings& bindings) {
@@ -95,12 +127,13 @@ bool ControlsRebound(const Bindings& bindings) {
 
 void DrawControlKeys(BITMAP* bmp, FONT* f, const Bindings& bindings) {
     for (int i = 0; i < CONTROL_ROW_COUNT; ++i) {
-        int top = CONTROLS_TOP + i * CONTROLS_ROW_STEP;
-        rectfill(bmp, CONTROLS_KEYS_LEFT, top, CONTROLS_KEYS_RIGHT, top + ROW_HEIGHT - 1,
+        const ControlPlace place = PlaceOfRow(i);
+        rectfill(bmp, place.keys_left, place.top, place.keys_right, place.top + ROW_HEIGHT - 1,
                  Ink(CONTROLS_BOX));
-        std::string keys = ControlKeys(bindings, CONTROL_ROWS[i], ControlKeyColumnChars());
+        std::string keys = ControlKeys(bindings, CONTROL_ROWS[i], ControlKeyColumnChars(place));
         // Right-aligned on the last letter's ink, as the picture's text is.
-        int left = CONTROLS_KEYS_RIGHT - text_length(f, keys.c_str()) + LETTER_GAP;
-        textout_ex(bmp, f, keys.c_str(), left, top - CELL_BLANK_ROWS, Ink(CONTROLS_KEY_INK), -1);
+        int left = place.keys_right - text_length(f, keys.c_str()) + LETTER_GAP;
+        textout_ex(bmp, f, keys.c_str(), left, place.top - CELL_BLANK_ROWS,
+                   Ink(CONTROLS_KEY_INK), -1);
     }
 }

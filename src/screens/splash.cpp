@@ -253,7 +253,7 @@ Action Title(FONT* f, Input& input, int leave_after_ms) {
     std::shared_ptr<Picture> shown =
         PictureOf(picture, f, 0,
                   {Action::QUIT, Action::ACCEPT, Action::PRACTICE, Action::OPTIONS, Action::PACKS,
-                   Action::STATISTICS});
+                   Action::STATISTICS, Action::EDIT});
     shown->leave_after_ms = leave_after_ms;
     Action left = ShowPicture(shown, input);
     destroy_bitmap(picture);

@@ -102,6 +102,7 @@ const std::vector<KeyHelp>& KeysHelp() {
         {"G", "while practising, or racing your best run: hide or show the ghost"},
         {"P", "on the title: the level packs (see --pack)"},
         {"T", "on the title: the statistics of your play (see --stats)"},
+        {"E", "on the title: the level editor on your pack my-levels (see --edit)"},
     };
     return keys;
 }

@@ -172,18 +172,21 @@ static int ColourOf(const int (&rgb)[3]) {
 }
 
 // controls: the rows of the title's controls box, with the game's own keys,
-// in the game font's size, where the title paints them again for other keys.
+// in the game font's size, where the title paints them again for other keys,
+// and the heading over the title's rows.
 static void Controls(BITMAP* bmp, const Glyphs& glyphs) {
     const Bindings defaults;
     for (int i = 0; i < CONTROL_ROW_COUNT; i++) {
-        int top = CONTROLS_TOP + i * CONTROLS_ROW_STEP;
+        const ControlPlace place = PlaceOfRow(i);
         Mask keys = WordsMask(
-            glyphs, ControlKeys(defaults, CONTROL_ROWS[i], ControlKeyColumnChars()), 1, 1);
-        PaintMask(bmp, keys, LeftEdge(keys, CONTROLS_KEYS_RIGHT, "right"), top,
+            glyphs, ControlKeys(defaults, CONTROL_ROWS[i], ControlKeyColumnChars(place)), 1, 1);
+        PaintMask(bmp, keys, LeftEdge(keys, place.keys_right, "right"), place.top,
                   ColourOf(CONTROLS_KEY_INK), -1);
-        PaintMask(bmp, WordsMask(glyphs, CONTROL_ROWS[i].does, 1, 1), CONTROLS_DOES_LEFT, top,
+        PaintMask(bmp, WordsMask(glyphs, CONTROL_ROWS[i].does, 1, 1), place.does_left, place.top,
                   ColourOf(CONTROLS_DOES_INK), -1);
     }
+    PaintMask(bmp, WordsMask(glyphs, CONTROLS_TITLE_HEADING, 1, 1), CONTROLS_KEYS_LEFT,
+              TitleHeadingTop(), ColourOf(CONTROLS_KEY_INK), -1);
 }
 
 // text x y left|centre|right smooth scale r g b [outline n r g b] [shadow dx dy r g b]
