@@ -466,6 +466,36 @@ TEST(SettingsFile, TheGhostAndTheRetraceWaitAreWrittenOnlyWhenChanged) {
     }
 }
 
+// The ghost is off, on (practice's) or run (a run's too); the words an on or
+// off choice takes read as they always did, and only a choice other than
+// practice's ghost is written.
+TEST(SettingsFile, TheGhostIsOffOnOrRunAndTheOlderWordsReadAsBefore) {
+    struct {
+        const char* text;
+        int ghost;
+        const char* complaints;
+        const char* written;
+    } cases[] = {
+        {"", GHOST_ON, "", ""},
+        {"ghost = run\n", GHOST_RUN, "", "ghost = run\n"},
+        {"ghost = off\n", GHOST_OFF, "", "ghost = off\n"},
+        {"ghost = no\n", GHOST_OFF, "", "ghost = off\n"},
+        {"ghost = yes\n", GHOST_ON, "", ""},
+        {"ghost = run\nghost = 1\n", GHOST_ON, "", ""},
+        {"ghost = Run\n", GHOST_ON,
+         "infamy: F:1: bad value 'Run' for ghost (expected on, off or run)\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsRead read = ReadText(c.text);
+        EXPECT_EQ(c.ghost, read.settings.ghost);
+        EXPECT_EQ(c.complaints, read.complaints);
+        std::string text = SettingsText("", read.settings);
+        size_t at = text.find("ghost");
+        EXPECT_EQ(c.written, at == std::string::npos ? "" : text.substr(at, text.find('\n', at) + 1 - at));
+    }
+}
+
 // A store merges its one change into the file as it stands now: lines
 // written by hand while the game ran, lines at a default with their
 // comments and repeated lines all stay byte for byte, whatever the game read
