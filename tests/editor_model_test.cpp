@@ -4,12 +4,17 @@
 #include "support.h"
 
 #include "check/checks.h"
+#include "core/files.h"
 #include "editor/model.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -368,4 +373,92 @@ TEST_F(EditorTest, TheCheckersFindingsComeWithTheirCells) {
                                                             << f.text << "\n" << told;
         }
     }
+}
+
+namespace {
+
+// A file-size limit that lets no pack's tile be written, as a full disk
+// would, for the object's life.
+class FullDisk {
+  public:
+    explicit FullDisk(rlim_t bytes) {
+        IgnoreFileSizeLimitSignal();
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit tiny = saved;
+        tiny.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &saved); }
+
+  private:
+    rlimit saved;
+};
+
+} // namespace
+
+// A pack that cannot be made whole is not made at all: no folder of it, no
+// hidden folder it was built in, and the reason said, naming the pack's place.
+TEST_F(ShippedDataTest, APackThatCannotBeMadeWholeLeavesNothingBehind) {
+    WorkIn in(dir.path);
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir& packs)> before;
+        const char* why;
+    } cases[] = {
+        {"a full disk", nullptr, "File too large"},
+        {"a tile the data folder lacks",
+         [&](const TempDir&) { unlink((dir / "middle.bmp").c_str()); }, "middle.bmp"},
+        {"the packs' folder is a file", [](const TempDir& packs) { packs.Write("packs", "x"); },
+         "cannot make"},
+        {"a folder that takes no files",
+         [](const TempDir& packs) {
+             mkdir((packs / "packs").c_str(), 0555);
+         },
+         geteuid() == 0 ? "" : "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        TempDir packs;
+        if (c.before) {
+            c.before(packs);
+        }
+        if (std::string(c.why).empty()) {
+            continue; // a folder's mode does not hold the superuser back
+        }
+        Editor editor;
+        Pack info;
+        std::string why;
+        bool made;
+        {
+            std::unique_ptr<FullDisk> full =
+                std::string(c.what) == "a full disk" ? std::make_unique<FullDisk>(100) : nullptr;
+            made = editor.Create(packs / "packs/mine", info, why);
+        }
+        EXPECT_FALSE(made) << c.what;
+        EXPECT_NE(std::string::npos, why.find(c.why)) << c.what << ": " << why;
+        EXPECT_EQ(std::string::npos, why.find(".making")) << c.what << ": " << why;
+        std::vector<std::string> left = FolderEntries(packs / "packs");
+        EXPECT_TRUE(left.empty()) << c.what << ": " << (left.empty() ? "" : left[0]);
+        chmod((packs / "packs").c_str(), 0755);
+    }
+}
+
+// A shipped pack copied for editing: its files whole in the copy, or, on a
+// full disk, no copy at all.
+TEST_F(EditorTest, AShippedPackIsCopiedWholeOrNotAtAll) {
+    TempDir mine;
+    std::string why;
+    {
+        FullDisk full(100);
+        EXPECT_FALSE(CopyPackToEdit(editor.pack, mine / "copy", why));
+    }
+    EXPECT_NE(std::string::npos, why.find("File too large")) << why;
+    EXPECT_TRUE(FolderEntries(mine.path).empty());
+    ASSERT_TRUE(CopyPackToEdit(editor.pack, mine / "copy", why)) << why;
+    std::vector<std::string> files = FolderEntries(mine / "copy");
+    std::vector<std::string> shipped = FolderEntries(editor.pack.folder);
+    std::sort(files.begin(), files.end());
+    std::sort(shipped.begin(), shipped.end());
+    EXPECT_EQ(shipped, files);
+    EXPECT_EQ(FolderEntries(mine.path), std::vector<std::string>{"copy"});
+    EXPECT_FALSE(CopyPackToEdit(editor.pack, mine / "copy", why)) << "a copy there already";
 }

@@ -7,6 +7,8 @@
 #include "levels/levels.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -221,6 +223,22 @@ bool Editor::Open(const Pack& opened, std::string& why) {
 }
 
 bool Editor::Create(const std::string& folder, const Pack& info, std::string& why) {
+    // Built in a hidden folder beside its place and moved there whole.
+    auto fill = [&](const std::string& work, std::string& failed) {
+        return CreateIn(work, info, failed);
+    };
+    if (!MakePackFolder(folder, fill, why)) {
+        return false;
+    }
+    std::ostringstream complaints;
+    if (!LoadPack(folder, pack, complaints)) {
+        why = folder + ": the new pack does not load";
+        return false;
+    }
+    return true;
+}
+
+bool Editor::CreateIn(const std::string& folder, const Pack& info, std::string& why) {
     if (!CreatePack(folder, info, why)) {
         return false;
     }
@@ -601,14 +619,7 @@ std::vector<Finding> Editor::Findings() const {
     return findings;
 }
 
-namespace {
-
-// Every plain file of the pack `from` copied into the new folder `to`.
-bool CopyPack(const Pack& from, const std::string& to, std::string& why) {
-    if (!MakeFolders(to)) {
-        why = "cannot make '" + to + "'";
-        return false;
-    }
+bool CopyPackToEdit(const Pack& from, const std::string& to, std::string& why) {
     std::vector<std::string> names;
     {
         OpenFolder folder(from.folder);
@@ -619,15 +630,20 @@ bool CopyPack(const Pack& from, const std::string& to, std::string& why) {
             }
         }
     }
-    for (const std::string& name : names) {
-        if (!CopyFile(from.File(name), to + "/" + name, why)) {
+    auto fill = [&](const std::string& work, std::string& failed) {
+        if (!MakeFolders(work)) {
+            failed = "cannot make '" + work + "' (" + std::strerror(errno) + ")";
             return false;
         }
-    }
-    return true;
+        for (const std::string& name : names) {
+            if (!CopyFile(from.File(name), work + "/" + name, failed)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return MakePackFolder(to, fill, why);
 }
-
-} // namespace
 
 bool OpenForEditing(const std::string& named, const std::vector<std::string>& folders,
                     const std::string& user_folder, Editor& editor, std::string& why) {
@@ -643,7 +659,7 @@ bool OpenForEditing(const std::string& named, const std::vector<std::string>& fo
                 return false;
             }
             const std::string copy = user_folder + "/" + pack.Id();
-            if (!Exists(copy) && !CopyPack(pack, copy, why)) {
+            if (!Exists(copy) && !CopyPackToEdit(pack, copy, why)) {
                 return false;
             }
             std::ostringstream ignored;

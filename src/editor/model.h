@@ -83,7 +83,9 @@ class Editor {
     bool Open(const Pack& pack, std::string& why);
     // A new pack in `folder` (which must not exist) with the data folder's
     // tiles (the data folder is the working directory) and one blank level,
-    // saved at once.
+    // saved at once: made whole in a hidden folder beside it and moved into
+    // place, so that a failure (a full disk, a folder that takes no files)
+    // leaves no part of it, and `why` says what failed and why.
     bool Create(const std::string& folder, const Pack& info, std::string& why);
 
     EditLevel& Level() { return levels[current]; }
@@ -164,6 +166,8 @@ class Editor {
     mutable bool figures_loaded = false;
 
     long Top() const { return undo.empty() ? 0 : undo.back().id; }
+    // Create's pack, written into `folder`, which does not exist yet.
+    bool CreateIn(const std::string& folder, const Pack& info, std::string& why);
     void LevelChange(const EditLevel& before);
     void ListChange(const std::vector<EditLevel>& before, int current_before);
     std::string FreeName(const std::string& stem) const;
@@ -171,6 +175,11 @@ class Editor {
     static bool WriteMap(const EditLevel& level, const std::string& path, std::string& why);
     std::string ListText(const std::vector<EditLevel>& listed) const;
 };
+
+// Every plain file of the pack `from` copied into the new pack folder `to`
+// (which must not exist), made whole in a hidden folder beside it and moved
+// into place, or not at all; false, with why.
+bool CopyPackToEdit(const Pack& from, const std::string& to, std::string& why);
 
 // The pack to edit for `--edit NAME|DIR`: the pack it names among `folders`
 // (or the folder DIR); one the player may not write (a shipped pack) copied

@@ -299,6 +299,76 @@ bool CreatePack(const std::string& folder, const Pack& pack, std::string& why) {
     return SavePack(made, why);
 }
 
+bool RemovePackFolder(const std::string& folder) {
+    std::vector<std::string> files;
+    {
+        OpenFolder dir(folder);
+        if (dir.dir == nullptr) {
+            return false;
+        }
+        while (dirent* entry = readdir(dir.dir)) {
+            std::string name = entry->d_name;
+            struct stat st;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            if (lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                return false;
+            }
+            files.push_back(name);
+        }
+    }
+    for (const std::string& name : files) {
+        unlink((folder + "/" + name).c_str());
+    }
+    return rmdir(folder.c_str()) == 0;
+}
+
+bool MakePackFolder(const std::string& place,
+                    const std::function<bool(const std::string& folder, std::string& why)>& fill,
+                    std::string& why) {
+    const std::string target = WithoutTrailingSlashes(AbsolutePath(place));
+    const std::string parent = target.substr(0, target.find_last_of('/'));
+    const std::string name = target.substr(target.find_last_of('/') + 1);
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0) {
+        why = "'" + target + "' is there already";
+        return false;
+    }
+    if (!MakeFolders(parent.empty() ? "/" : parent)) {
+        why = "cannot make '" + parent + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string pattern = parent + "/.making-" + name + "-XXXXXX";
+    std::vector<char> hidden(pattern.begin(), pattern.end());
+    hidden.push_back('\0');
+    if (mkdtemp(hidden.data()) == nullptr) {
+        why = "cannot make a folder in '" + parent + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const std::string work = std::string(hidden.data()) + "/" + name;
+    bool made = fill(work, why);
+    // What failed is named where the pack was to be.
+    for (std::size_t at = why.find(work); !made && at != std::string::npos;
+         at = why.find(work, at + target.size())) {
+        why.replace(at, work.size(), target);
+    }
+    // Never over a folder made meanwhile, even an empty one.
+    if (made && lstat(target.c_str(), &st) == 0) {
+        why = "'" + target + "' is there already";
+        made = false;
+    }
+    if (made && rename(work.c_str(), target.c_str()) != 0) {
+        why = "cannot put the pack in '" + target + "' (" + std::strerror(errno) + ")";
+        made = false;
+    }
+    if (!made) {
+        RemovePackFolder(work);
+    }
+    rmdir(hidden.data());
+    return made;
+}
+
 bool SavePack(const Pack& pack, std::string& why) {
     std::string info = pack.File(PACK_INFO_FILE);
     std::string old_text;

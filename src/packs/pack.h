@@ -6,6 +6,7 @@
 #include "demo/demo.h"
 
 #include <dirent.h>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -125,6 +126,18 @@ bool LoadPack(const std::string& folder, Pack& pack, std::ostream& complaints);
 // A new pack in `folder`, which must not exist yet: the folder and its
 // pack.txt. False, with the reason in `why`, when it cannot be made.
 bool CreatePack(const std::string& folder, const Pack& pack, std::string& why);
+// Makes the pack folder `place` (which must not exist) whole or not at all:
+// `fill` makes the folder it is given (which does not exist yet) and writes
+// the pack into it; that folder lies in a hidden one beside `place`, which no
+// search for packs lists, and is renamed into place once `fill` is done. When
+// anything fails, nothing is left but the folders above `place` (made when
+// missing) and `why` says what and why ("No space left on device").
+bool MakePackFolder(const std::string& place,
+                    const std::function<bool(const std::string& folder, std::string& why)>& fill,
+                    std::string& why);
+// Removes `folder` when it holds nothing but regular files, as a pack made or
+// unpacked by the game does; false, leaving it, otherwise.
+bool RemovePackFolder(const std::string& folder);
 // `pack`'s fields stored in its pack.txt, replaced all at once.
 bool SavePack(const Pack& pack, std::string& why);
 // Why the pack's file `name` may not be written as it is now (a name that is

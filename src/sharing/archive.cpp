@@ -347,33 +347,6 @@ bool WritePackArchive(const Pack& pack, const std::string& path, std::string& wh
 
 namespace {
 
-// Removes `folder` when it holds nothing but regular files, as an installed
-// pack does; false, leaving it, otherwise.
-bool RemovePackFolder(const std::string& folder) {
-    std::vector<std::string> files;
-    {
-        OpenFolder dir(folder);
-        if (dir.dir == nullptr) {
-            return false;
-        }
-        while (dirent* entry = readdir(dir.dir)) {
-            std::string name = entry->d_name;
-            struct stat st;
-            if (name == "." || name == "..") {
-                continue;
-            }
-            if (lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-                return false;
-            }
-            files.push_back(name);
-        }
-    }
-    for (const std::string& name : files) {
-        unlink((folder + "/" + name).c_str());
-    }
-    return rmdir(folder.c_str()) == 0;
-}
-
 bool WriteFiles(const std::string& folder, const std::vector<ArchiveFile>& files,
                 std::string& why) {
     if (mkdir(folder.c_str(), 0755) != 0) {
