@@ -462,3 +462,44 @@ TEST_F(EditorTest, AShippedPackIsCopiedWholeOrNotAtAll) {
     EXPECT_EQ(FolderEntries(mine.path), std::vector<std::string>{"copy"});
     EXPECT_FALSE(CopyPackToEdit(editor.pack, mine / "copy", why)) << "a copy there already";
 }
+
+// A pack's list that does not open says where and why, by the list's line.
+TEST_F(EditorTest, AListThatDoesNotOpenIsToldByItsLine) {
+    const std::string tiles = "left.bmp middle.bmp right.bmp";
+    const std::string map = editor.levels[0].map;
+    struct {
+        std::string list;
+        std::string why; // after "LIST:"
+    } cases[] = {
+        {"", "1: left tile name is missing"},
+        {"left.bmp\nmiddle.bmp\n", "2: right tile name is missing"},
+        {"left.bmp ../middle.bmp right.bmp 1",
+         "1: middle tile '../middle.bmp' its name holds a '/': a pack names only files of its "
+         "own folder"},
+        {tiles + "\n", "1: the level count must be a number from 1 to 1000"},
+        {tiles + "\n\nnone\n", "3: the level count must be a number from 1 to 1000"},
+        {tiles + "\n0\n", "2: the level count must be a number from 1 to 1000"},
+        {tiles + "\n1001\n", "2: the level count must be a number from 1 to 1000"},
+        {tiles + "\n2\n" + map + " 1 20\n", "3: level 2 is missing"},
+        {tiles + "\n1\nnone.bmp 1 20\n", "3: map 'none.bmp' is missing"},
+        {tiles + "\n1\n" + map + "\n", "3: level 1: kill count is not a number"},
+        {tiles + "\n1\n" + map + " 1\n20x\n", "4: level 1: time limit is not a number"},
+    };
+    const std::string list = packs / ("mine/" + std::string(LEVEL_LIST));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        {
+            std::FILE* f = std::fopen(list.c_str(), "wb");
+            ASSERT_NE(nullptr, f);
+            std::fputs(c.list.c_str(), f);
+            std::fclose(f);
+        }
+        Pack pack;
+        std::ostringstream complaints;
+        ASSERT_TRUE(LoadPack(packs / "mine", pack, complaints)) << complaints.str();
+        Editor opened;
+        std::string why;
+        EXPECT_FALSE(opened.Open(pack, why));
+        EXPECT_EQ(list + ":" + c.why, why);
+    }
+}

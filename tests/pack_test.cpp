@@ -303,6 +303,45 @@ TEST_F(PackFixture, HostileListsAreRefusedLineByLineAndNothingOutsideIsRead) {
     EXPECT_TRUE(PackListProblems(Loaded(folder)).empty());
 }
 
+// The names the game would open from a pack's list are judged where they
+// stand: the tiles, and the map of each level the count holds; the levels
+// the proofs go by are those the list holds whole records for.
+TEST_F(PackFixture, TheListsNamesAreTakenByTheirPlaces) {
+    const std::string OUT = "its name holds a '/': a pack names only files of its own folder";
+    struct {
+        std::string list;
+        std::vector<std::pair<int, std::string>> problems;
+        std::vector<std::pair<int, std::string>> levels;
+    } cases[] = {
+        {"../left.bmp middle.bmp\nright.bmp 1 map.bmp 2 90",
+         {{1, "'../left.bmp' " + OUT}},
+         {{2, "map.bmp"}}},
+        {"left.bmp middle.bmp right.bmp\nmany\n../map.bmp 2 90", {}, {}},
+        {"left.bmp middle.bmp right.bmp -1\n../map.bmp 2 90", {}, {}},
+        {"left.bmp middle.bmp right.bmp 2\nmap.bmp 2 90\n../a.bmp 1 1\n../b.bmp 1 1",
+         {{3, "'../a.bmp' " + OUT}},
+         {{2, "map.bmp"}, {3, "../a.bmp"}}},
+        {"left.bmp middle.bmp right.bmp 3\nmap.bmp ../k.bmp 90\n../c.bmp",
+         {{3, "'../c.bmp' " + OUT}},
+         {{2, "map.bmp"}, {3, "../c.bmp"}}},
+        {"left.bmp", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        Write(LEVEL_LIST, c.list);
+        Pack pack = Loaded(folder);
+        std::vector<std::pair<int, std::string>> problems, levels;
+        for (const LineProblem& p : PackListProblems(pack)) {
+            problems.push_back({p.line, p.text});
+        }
+        for (const PackLevel& l : PackLevels(pack)) {
+            levels.push_back({l.line, l.map});
+        }
+        EXPECT_EQ(c.problems, problems);
+        EXPECT_EQ(c.levels, levels);
+    }
+}
+
 TEST_F(PackFixture, ALevelIsProvenByItsStoredWinAndOnlyByAWin) {
     WorkIn in(data.path);
     Pack pack = Loaded(folder);

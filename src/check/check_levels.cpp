@@ -6,9 +6,10 @@
 #include "levels/acts.h"
 
 #include "levels/levels.h"
+#include "levels/list_layout.h"
 #include "levels/names.h"
-#include "teaching/hints.h"
 #include "packs/pack.h"
+#include "teaching/hints.h"
 
 #include <map>
 #include <set>
@@ -44,13 +45,16 @@ class ListChecker {
     Images& images;
     // The pack whose list this is, or null for the data folder's.
     const Pack* pack;
-    TokenFile in;
+    ListLayout list;
+    // The words past the count, walked in order: after a number that is
+    // missing the next level is read from the word that stands in its place.
+    TokenFile& in;
     int tile_width = 0; // 0 while the middle tile is unknown
     int tile_height = 0;
     std::map<std::string, MapFacts> maps;
 
     ListChecker(Report& r, Images& i, const Pack* p)
-        : report(r), images(i), pack(p), in(Path(p, LIST_FILE)) {}
+        : report(r), images(i), pack(p), list(Path(p, LIST_FILE)), in(list.words) {}
 
     // Where the list's file `name` is: a pack's in its folder, the data
     // folder's in the working directory.
@@ -74,14 +78,15 @@ class ListChecker {
         // Targets fall at up to 15 pixels a tick; a lower tile lets a standing
         // target sink past its floor's top row.
         const int MIN_TILE_HEIGHT = 16;
-        for (const char* role : {"left", "middle", "right"}) {
-            if (in.AtEnd()) {
+        for (int t = 0; t < LIST_TILES; ++t) {
+            const std::string role = TILE_ROLES[t];
+            if (list.Tile(t) == nullptr) {
                 report.Error(LIST_FILE, in.last_line,
-                             std::string(role) + " tile name is missing at the end of the file");
+                             role + " tile name is missing at the end of the file");
                 return false;
             }
-            const Token& name = in.Take();
-            std::string what = std::string(role) + " tile " + Quoted(name.text);
+            const Token& name = *list.Tile(t);
+            std::string what = role + " tile " + Quoted(name.text);
             std::string refused = Refused(name.text);
             if (!refused.empty()) {
                 report.Error(LIST_FILE, name.line, what + " " + refused);
@@ -92,7 +97,7 @@ class ListChecker {
                 report.Error(LIST_FILE, name.line, what + " " + tile.problem);
                 continue;
             }
-            if (std::string(role) != "middle") {
+            if (t != MIDDLE_TILE) {
                 continue;
             }
             tile_width = tile.w;
@@ -113,11 +118,12 @@ class ListChecker {
 
     // The level count, or -1 when there is none to go by.
     int Count() {
-        if (in.AtEnd()) {
+        if (list.CountWord() == nullptr) {
             report.Error(LIST_FILE, in.last_line, "level count is missing at the end of the file");
             return -1;
         }
-        const Token& word = in.Take();
+        const Token& word = *list.CountWord();
+        in.next = ListLayout::FIRST_RECORD;
         int count;
         if (!ParseInt(word.text, count)) {
             report.Error(LIST_FILE, word.line, "level count " + NotANumber(word.text));

@@ -3,8 +3,8 @@
 #include "check/images.h"
 #include "core/datafiles.h"
 #include "core/files.h"
-#include "core/tokens.h"
 #include "levels/levels.h"
+#include "levels/list_layout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,8 +18,6 @@
 
 namespace {
 
-const int TILE_COUNT = 3;
-const char* const TILE_ROLES[TILE_COUNT] = {"left", "middle", "right"};
 const char* const MAP_SUFFIX = ".bmp";
 
 bool Exists(const std::string& path) {
@@ -136,9 +134,9 @@ bool Editor::Open(const Pack& opened, std::string& why) {
     pack = opened;
     const std::string list = pack.File(LEVEL_LIST);
     std::string problem = PackFileProblem(pack, LEVEL_LIST);
-    TokenFile in(list);
-    if (problem.empty() && !in.refused.empty()) {
-        problem = in.refused;
+    ListLayout in(list);
+    if (problem.empty() && !in.words.refused.empty()) {
+        problem = in.words.refused;
     }
     if (!problem.empty()) {
         why = list + ": " + problem;
@@ -148,11 +146,11 @@ bool Editor::Open(const Pack& opened, std::string& why) {
         why = list + ":" + std::to_string(line) + ": " + what;
         return false;
     };
-    for (int t = 0; t < TILE_COUNT; ++t) {
-        if (in.AtEnd()) {
-            return fail(in.last_line, std::string(TILE_ROLES[t]) + " tile name is missing");
+    for (int t = 0; t < LIST_TILES; ++t) {
+        if (in.Tile(t) == nullptr) {
+            return fail(in.words.last_line, std::string(TILE_ROLES[t]) + " tile name is missing");
         }
-        const Token& name = in.Take();
+        const Token& name = *in.Tile(t);
         std::string refused = PackFileProblem(pack, name.text);
         if (!refused.empty()) {
             return fail(name.line, std::string(TILE_ROLES[t]) + " tile '" + name.text + "' " +
@@ -169,19 +167,19 @@ bool Editor::Open(const Pack& opened, std::string& why) {
     tile_w = middle->w;
     tile_h = middle->h;
     destroy_bitmap(middle);
-    int count = 0;
-    if (in.AtEnd() || !ParseInt(in.Peek().text, count) || count < 1 || count > MAX_LEVELS) {
-        return fail(in.AtEnd() ? in.last_line : in.Peek().line,
+    const int count = in.Count();
+    if (count < 1 || count > MAX_LEVELS) {
+        return fail(in.CountWord() == nullptr ? in.words.last_line : in.CountWord()->line,
                     "the level count must be a number from 1 to " + std::to_string(MAX_LEVELS));
     }
-    in.Take();
     levels.clear();
     for (int i = 0; i < count; ++i) {
         EditLevel level;
-        if (in.AtEnd()) {
-            return fail(in.last_line, "level " + std::to_string(i + 1) + " is missing");
+        const ListRecord record = in.Record(i);
+        if (record.map == nullptr) {
+            return fail(in.words.last_line, "level " + std::to_string(i + 1) + " is missing");
         }
-        const Token& name = in.Take();
+        const Token& name = *record.map;
         level.map = name.text;
         std::string refused = PackFileProblem(pack, name.text);
         BITMAP* map = refused.empty() ? Images::Load(pack.File(name.text), refused) : nullptr;
@@ -204,13 +202,13 @@ bool Editor::Open(const Pack& opened, std::string& why) {
         }
         destroy_bitmap(map);
         for (int* value : {&level.kills, &level.time}) {
-            if (in.AtEnd() || !ParseInt(in.Peek().text, *value)) {
-                return fail(in.AtEnd() ? in.last_line : in.Peek().line,
+            const Token* word = value == &level.kills ? record.kills : record.time;
+            if (word == nullptr || !ParseInt(word->text, *value)) {
+                return fail(word == nullptr ? in.words.last_line : word->line,
                             "level " + std::to_string(i + 1) +
                                 (value == &level.kills ? ": kill count" : ": time limit") +
                                 " is not a number");
             }
-            in.Take();
         }
         levels.push_back(level);
     }
@@ -248,13 +246,13 @@ bool Editor::CreateIn(const std::string& folder, const Pack& info, std::string& 
         return false;
     }
     // The data folder's tiles, under their own names.
-    TokenFile in(LEVEL_LIST);
-    for (int t = 0; t < TILE_COUNT; ++t) {
-        if (in.AtEnd()) {
+    ListLayout in(LEVEL_LIST);
+    for (int t = 0; t < LIST_TILES; ++t) {
+        if (in.Tile(t) == nullptr) {
             why = std::string(LEVEL_LIST) + ": names no " + TILE_ROLES[t] + " tile to start from";
             return false;
         }
-        tiles[t] = in.Take().text;
+        tiles[t] = in.Tile(t)->text;
         if (!CopyFile(tiles[t], pack.File(tiles[t]), why)) {
             return false;
         }

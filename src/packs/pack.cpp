@@ -7,6 +7,7 @@
 #include "core/tokens.h"
 #include "demo/demo.h"
 #include "levels/levels.h"
+#include "levels/list_layout.h"
 #include "paths/paths.h"
 
 #include <algorithm>
@@ -509,47 +510,40 @@ std::string PackStateFolder(const std::string& state_folder, const Pack& pack) {
 
 std::vector<PackLevel> PackLevels(const Pack& pack) {
     std::vector<PackLevel> levels;
-    TokenFile in(pack.File(LEVEL_LIST));
-    // Three tiles and the count, then a map, its kills and its time a level.
-    if (!in.refused.empty() || in.tokens.size() < 4) {
+    ListLayout list(pack.File(LEVEL_LIST));
+    if (!list.words.refused.empty()) {
         return levels;
     }
-    int count = 0;
-    if (!ParseInt(in.tokens[3].text, count)) {
-        return levels;
-    }
-    for (int i = 0; i < count && i < MAX_LEVELS; ++i) {
-        std::size_t at = 4 + 3 * static_cast<std::size_t>(i);
-        if (at >= in.tokens.size()) {
-            break;
-        }
-        levels.push_back({in.tokens[at].text, in.tokens[at].line});
+    for (int i = 0; i < list.Count() && i < MAX_LEVELS && list.Record(i).map != nullptr; ++i) {
+        levels.push_back({list.Record(i).map->text, list.Record(i).map->line});
     }
     return levels;
 }
 
 std::vector<LineProblem> PackListProblems(const Pack& pack) {
     std::vector<LineProblem> problems;
-    PackFileJudgement list = JudgePackFile(pack, LEVEL_LIST);
-    if (!list.problem.empty()) {
-        if (list.fault != PackFileFault::MISSING) {
-            problems.push_back({0, std::string(LEVEL_LIST) + " " + list.problem});
+    PackFileJudgement judged = JudgePackFile(pack, LEVEL_LIST);
+    if (!judged.problem.empty()) {
+        if (judged.fault != PackFileFault::MISSING) {
+            problems.push_back({0, std::string(LEVEL_LIST) + " " + judged.problem});
         }
         return problems;
     }
-    TokenFile in(pack.File(LEVEL_LIST));
-    int count = 0;
-    for (std::size_t i = 0; i < in.tokens.size(); ++i) {
-        // Three tiles and the count, then a map, its kills and its time a level.
-        bool named = i < 3 || (i >= 4 && (i - 4) % 3 == 0 && (i - 4) / 3 < std::size_t(count));
-        if (i == 3 && !ParseInt(in.tokens[i].text, count)) {
-            break;
-        }
-        PackFileJudgement judged =
-            named ? JudgePackFile(pack, in.tokens[i].text) : PackFileJudgement();
-        if (!judged.problem.empty() && judged.fault != PackFileFault::MISSING) {
-            problems.push_back({in.tokens[i].line, "'" + Printable(in.tokens[i].text) + "' " +
-                                                       Printable(judged.problem)});
+    ListLayout list(pack.File(LEVEL_LIST));
+    // The names the game opens: the tiles, and each level's map.
+    std::vector<const Token*> names;
+    for (int t = 0; t < LIST_TILES; ++t) {
+        names.push_back(list.Tile(t));
+    }
+    for (int i = 0; i < list.Count() && list.Record(i).map != nullptr; ++i) {
+        names.push_back(list.Record(i).map);
+    }
+    for (const Token* name : names) {
+        PackFileJudgement named =
+            name != nullptr ? JudgePackFile(pack, name->text) : PackFileJudgement();
+        if (!named.problem.empty() && named.fault != PackFileFault::MISSING) {
+            problems.push_back(
+                {name->line, "'" + Printable(name->text) + "' " + Printable(named.problem)});
         }
     }
     return problems;
