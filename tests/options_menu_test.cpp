@@ -587,8 +587,7 @@ TEST(OptionsMenu, StoresTheFileKeepingThePlayersLinesOrSaysItCouldNot) {
     was = menu.stored;
     menu.Press(MenuKey::LEFT);
     EXPECT_FALSE(StoreChoices(menu, was, big));
-    EXPECT_EQ("Could not write " + big +
-                  " (larger than a settings file can be); it stays as it was",
+    EXPECT_EQ("Could not write " + big + " (is larger than 1048576 bytes); it stays as it was",
               menu.message);
     EXPECT_EQ(huge, FileText(big));
     EXPECT_EQ(70, menu.stored.music_volume);

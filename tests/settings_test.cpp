@@ -287,44 +287,43 @@ TEST(SettingsFile, TroubleIsOneComplaintAndNeverFatal) {
     LoadSettings("", s, missing);
     EXPECT_EQ("", missing.str());
 
-    // A folder where the file should be: it can be opened but not read.
-    mkdir((dir / "settings.cfg").c_str(), 0700);
-    std::ostringstream folder;
-    LoadSettings(dir / "settings.cfg", s, folder);
-    EXPECT_EQ("infamy: cannot read " + dir / "settings.cfg" +
-                  ": Is a directory; playing with the default settings\n",
-              folder.str());
-    std::string why;
-    EXPECT_FALSE(SaveSettings(dir / "settings.cfg", s, {"scale"}, why));
-    EXPECT_EQ("Is a directory", why);
-
-    // A FIFO where the file should be: refused at once, never waited on.
+    // What stands in the file's place is refused at once, as every file of
+    // the game is (never opened and read to find out, never waited on), and
+    // the file is not written over.
+    mkdir((dir / "folder.cfg").c_str(), 0700);
     std::string fifo = dir / "fifo.cfg";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    std::ostringstream pipe;
-    LoadSettings(fifo, s, pipe);
-    EXPECT_EQ("infamy: cannot read " + fifo +
-                  ": not a regular file; playing with the default settings\n",
-              pipe.str());
-
-    // A device, and links that lead round in a circle: one complaint each.
-    std::ostringstream zero;
-    LoadSettings("/dev/zero", s, zero);
-    EXPECT_EQ("infamy: cannot read /dev/zero: not a regular file; playing with the default "
-              "settings\n",
-              zero.str());
     std::string loop = dir / "loop.cfg";
     ASSERT_EQ(0, symlink("loop2.cfg", loop.c_str()));
     ASSERT_EQ(0, symlink("loop.cfg", (dir / "loop2.cfg").c_str()));
-    std::ostringstream circle;
-    LoadSettings(loop, s, circle);
-    EXPECT_EQ("infamy: cannot read " + loop +
-                  ": Too many levels of symbolic links; playing with the default settings\n",
-              circle.str());
-    EXPECT_FALSE(SaveSettings(loop, s, {"scale"}, why));
+    std::string huge = dir.Write("huge.cfg", "scale = 2\n" + std::string(2 << 20, '#'));
+    struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {dir / "folder.cfg", "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {loop, "cannot be opened: Too many levels of symbolic links"},
+        {huge, "is larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ostringstream complaints;
+        LoadSettings(c.path, s, complaints);
+        EXPECT_EQ("infamy: " + c.path + ": " + c.why + "; playing with the default settings\n",
+                  complaints.str());
+        std::string why;
+        if (c.path != "/dev/zero") {
+            EXPECT_FALSE(SaveSettings(c.path, s, {"scale"}, why));
+            EXPECT_EQ(c.why, why);
+        }
+    }
+    EXPECT_EQ("scale = 2\n" + std::string(2 << 20, '#'), Contents(huge));
 
     // A file standing where the folder should be.
     dir.Write("infamy", "not a folder");
+    std::string why;
     EXPECT_FALSE(SaveSettings(dir / "infamy/settings.cfg", s, {"scale"}, why));
     EXPECT_EQ("not a folder", Contents(dir / "infamy"));
     EXPECT_EQ("fullscreen=no scale=1", Describe(s));
@@ -365,12 +364,12 @@ TEST(SettingsFile, AFileTooLargeToBeSettingsIsNotReadOn) {
         std::ostringstream complaints;
         LoadSettings(path, s, complaints);
         EXPECT_EQ("fullscreen=no scale=1", Describe(s));
-        EXPECT_NE(std::string::npos, complaints.str().find("larger than a settings file can be"));
+        EXPECT_NE(std::string::npos, complaints.str().find("is larger than 1048576 bytes"));
         EXPECT_LT(complaints.str().size(), 300u) << "the complaint repeats the file";
         std::string why;
         EXPECT_FALSE(SaveSettings(path, s, {"scale"}, why))
             << "a file it did not read is not written over";
-        EXPECT_EQ("larger than a settings file can be", why);
+        EXPECT_EQ("is larger than 1048576 bytes", why);
         EXPECT_EQ("scale = 2\n" + tail, Contents(path));
     }
 }

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "core/fileread.h"
 #include "core/files.h"
 #include "core/namevalue.h"
 #include "paths/paths.h"
@@ -19,9 +20,8 @@ static const int MAX_SCALE = 4;
 // the settings do not see).
 static const int SLOWEST_SPEED = 50;
 static const int MAX_VOLUME = 100;
-// A settings file is a few lines; anything this large is not one, and
-// reading on (a device, say) could take for ever.
-static const long MAX_FILE_BYTES = 1 << 20;
+// A settings file is a few lines; anything this large is not one.
+static const std::size_t MAX_FILE_BYTES = 1 << 20;
 
 bool ReadYesNo(const std::string& value, bool& out) {
     static const char* const YES[] = {"yes", "true", "on", "1"};
@@ -401,45 +401,17 @@ std::string SettingsPath() {
     return SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
-// The whole of the file at `path` in `text`. False with `error` set when it
-// could not be read; a missing file leaves `error` empty.
-static bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+// The whole of the file at `path` in `text`, read as the game reads every
+// file (core/fileread.h): a folder, a FIFO or a device in its place is refused
+// at once, and nothing past MAX_FILE_BYTES is read. False with `error` set
+// when it could not be read; a missing file leaves `error` empty.
+static bool ReadSettingsFile(const std::string& path, std::string& text, std::string& error) {
     text.clear();
     error.clear();
-    // Opened without waiting: a FIFO in the file's place would block for good.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            error = std::strerror(errno);
-        }
+    if (access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
         return false;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
-        close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    FILE* in = fdopen(fd, "rb");
-    if (in == nullptr) {
-        error = std::strerror(errno);
-        close(fd);
-        return false;
-    }
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        text.append(chunk, got);
-        if (static_cast<long>(text.size()) > MAX_FILE_BYTES) {
-            error = "larger than a settings file can be";
-            break;
-        }
-    }
-    if (error.empty() && std::ferror(in)) {
-        error = std::strerror(errno);
-    }
-    std::fclose(in);
-    return error.empty();
+    return ReadWholeFile(path, MAX_FILE_BYTES, text, error);
 }
 
 void LoadSettings(const std::string& path, Settings& settings, std::ostream& complaints) {
@@ -448,9 +420,9 @@ void LoadSettings(const std::string& path, Settings& settings, std::ostream& com
     }
     std::string text;
     std::string error;
-    if (!ReadWholeFile(path, text, error)) {
+    if (!ReadSettingsFile(path, text, error)) {
         if (!error.empty()) {
-            complaints << "infamy: cannot read " << path << ": " << error
+            complaints << "infamy: " << path << ": " << error
                        << "; playing with the default settings\n";
         }
         return;
@@ -630,7 +602,7 @@ bool SaveSettings(const std::string& path, const Settings& settings,
     // game storing its own change meanwhile is not undone.
     FolderLock lock(path);
     std::string old_text;
-    ReadWholeFile(path, old_text, why);
+    ReadSettingsFile(path, old_text, why);
     // A file that could not be read is not written over blindly either.
     if (!why.empty()) {
         return false;
