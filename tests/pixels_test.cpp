@@ -44,3 +44,22 @@ TEST(Pixels, FillRectFillsWhatRectfillFills) {
         }
     }
 }
+
+// A row of any length inside the clipping, starting anywhere, in a colour whose two bytes differ
+// (filled by copying its first pixels along the row): exactly rectfill's.
+TEST(Pixels, FillRectFillsRowsOfAnyLength) {
+    const int widths[] = {1, 2, 31, 32, 33, 63, 64, 65, 97, 128, 129, 511, 800, 897};
+    const int starts[] = {0, 1, 3};
+    for (int width : widths) {
+        for (int start : starts) {
+            BITMAP* got = PatternedBitmap(900, 12);
+            BITMAP* want = PatternedBitmap(900, 12);
+            int c = makecol(200, 120, 40);
+            FillRect(got, start + 5, 6, start + width + 4, 6, c);
+            rectfill(want, start + 5, 6, start + width + 4, 6, c);
+            EXPECT_TRUE(SamePixels(got, want)) << width << " pixels from x " << start + 5;
+            destroy_bitmap(got);
+            destroy_bitmap(want);
+        }
+    }
+}

@@ -6,16 +6,27 @@
 
 namespace {
 
+// Pixels set one by one before the rest of a row is copied from them.
+const int SEED_PIXELS = 32;
+
 // Sets `n` pixels to `pixel`. A pixel of two equal bytes, as black and white
 // are, goes through memset, which fills a row several times faster than
-// stores of our own can.
+// stores of our own can; any other is set in the first few pixels, which are
+// then copied along the row in blocks that double, as memcpy copies nearly as
+// fast as memset fills (the skies' rows are one colour each, never white).
 void FillPixels(uint16_t* out, uint16_t pixel, int n) {
     if ((pixel & 0xff) == pixel >> 8) {
         std::memset(out, pixel & 0xff, n * sizeof *out);
         return;
     }
-    for (int i = 0; i < n; ++i) {
+    int done = std::min(n, SEED_PIXELS);
+    for (int i = 0; i < done; ++i) {
         out[i] = pixel;
+    }
+    while (done < n) {
+        int copied = std::min(done, n - done);
+        std::memcpy(out + done, out, copied * sizeof *out);
+        done += copied;
     }
 }
 
