@@ -34,6 +34,9 @@ struct RatioLimit {
 const RatioLimit LIMITS[] = {
     {"frame/typical", 2},
     {"frame/backdrop", 2.3},
+    {"frame/act 1", 2.3},
+    {"frame/act 2", 2.3},
+    {"frame/act 3", 2.3},
     {"frame/worst real", 3},
     {"frame/stress", 5},
     {"logic/stress", 0.3},
@@ -135,8 +138,8 @@ void PrintRatios(const Collector& results) {
                     Cell(results, floor->second, "reference/" + scene->name, over).c_str(),
                     Cell(results, floor->second, "logic/" + scene->name, over).c_str());
     }
-    std::printf("Targets: typical frame at most 2x (2.3x on a backdrop), worst real frame at most "
-                "3x, stress frame at most 5x, stress logic step at most 0.3x.%s\n",
+    std::printf("Targets: typical frame at most 2x (2.3x on a backdrop, each act's), worst real "
+                "frame at most 3x, stress frame at most 5x, stress logic step at most 0.3x.%s\n",
                 over ? " Some are over." : "");
 
     std::printf("\nGrowth: targets and drops x1 to x8 on the last level (x1: %d targets, %d "
@@ -208,6 +211,9 @@ int main(int argc, char** argv) {
             scenes.push_back(BuildWorstScene(data_dir, SOURCE_DIR, &found));
             std::printf("scene worst real: %s\n", found.c_str());
         }
+    }
+    for (const SceneSpec& spec : ActScenes(data_dir)) {
+        scenes.push_back(BuildScene(data_dir, spec));
     }
     for (const SceneSpec& spec : GROWTH) {
         scenes.push_back(BuildScene(data_dir, spec));

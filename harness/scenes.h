@@ -1,9 +1,8 @@
 // The headless harness: scenes of play built from the shipped data, for the frame benchmarks and
-// the frame checksum test: the start of the first level, a busy middle level (on white, and on its
-// act's backdrop), a stress scene on the
-// last level more crowded than the rules let play get, and a growth series of it, each a real Run
-// with targets, drops and bullets placed in view. The caller provides SCREEN_W x SCREEN_H (800 x
-// 600) and 16-bit colour.
+// the frame checksum test: the start of the first level, a busy middle level (on white, on its
+// act's backdrop, and in the look of each act), a stress scene on the last level more crowded
+// than the rules let play get, and a growth series of it, each a real Run with targets, drops and
+// bullets placed in view. The caller provides SCREEN_W x SCREEN_H (800 x 600) and 16-bit colour.
 #pragma once
 
 #include "harness/headless.h"
@@ -31,6 +30,7 @@ struct SceneSpec {
     int drops;
     int bullets;
     bool backdrop = false; // the act's backdrop behind the level; else white, as without acts
+    int act = 0;           // counted from 1: every level in that act's look, whichever act it is in
 };
 
 const SceneSpec LIGHT = {"light", FIRST_LEVEL, 0, 0, 0};
@@ -39,6 +39,14 @@ const SceneSpec TYPICAL_BACKDROP = {"backdrop", MIDDLE_LEVEL, 12, 300, 3, true};
 // Two bullets at most can fly at once, and the last level has fewer targets.
 const SceneSpec STRESS = {"stress", LAST_LEVEL, 40, 4000, 10};
 const SceneSpec SCENES[] = {LIGHT, TYPICAL, TYPICAL_BACKDROP, STRESS};
+// The typical scene in the look of each act (its tiles and backdrop): the
+// same level and crowd, so that only the look differs. A data folder with
+// fewer acts has fewer of these (ActScenes).
+const SceneSpec ACT_SCENES[] = {
+    {"act 1", MIDDLE_LEVEL, 12, 300, 3, true, 1},
+    {"act 2", MIDDLE_LEVEL, 12, 300, 3, true, 2},
+    {"act 3", MIDDLE_LEVEL, 12, 300, 3, true, 3},
+};
 // The frame and the step as targets and drops grow: x1 to x8, the last
 // with the stress scene's crowd.
 const SceneSpec GROWTH[] = {
@@ -214,8 +222,18 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
         scene->run.reset(new Run);
     }
     Run& run = *scene->run;
+    std::vector<Act>& acts = run.assets->levels.acts.acts;
     if (!spec.backdrop) {
-        run.assets->levels.acts.acts.clear();
+        acts.clear();
+    } else if (spec.act > 0) {
+        if (spec.act > static_cast<int>(acts.size())) {
+            std::cerr << "scene " << spec.name << ": the data has " << acts.size() << " acts\n";
+            std::exit(2);
+        }
+        // Every level in that act's look.
+        Act look = acts[spec.act - 1];
+        look.first = 0;
+        acts.assign(1, look);
     }
     for (int k = 0; k < KEY_MAX; ++k) {
         key[k] = 0;
@@ -239,4 +257,23 @@ inline std::unique_ptr<Scene> BuildScene(const std::string& data, const SceneSpe
     scene->Save();
     scene->Restore();
     return scene;
+}
+
+// The scenes of ACT_SCENES whose act the data folder `data` has.
+inline std::vector<SceneSpec> ActScenes(const std::string& data) {
+    using namespace scene_detail;
+    MutedTrace muted;
+    InDataFolder inside(data);
+    if (!inside.error.empty()) {
+        std::cerr << inside.error << "\n";
+        std::exit(2);
+    }
+    Run probe;
+    std::vector<SceneSpec> found;
+    for (const SceneSpec& spec : ACT_SCENES) {
+        if (spec.act <= static_cast<int>(probe.assets->levels.acts.acts.size())) {
+            found.push_back(spec);
+        }
+    }
+    return found;
 }

@@ -107,6 +107,9 @@ TEST_F(FrameChecksum, ScenesLookTheSameFromEveryView) {
     for (const SceneSpec& spec : SCENES) {
         scenes.push_back(BuildScene(DATA_DIR, spec));
     }
+    for (const SceneSpec& spec : ActScenes(DATA_DIR)) {
+        scenes.push_back(BuildScene(DATA_DIR, spec));
+    }
     scenes.push_back(BuildWorstScene(DATA_DIR, SOURCE_DIR));
     for (auto& scene : scenes) {
         ::Run& run = *scene->run;
