@@ -23,6 +23,8 @@ class Sprite {
     // With its top-left corner at (left, top) of `dest`, a 15- or 16-bit
     // bitmap of the sprite's depth.
     void Draw(BITMAP* dest, int left, int top) const;
+    // Whether it has no see-through pixel: it hides all it is drawn over.
+    bool Opaque() const { return opaque; }
 
   private:
     struct Run {

@@ -278,7 +278,7 @@ class Levels {
         // Where each layer starts to hide everything behind it, and the row
         // from which a layer or one in front of it hides everything.
         std::array<int, MAX_LAYERS + 1> hidden_from;
-        hidden_from[layers] = below_map;
+        hidden_from[layers] = WallsHideFrom(x, y, level, below_map);
         for (int i = layers - 1; i >= 0; --i) {
             const BackdropLayer& layer = act->layers[i];
             int solid = LayerBottom(layer, y, rows, TileHeight()) - layer.sprite.h + layer.solid_from;
@@ -310,6 +310,47 @@ class Levels {
             }
         }
         set_clip_rect(dest, cl, ct, cr, cb);
+    }
+
+    // The first row of the frame from which every row down to `bottom` is
+    // hidden by the wall tiles Draw paints, seen from (x, y): whole rows of
+    // the map that are wall from the frame's left edge to its right, when the
+    // tiles are opaque and a cell's size; `bottom` when there are none.
+    int WallsHideFrom(int x, int y, int level, int bottom) const {
+        const Act* act = acts.Of(level);
+        const bool own = act != nullptr && act->HasTiles();
+        const int tw = TileWidth(), th = TileHeight();
+        for (const Sprite* tile : {own ? &act->left_sprite : &left_sprite,
+                                   own ? &act->middle_sprite : &middle_sprite,
+                                   own ? &act->right_sprite : &right_sprite}) {
+            if (!tile->Opaque() || tile->w != tw || tile->h != th) {
+                return bottom;
+            }
+        }
+        BITMAP* map = levels[level].content;
+        // As Draw picks its rows and columns.
+        const int first_row = y / th, first_column = x / tw;
+        const int row_end = std::min(map->h, first_row + FRAME_H / th + 1);
+        const int last_column = (x + FRAME_W - 1) / tw;
+        if (x < 0 || last_column >= first_column + FRAME_W / tw + 2) {
+            return bottom;
+        }
+        const int wall = CellColour(WALL);
+        int hidden = bottom;
+        for (int cy = std::min(row_end, (y + bottom - 1) / th + 1) - 1; cy >= first_row; --cy) {
+            // Each row must reach down to what is already hidden.
+            if (th * cy - y + th < hidden) {
+                break;
+            }
+            MapRow cells(map, cy);
+            for (int cx = first_column; cx <= last_column; ++cx) {
+                if (cells.At(cx) != wall) {
+                    return hidden;
+                }
+            }
+            hidden = std::max(0, th * cy - y);
+        }
+        return hidden;
     }
 
     // Paints the level as seen from the view origin (x, y): black margins where
