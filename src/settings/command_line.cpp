@@ -218,15 +218,17 @@ std::string Usage(const std::string& settings_path, const Places& places) {
             "\n";
     text += std::string(WIDTH + 2, ' ') +
             "holds the high-score table (highscores), the unlock of level\n" +
-            std::string(WIDTH + 2, ' ') + "skipping (gamewon) and the levels reached with the\n" +
-            std::string(WIDTH + 2, ' ') + "best of each for practice (progress)\n";
+            std::string(WIDTH + 2, ' ') + "skipping (gamewon), the levels reached with the\n" +
+            std::string(WIDTH + 2, ' ') + "best of each for practice (progress), the statistics\n" +
+            std::string(WIDTH + 2, ' ') + "(statistics), and the best run's splits (splits) and\n" +
+            std::string(WIDTH + 2, ' ') + "demo (best-run.demo, which ghost = run races)\n";
     std::vector<std::string> packs = PackFolders(places.data);
     for (std::size_t i = 0; i < packs.size(); ++i) {
         text += Column(i == 0 ? "packs" : "", WIDTH) + packs[i] + "\n";
     }
     text += std::string(WIDTH + 2, ' ') + "the level packs --pack NAME finds (each keeps its own\n" +
-            std::string(WIDTH + 2, ' ') + "table and progress in " + PACK_STATE_SUBFOLDER +
-            "/NAME beside the scores)\n";
+            std::string(WIDTH + 2, ' ') + "table, progress and best run in " + PACK_STATE_SUBFOLDER +
+            "/NAME\n" + std::string(WIDTH + 2, ' ') + "beside the scores)\n";
     return text;
 }
 
