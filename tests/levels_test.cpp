@@ -1,6 +1,8 @@
 #include "levels/levels.h"
+#include "levels/names.h"
 #include "levels_fixture.h"
 #include "support.h"
+#include "teaching/hints.h"
 
 #include <gtest/gtest.h>
 
@@ -251,5 +253,52 @@ TEST(LevelsDeathTest, ImageFailuresAreSaidHeadless) {
             },
             ::testing::ExitedWithCode(1), c.message)
             << c.message;
+    }
+}
+
+// The acts, names and hints beside the list only add to the levels: one that
+// does not read is one line on standard error, saying what the game does
+// without it, and nothing is said of one that is not there.
+TEST(FilesBesideTheList, OneThatDoesNotReadIsOneLineAndTheLevelsPlayOn) {
+    struct {
+        const char* file;
+        std::string text; // "/" makes a folder of it
+        std::string said; // after "infamy: DIR/"
+    } cases[] = {
+        {"names", "1 First\n1 Again\n",
+         "names:2: level 1 is named a second time; the levels are told by their numbers alone"},
+        {"names", "/",
+         "names:0: is not a regular file; the levels are told by their numbers alone"},
+        {"hints", "# places\n9 1 2 jump Jump!\n",
+         "hints:2: '9' is no level number from 1 to 1; the game gives no hints"},
+        {"acts", "act 2\n",
+         "acts:1: first level '2' is not a level from 1 to 1; the levels are played without "
+         "their acts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        WorkIn in(dir.path);
+        std::string list = WriteLevelSet(dir, {{"S.", "##"}});
+        ::testing::internal::CaptureStderr();
+        {
+            Levels levels(list);
+            NamesBeside(list, levels.count);
+            HintsBeside(list, levels.count);
+        }
+        EXPECT_EQ("", ::testing::internal::GetCapturedStderr()) << "nothing beside the list";
+        if (c.text == "/") {
+            ASSERT_EQ(0, mkdir((dir / c.file).c_str(), 0700));
+        } else {
+            dir.Write(c.file, c.text);
+        }
+        ::testing::internal::CaptureStderr();
+        Levels levels(list);
+        LevelNames names = NamesBeside(list, levels.count);
+        HintPlaces hints = HintsBeside(list, levels.count);
+        EXPECT_EQ("infamy: " + dir / c.said + "\n", ::testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(levels.acts.acts.empty());
+        EXPECT_EQ("", names.Of(0));
+        EXPECT_TRUE(hints.places.empty());
     }
 }

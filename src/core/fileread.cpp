@@ -1,11 +1,14 @@
 #include "core/fileread.h"
 
+#include "core/datafiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,4 +134,17 @@ bool EachLine(std::istream& in, const std::function<bool(int, const std::string&
         }
     }
     return true;
+}
+
+void ReadBeside(const std::string& list, const char* name,
+                const std::function<std::string(const std::string& file)>& read,
+                const char* without) {
+    const std::string file = BesideList(list, name);
+    if (access(file.c_str(), F_OK) != 0) {
+        return;
+    }
+    const std::string error = read(file);
+    if (!error.empty()) {
+        std::cerr << "infamy: " << error << "; " << without << "\n";
+    }
 }

@@ -38,6 +38,14 @@ bool IsUtf8(const std::string& text);
 // its end taken off, until `line` says false. False when it did.
 bool EachLine(std::istream& in, const std::function<bool(int, const std::string&)>& line);
 
+// The optional file `name` beside the level list `list` (an acts, names or
+// hints file), read with `read` when it is there: `read` returns "" or what is
+// wrong, naming the file and line, which is said once on standard error with
+// `without`, what the game does instead.
+void ReadBeside(const std::string& list, const char* name,
+                const std::function<std::string(const std::string& file)>& read,
+                const char* without);
+
 // A state file of the game's own read with `read` (one of ReadStatistics,
 // ReadProgress, ...): a missing file is an empty read, and one that cannot be
 // read at all gives a read whose `error` names it and says why.

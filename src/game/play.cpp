@@ -8,27 +8,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
-#include <unistd.h>
 
 // How far outside the level the player may go before the abyss takes him.
 static const float ABYSS_LEFT = -100;
 static const float ABYSS_RIGHT_MARGIN = 100;
 static const float ABYSS_BOTTOM_MARGIN = 50;
-
-// A names file that does not read is said once, and the levels go by their numbers.
-static LevelNames NamesBeside(const std::string& level_list, int levels) {
-    LevelNames names;
-    const std::string file = BesideList(level_list, LEVEL_NAMES_FILE);
-    if (access(file.c_str(), F_OK) != 0) {
-        return names;
-    }
-    std::string error = names.Read(file, levels);
-    if (!error.empty()) {
-        std::cerr << "infamy: " << error << "; the levels are told by their numbers alone\n";
-    }
-    return names;
-}
 
 Assets::Assets(const std::string& level_list)
     : child(CHILD_ANIM), troll(TROLL_ANIM), old(OLD_ANIM), slow(SLOW_ANIM), fast(FAST_ANIM),

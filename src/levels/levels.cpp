@@ -3,10 +3,7 @@
 #include "core/datafiles.h"
 #include "core/fileread.h"
 
-#include <iostream>
 #include <sstream>
-
-#include <unistd.h>
 
 thread_local bool spawn_trace_quiet = false;
 
@@ -84,14 +81,10 @@ Levels::Levels(std::string file) {
 }
 
 void Levels::ReadActs(const std::string& list_name) {
-    const std::string file = BesideList(list_name, ACTS_FILE);
-    if (access(file.c_str(), F_OK) != 0) {
-        return;
-    }
-    std::string error = acts.Read(file, count, TileWidth(), TileHeight());
-    if (!error.empty()) {
-        std::cerr << "infamy: " << error << "; the levels are played without their acts\n";
-    }
+    ReadBeside(
+        list_name, ACTS_FILE,
+        [&](const std::string& file) { return acts.Read(file, count, TileWidth(), TileHeight()); },
+        "the levels are played without their acts");
 }
 
 Levels::~Levels() {

@@ -1,5 +1,6 @@
 #include "levels/names.h"
 
+#include "core/datafiles.h"
 #include "core/fileread.h"
 #include "core/fittext.h"
 #include "core/namevalue.h"
@@ -58,6 +59,15 @@ std::string LevelNames::Read(const std::string& file, int levels) {
     }
     names = read;
     return "";
+}
+
+LevelNames NamesBeside(const std::string& level_list, int levels) {
+    LevelNames names;
+    ReadBeside(
+        level_list, LEVEL_NAMES_FILE,
+        [&](const std::string& file) { return names.Read(file, levels); },
+        "the levels are told by their numbers alone");
+    return names;
 }
 
 std::string LevelTitle(const LevelNames& names, int level) {

@@ -26,6 +26,11 @@ class LevelNames {
     std::string Read(const std::string& file, int levels);
 };
 
+// The names file beside the level list `level_list` of `levels` levels, when
+// there is one: one that does not read is said once on standard error, and
+// the levels go by their numbers.
+LevelNames NamesBeside(const std::string& level_list, int levels);
+
 // How a picture calls `level` (counted from 0): "Level 3: Stepping stones",
 // or "Level 3" without a name.
 std::string LevelTitle(const LevelNames& names, int level);

@@ -8,10 +8,8 @@
 #include "player/player.h"
 
 #include <algorithm>
-#include <iostream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 // The most hints a file may give: far more than a game teaches.
 static const std::size_t MOST_HINTS = 200;
@@ -85,14 +83,9 @@ std::string HintPlaces::Read(const std::string& file, int levels) {
 
 HintPlaces HintsBeside(const std::string& level_list, int levels) {
     HintPlaces places;
-    const std::string file = BesideList(level_list, HINTS_FILE);
-    if (access(file.c_str(), F_OK) != 0) {
-        return places;
-    }
-    std::string error = places.Read(file, levels);
-    if (!error.empty()) {
-        std::cerr << "infamy: " << error << "; the game gives no hints\n";
-    }
+    ReadBeside(
+        level_list, HINTS_FILE, [&](const std::string& file) { return places.Read(file, levels); },
+        "the game gives no hints");
     return places;
 }
 
