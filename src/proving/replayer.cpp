@@ -51,7 +51,8 @@ Outcome Replayer::Result() const {
     return o;
 }
 
-Outcome Replayer::Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick) {
+Outcome Replayer::Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick,
+                       const PlayListeners& listeners) {
     size_t hold = 0;
     int held = 0;
     PassSource source = clock.Source(
@@ -72,7 +73,7 @@ Outcome Replayer::Play(const Moves& moves, const std::function<void(Replayer&)>&
                 after_tick(*this);
             }
         });
-    run->PlayOn(nullptr, nullptr, source);
+    run->PlayOn(nullptr, nullptr, source, listeners);
     return Result();
 }
 

@@ -62,8 +62,9 @@ class Replayer {
     Outcome Result() const;
     // Plays the script from the current tick through the game's attempt loop,
     // one logic step a pass, until the attempt ends or the script does;
-    // `after_tick` sees every step.
-    Outcome Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick = nullptr);
+    // `after_tick` sees every step, `listeners` watch as in a mode.
+    Outcome Play(const Moves& moves, const std::function<void(Replayer&)>& after_tick = nullptr,
+                 const PlayListeners& listeners = PlayListeners());
 };
 
 // The map images named by the level list in the working directory, in

@@ -72,6 +72,9 @@ class SearchSettings {
     // The threads that play the candidates; 0 takes one for every core the
     // process may run on. The script found is the same on any number.
     int jobs = 0;
+    // Searches until the level's time is up, not only while a fifth of it
+    // is left: whether the level can be won at all, as the editor asks.
+    bool to_the_end = false;
 };
 
 class Search {
@@ -92,15 +95,36 @@ class Search {
     SearchSettings settings;
     int level;
     std::string error;
+    // The level's run loaded already (on a thread that may load files): the
+    // search starts from a copy of it instead of loading the data folder's
+    // level. Its skipping and the clock it was set up at are not the
+    // search's: every attempt is set up afresh.
+    const Run* loaded = nullptr;
+    // Told after every step of the search: the ticks of play searched so far
+    // and the most it searches.
+    std::function<void(int searched, int most)> progress;
+    // Set from any thread to stop the search at its next step: Find then
+    // returns no script, and `stopped` says why.
+    const std::atomic<bool>* stop = nullptr;
+    bool stopped = false;
 
     Search(int level, const SearchSettings& settings) : settings(settings), level(level) {}
 
     // The shortest winning script the beam finds that leaves at least the
-    // needed time; empty (with `error` set) when there is none.
+    // needed time (any time, `to_the_end`); empty (with `error` set) when
+    // there is none.
     Moves Find() {
-        Replayer replayer(level, settings.seed);
+        std::unique_ptr<Replayer> made = loaded != nullptr ? std::make_unique<Replayer>(*loaded)
+                                                           : std::make_unique<Replayer>(level, settings.seed);
+        Replayer& replayer = *made;
+        if (loaded != nullptr) {
+            replayer.run->level = level;
+            replayer.run->leveltoggle = false;
+            replayer.Restart(settings.seed);
+        }
         Outcome start = replayer.Result();
-        const int limit = (start.time_limit - start.TimeNeeded() + 1) * 60;
+        const int limit =
+            (start.time_limit - (settings.to_the_end ? 0 : start.TimeNeeded()) + 1) * 60;
         Node first{Snapshot(replayer), -1, 0, {}};
         for (int late = 1; late <= 2 && settings.lag > 0; ++late) {
             replayer.Restart(settings.seed);
@@ -112,6 +136,14 @@ class Search {
         Workers workers(Jobs(), *replayer.run);
         std::vector<Node> beam = {first};
         for (int tick = 0; tick < limit && !beam.empty(); tick += settings.segment) {
+            if (stop != nullptr && *stop) {
+                stopped = true;
+                error = "the search was stopped";
+                return Moves();
+            }
+            if (progress) {
+                progress(tick, limit);
+            }
             // Every node's children are played on the workers, then taken in
             // the order one thread would have made them: the search finds the
             // same script on any number of threads.
