@@ -6,6 +6,8 @@
 #include "check/checks.h"
 #include "core/files.h"
 #include "editor/model.h"
+#include "harness/headless.h"
+#include "proving/proof.h"
 
 #include <gtest/gtest.h>
 
@@ -502,4 +504,70 @@ TEST_F(EditorTest, AListThatDoesNotOpenIsToldByItsLine) {
         EXPECT_FALSE(opened.Open(pack, why));
         EXPECT_EQ(list + ":" + c.why, why);
     }
+}
+
+TEST_F(EditorTest, AWonRunIsKeptAsTheLevelsProofOnceTheLevelIsSavedAsItWon) {
+    // The second level of the pack: a new level with a troll on its floor.
+    editor.AddLevel();
+    int sx, sy;
+    ASSERT_TRUE(editor.Level().Start(sx, sy));
+    ASSERT_TRUE(editor.Paint(sx + 8, sy, Tool::TROLL));
+    const std::string map = editor.Level().map;
+    const std::string proof = packs / ("mine/" + ProofName(map));
+    TempDir trial;
+    std::string why, said;
+    // The run won in the editor's trial folder, found by the search as the
+    // editor finds it; the painting below never changes how it plays.
+    ASSERT_TRUE(editor.WriteTrial(trial.path, why)) << why;
+    Demo run_won;
+    {
+        MutedTrace muted;
+        ::Run run(trial / LEVEL_LIST);
+        ProvingSearch search(run, 0, 2, 1);
+        for (int waited_ms = 0; waited_ms < 300000 && !search.Done(); waited_ms += 10) {
+            usleep(10000);
+        }
+        ASSERT_TRUE(search.Done());
+        ASSERT_TRUE(search.Answer().won);
+        run_won = search.Answer().run;
+    }
+    auto won = [&] { return run_won; };
+    auto proven = [&] {
+        MutedTrace muted;
+        return IsFile(proof) &&
+               ProofProblem(packs / ("mine/" + std::string(LEVEL_LIST)), 1,
+                            Demo::Load(proof)) == "";
+    };
+
+    // Won before the level is saved: kept by the save.
+    ASSERT_TRUE(editor.Prove(won(), said));
+    EXPECT_EQ("the proof is kept when the level is saved", said);
+    EXPECT_FALSE(IsFile(proof));
+    ASSERT_TRUE(editor.Save(why)) << why;
+    EXPECT_EQ("", why);
+    EXPECT_TRUE(proven());
+    EXPECT_EQ(0u, editor.ProofsWaiting());
+
+    // Won as saved: kept at once, made again against the pack's list.
+    ASSERT_EQ(0, unlink(proof.c_str()));
+    ASSERT_TRUE(editor.Prove(won(), said));
+    EXPECT_EQ("proof kept in " + ProofName(map), said);
+    EXPECT_TRUE(proven());
+
+    // Won, then changed: the save removes the old proof and keeps none;
+    // changed back, the next save keeps the run won.
+    editor.Paint(20, 0, Tool::WALL);
+    ASSERT_TRUE(editor.Prove(won(), said));
+    editor.Paint(21, 0, Tool::WALL);
+    ASSERT_TRUE(editor.Save(why)) << why;
+    EXPECT_FALSE(IsFile(proof));
+    EXPECT_EQ(1u, editor.ProofsWaiting());
+    ASSERT_TRUE(editor.Undo());
+    ASSERT_TRUE(editor.Save(why)) << why;
+    EXPECT_TRUE(proven());
+
+    // A level removed from the list takes its proof with it.
+    ASSERT_TRUE(editor.RemoveLevel());
+    ASSERT_TRUE(editor.Save(why)) << why;
+    EXPECT_FALSE(IsFile(proof));
 }

@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "levels/levels.h"
 #include "levels/list_layout.h"
+#include "proving/proof.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -576,7 +577,8 @@ bool Editor::Save(std::string& why) {
     if (!Write(why)) {
         return false;
     }
-    // A proof proves the level as it was when it won.
+    // A proof proves the level as it was when it won; a level gone from the
+    // list takes its proof with it, lest a later level of its name inherit it.
     for (const EditLevel& level : levels) {
         auto was = std::find_if(saved_levels.begin(), saved_levels.end(),
                                 [&](const EditLevel& l) { return l.map == level.map; });
@@ -584,8 +586,65 @@ bool Editor::Save(std::string& why) {
             unlink(pack.File(ProofName(level.map)).c_str());
         }
     }
+    for (const EditLevel& was : saved_levels) {
+        if (std::none_of(levels.begin(), levels.end(),
+                         [&](const EditLevel& l) { return l.map == was.map; })) {
+            unlink(pack.File(ProofName(was.map)).c_str());
+        }
+    }
     saved_levels = levels;
     saved = Top();
+    // The runs won on levels as they are saved now become their proofs.
+    std::string failed;
+    for (auto w = waiting.begin(); w != waiting.end();) {
+        auto now = std::find_if(levels.begin(), levels.end(),
+                                [&](const EditLevel& l) { return l.map == w->level.map; });
+        if (now != levels.end() && *now == w->level) {
+            std::string why_not;
+            if (!StoreProofOf(*now, w->won, why_not) && failed.empty()) {
+                failed = why_not;
+            }
+            w = waiting.erase(w);
+        } else {
+            ++w;
+        }
+    }
+    if (!failed.empty()) {
+        why = "a proof was not kept: " + failed;
+    }
+    return true;
+}
+
+bool Editor::StoreProofOf(const EditLevel& level, const Demo& won, std::string& why) const {
+    auto at = std::find_if(saved_levels.begin(), saved_levels.end(),
+                           [&](const EditLevel& l) { return l.map == level.map; });
+    Demo proof;
+    if (at == saved_levels.end() ||
+        !ProofAgainst(pack.File(LEVEL_LIST), static_cast<int>(at - saved_levels.begin()), won,
+                      proof, why)) {
+        return false;
+    }
+    return StoreProof(pack, level.map, proof, why);
+}
+
+bool Editor::Prove(const Demo& won, std::string& said) {
+    const EditLevel& level = Level();
+    auto was = std::find_if(saved_levels.begin(), saved_levels.end(),
+                            [&](const EditLevel& l) { return l.map == level.map; });
+    if (was != saved_levels.end() && *was == level) {
+        std::string why;
+        if (!StoreProofOf(level, won, why)) {
+            said = "no proof kept: " + why;
+            return false;
+        }
+        said = "proof kept in " + ProofName(level.map);
+        return true;
+    }
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const WaitingProof& w) { return w.level == level; }),
+                  waiting.end());
+    waiting.push_back(WaitingProof{level, won});
+    said = "the proof is kept when the level is saved";
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "check/level_rules.h"
+#include "demo/demo.h"
 #include "levels/legend.h"
 #include "packs/pack.h"
 
@@ -130,9 +131,20 @@ class Editor {
 
     // Every map and the list written, each replaced all at once, the list
     // last; the proofs of levels that changed since they were proven are
-    // removed, as they prove them no longer. Clears the mark. Nothing is
-    // written while a map is too large for a pack.
+    // removed, as they prove them no longer, and the runs waiting for their
+    // level to be saved so are kept as proofs (`why` says when one could not
+    // be, though the save is done). Clears the mark. Nothing is written while
+    // a map is too large for a pack.
     bool Save(std::string& why);
+
+    // `won`, a won run of the level being edited as it stands (played on the
+    // list WriteTrial writes), kept as the level's proof: made again against
+    // the pack's list and stored at once when the level is saved as it
+    // stands, else when it next is (if it stands so then). `said` tells
+    // which, or why it is no proof.
+    bool Prove(const Demo& won, std::string& said);
+    // Runs waiting for their level to be saved as they won it.
+    std::size_t ProofsWaiting() const { return waiting.size(); }
 
     // The level being edited, as it stands, written into `folder` as a list
     // of its own with the pack's tiles: what the editor shows and test-plays.
@@ -161,6 +173,13 @@ class Editor {
     // The levels as last saved: a level that differs from its own there has
     // lost its proof.
     std::vector<EditLevel> saved_levels;
+    // Won runs of levels not saved as they were won, each with the level as
+    // it stood: kept as its proof by the save that writes the level so.
+    struct WaitingProof {
+        EditLevel level;
+        Demo won;
+    };
+    std::vector<WaitingProof> waiting;
     // Read when first needed, from the data folder.
     mutable TargetFigures figures;
     mutable bool figures_loaded = false;
@@ -174,6 +193,9 @@ class Editor {
     bool Write(std::string& why);
     static bool WriteMap(const EditLevel& level, const std::string& path, std::string& why);
     std::string ListText(const std::vector<EditLevel>& listed) const;
+    // `won` made again against the pack's list as saved and stored as the
+    // proof of `level`, which is saved as it stands there.
+    bool StoreProofOf(const EditLevel& level, const Demo& won, std::string& why) const;
 };
 
 // Every plain file of the pack `from` copied into the new pack folder `to`
