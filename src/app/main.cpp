@@ -383,10 +383,7 @@ static bool EditInWindow(const std::string& named, const Places& places, Window&
         std::fprintf(stderr, "infamy: cannot edit '%s': %s\n", named.c_str(), why.c_str());
         return false;
     }
-    EditLevels(editor, window.font, *window.input,
-               [&window](const std::string& list, const Vec2f* from) {
-                   return TestPlay(window, list, from);
-               });
+    EditLevels(editor, window.font, *window.input, EditorPlaysIn(window));
     return true;
 }
 

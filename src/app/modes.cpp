@@ -425,7 +425,8 @@ void Practise(const Window& window) {
     }
 }
 
-bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* from) {
+bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* from,
+              Demo* won_run) {
     WindowKeys keys(*window.input, window.font, PausedQuit::TO_LIST);
     bool quit_at_picture = false;
     bool won = false;
@@ -443,6 +444,12 @@ bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* 
         run.start_elsewhere = true;
         run.start = *from;
     }
+    // The run is written down as it goes, for the proof a win from the
+    // level's start makes.
+    std::ostringstream recorded;
+    DemoRecorder recorder(recorded);
+    recorder.Begin(run);
+    listeners.Add(recorder.Listener());
     Settled settled;
     do {
         run.level = 0;
@@ -450,7 +457,77 @@ bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* 
         settled = run.PlayAndSettle(window.buffer, window.font, source, listeners);
     } while (settled.ending != NOT_YET && !close_requested);
     window.input->Latch(Action::QUIT);
+    if (won && from == nullptr && won_run != nullptr) {
+        recorder.Finish(run.score, "", run_ticks);
+        std::istringstream in(recorded.str());
+        *won_run = Demo::Read(in, "the test-play");
+        auto first_win = std::find_if(won_run->attempts.begin(), won_run->attempts.end(),
+                                      [](const DemoAttempt& a) { return a.end == DemoEnd::WON; });
+        if (first_win != won_run->attempts.end()) {
+            won_run->attempts.erase(first_win + 1, won_run->attempts.end());
+        }
+    }
     return won;
+}
+
+EditorPlays EditorPlaysIn(const Window& window) {
+    EditorPlays plays;
+    plays.test_play = [&window](const std::string& list, const Vec2f* from, Demo* won_run) {
+        return TestPlay(window, list, from, won_run);
+    };
+    plays.show_run = [&window](const std::string& list, const Demo& run,
+                               const std::string& caption) {
+        ShowWonRun(window, list, run, caption);
+    };
+    return plays;
+}
+
+void ShowWonRun(const Window& window, const std::string& level_list, const Demo& run_won,
+                const std::string& caption) {
+    WindowKeys keys(*window.input, window.font, PausedQuit::TO_LIST);
+    DemoPlayer player(run_won);
+    DemoPace pace;
+    PassSource source;
+    source.wait_for_tick = [&] {
+        pace.Wait(player.OwePass(), [&] {
+            keys.Sample();
+            return keys.Quit();
+        });
+    };
+    ClocksFromDemo(source, player);
+    source.before_attempt = [&player](Run& run) {
+        StopLogicClock();
+        player.BeforeAttempt(run);
+    };
+    source.controls = [&] {
+        keys.Sample();
+        return player.Controls();
+    };
+    source.leave = [&] { return keys.Quit() || player.over; };
+    ShowInWindow(source, keys);
+    Run run(level_list);
+    source.show_ending = [&](const Settled& settled) {
+        player.CheckEnding(settled);
+        StartLogicClock();
+        Settled shown = settled;
+        shown.last = false;
+        ShowEnding(shown, window.font, *window.input, PLAYBACK_PICTURE_MS);
+    };
+    run.over_frame.push_back([&caption](BITMAP* buffer, FONT* font) {
+        DrawHudText(buffer, font, HudText{caption, 8, FRAME_H - 2 * text_height(font)});
+    });
+    long run_ticks = 0;
+    PlayListeners listeners = WindowListeners(run_ticks);
+    TakeComfort(run, window);
+    player.SetUp(run);
+    for (std::size_t attempt = 0; attempt < run_won.attempts.size() && !close_requested; ++attempt) {
+        run.level = 0;
+        if (run.PlayAndSettle(window.buffer, window.font, source, listeners).ending == NOT_YET) {
+            break;
+        }
+    }
+    StartLogicClock();
+    window.input->Latch(Action::QUIT);
 }
 
 int PlayBack(const Window& window, const Demo& demo) {

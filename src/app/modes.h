@@ -7,6 +7,7 @@
 #include "core/vec2.h"
 #include "demo/demo.h"
 #include "demo/demo_file.h"
+#include "editor/screen.h"
 #include "input/input.h"
 #include "settings/settings.h"
 
@@ -57,8 +58,21 @@ void Practise(const Window& window);
 // The editor's test-play: the one level of `level_list` played in the window
 // as the game plays it, from its start or, with `from`, with the player's
 // feet there, attempt after attempt until quit in the pause (Escape) goes
-// back; nothing is stored. True when an attempt was won.
-bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* from);
+// back; nothing is stored. True when an attempt was won; `won_run`, when
+// given, then gets the run from the start of the level as a demo, from its
+// first attempt to its first win (none from elsewhere: it proves nothing).
+bool TestPlay(const Window& window, const std::string& level_list, const Vec2f* from,
+              Demo* won_run = nullptr);
+
+// The editor's plays in the window: test-play and the answer shown.
+EditorPlays EditorPlaysIn(const Window& window);
+
+// The editor's answer shown: `run`, a demo of the one level of `level_list`,
+// played back in the window at the game's pace, heard and shown as it was
+// played, with `caption` over it, until it ends (the picture of its win) or
+// Escape goes back. Nothing is stored.
+void ShowWonRun(const Window& window, const std::string& level_list, const Demo& run,
+                const std::string& caption);
 
 // `demo` played back in the window at the game's own pace, heard and shown
 // as it was played; the pictures leave by themselves and nothing is stored.

@@ -1,5 +1,7 @@
 #include "editor/screen.h"
 
+#include "editor/win_search.h"
+
 #include "anim/anim.h"
 #include "anim/pixels.h"
 #include "core/close.h"
@@ -10,6 +12,7 @@
 #include "present/present.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -40,7 +43,8 @@ const char* const HELP[] = {
     "Ctrl+Delete: remove it  Ctrl+Page Up/Down: move it",
     "Tab: the next finding's cell",
     "T: test-play    Shift+T: test-play from the cursor",
-    "   (Esc comes back here, P pauses it)",
+    "   (Esc comes back here, P pauses it; a win is the level's proof)",
+    "W: can this be won? (a search; Esc stops it)",
     "F1: this help    Esc: leave the editor",
 };
 
@@ -82,8 +86,11 @@ class EditorView {
   public:
     Editor& editor;
     FONT* font;
-    const TestPlayer& test_play;
+    const EditorPlays& plays;
     Scratch scratch;
+    WinSearch win;
+    // The search's progress as last drawn, in steps of the bar.
+    int drawn_progress = -1;
     std::unique_ptr<Levels> preview;
     Animation troll{TROLL_ANIM}, child{CHILD_ANIM}, old{OLD_ANIM}, player{SLOW_ANIM};
     std::vector<Finding> findings;
@@ -103,7 +110,7 @@ class EditorView {
     std::vector<EditLevel> drawn_levels;
     int drawn_current = -1;
 
-    EditorView(Editor& e, FONT* f, const TestPlayer& t) : editor(e), font(f), test_play(t) {
+    EditorView(Editor& e, FONT* f, const EditorPlays& p) : editor(e), font(f), plays(p) {
         Changed();
         int sx, sy;
         if (editor.Level().Start(sx, sy)) {
@@ -176,22 +183,86 @@ class EditorView {
         }
     }
 
-    void TestPlay(bool from_cursor) {
+    // The level written into the scratch folder to be played: false, said
+    // why, when it cannot be played as it stands.
+    bool ReadyToPlay(const std::string& what) {
         for (const Finding& f : findings) {
             if (f.error) {
-                Say("cannot be played yet: " + f.text);
-                return;
+                Say("cannot be " + what + " yet: " + f.text);
+                return false;
             }
         }
         std::string why;
         if (scratch.path.empty() || !editor.WriteTrial(scratch.path, why)) {
-            Say("cannot test-play: " + why);
+            Say("cannot be " + what + ": " + why);
+            return false;
+        }
+        return true;
+    }
+
+    std::string TrialList() const { return scratch.path + "/" + LEVEL_LIST; }
+
+    void TestPlay(bool from_cursor) {
+        if (!ReadyToPlay("played")) {
             return;
         }
         Vec2f at(static_cast<float>(cx * editor.tile_w), static_cast<float>(cy * editor.tile_h));
-        bool won = test_play(scratch.path + "/" + LEVEL_LIST, from_cursor ? &at : nullptr);
+        Demo won_run;
+        bool won = plays.test_play(TrialList(), from_cursor ? &at : nullptr, &won_run);
         clear_keybuf();
-        Say(won ? "won in test-play" : "back from test-play");
+        std::string said;
+        if (won && !from_cursor) {
+            editor.Prove(won_run, said);
+        }
+        Say(!won ? "back from test-play" : "won in test-play" + (said.empty() ? "" : "; " + said));
+    }
+
+    // W: the search starts on the level as it stands; edits wait for it.
+    void AskWhetherWon() {
+        if (ReadyToPlay("searched")) {
+            win.Start(TrialList());
+            drawn_progress = -1;
+            Say("");
+        }
+    }
+
+    // While the search runs only the view moves: Escape stops it, and any
+    // key that would change the level, or another level, says so.
+    bool TakenWhileSearching(int scancode, bool ctrl) {
+        if (scancode == KEY_ESC) {
+            win.Stop();
+            Say("search stopped");
+            return false;
+        }
+        const bool view_key = scancode == KEY_F1 || scancode == KEY_TAB ||
+                              scancode == KEY_MINUS || scancode == KEY_MINUS_PAD ||
+                              scancode == KEY_EQUALS || scancode == KEY_PLUS_PAD ||
+                              (!ctrl && (scancode == KEY_LEFT || scancode == KEY_RIGHT ||
+                                         scancode == KEY_UP || scancode == KEY_DOWN));
+        if (!view_key) {
+            Say("searching: the level waits (Esc stops the search)");
+        }
+        return view_key;
+    }
+
+    // The search's answer, once it comes: said, printed, a won run kept as
+    // the proof and played back.
+    void TakeAnswer(Turn& turn) {
+        ProvingAnswer answer;
+        if (!win.Answered(answer)) {
+            return;
+        }
+        turn.redraw = true;
+        const std::string line = AnswerLine(editor.Level().map, answer);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        std::string said;
+        if (answer.won) {
+            editor.Prove(answer.run, said);
+            plays.show_run(TrialList(), answer.run, answer.Text());
+            clear_keybuf();
+        }
+        Say(answer.Text() + (said.empty() ? "" : "; " + said));
     }
 
     void Key(int k) {
@@ -220,6 +291,9 @@ class EditorView {
             if (scancode == KEY_ESC) {
                 return;
             }
+        }
+        if (win.Searching() && !TakenWhileSearching(scancode, ctrl)) {
+            return;
         }
         switch (scancode) {
         case KEY_ESC:
@@ -322,6 +396,9 @@ class EditorView {
         case KEY_T:
             TestPlay(shift);
             break;
+        case KEY_W:
+            AskWhetherWon();
+            break;
         default:
             break;
         }
@@ -352,7 +429,8 @@ class EditorView {
             return false;
         }
         const int fx = (mouse_x - p.x) * FRAME_W / p.w, fy = (mouse_y - p.y) * FRAME_H / p.h;
-        const int buttons = mouse_b & 3;
+        // No painting while the search plays the level as it stands.
+        const int buttons = win.Searching() ? 0 : mouse_b & 3;
         if (buttons == 0) {
             if (mouse_held != 0) {
                 editor.EndStroke();
@@ -382,12 +460,26 @@ class EditorView {
             Changed();
             turn.redraw = true;
         }
+        if (win.Searching()) {
+            TakeAnswer(turn);
+            RedrawSearchBar(turn);
+        }
         if (message_left_ms > 0) {
             message_left_ms -= turn.pace_ms;
             if (message_left_ms <= 0) {
                 message.clear();
                 turn.redraw = true;
             }
+        }
+    }
+
+    // The bar again when it has grown by a step: not every turn, which
+    // would take the search's cores for drawing.
+    void RedrawSearchBar(Turn& turn) {
+        const int shown = win.Shown();
+        if (shown != drawn_progress) {
+            drawn_progress = shown;
+            turn.redraw = true;
         }
     }
 
@@ -511,6 +603,7 @@ class EditorView {
         }
         Text(frame, "F1: keys", FRAME_H - 2 * LineH(), ink);
         textout_ex(frame, font, message.c_str(), 8, VIEW_H + 8, ink, -1);
+        win.Draw(frame, font, 8, VIEW_H + 8 + LineH(), VIEW_W - 16);
         if (help) {
             DrawBox(frame, std::vector<std::string>(std::begin(HELP), std::end(HELP)));
         } else if (asking) {
@@ -533,8 +626,8 @@ class EditorView {
 
 } // namespace
 
-void EditLevels(Editor& editor, FONT* font, Input& input, const TestPlayer& test_play) {
-    auto view = std::make_shared<EditorView>(editor, font, test_play);
+void EditLevels(Editor& editor, FONT* font, Input& input, const EditorPlays& plays) {
+    auto view = std::make_shared<EditorView>(editor, font, plays);
     Screen screen;
     screen.enter = [] { clear_keybuf(); };
     screen.update = [view](Turn& turn) {
