@@ -2,13 +2,17 @@
 # How long the search for a winning script (infamy-replay --search, its
 # default settings) takes on every shipped level, and its peak resident
 # memory: on CORES cores (taskset) with a thread on each, and, side by side
-# in the same run, on one thread on the same cores.
+# in the same run, on one thread on the same cores; and the editor's whole
+# answer to "can this be won?" (infamy-replay --answer: the search over the
+# whole time limit, the run found centred and judged by 400 jittered trials)
+# on the CORES cores.
 #
 #   INFAMY_BUILD=$PWD/build bash bench/search.sh [CORES] [LEVELS...]
 #
 # CORES defaults to 4, LEVELS to every shipped level. Targets: every level
-# answered within 10 s on 4 cores, at most 300 MB resident; the threads' script
-# the same as the one thread's.
+# answered within 10 s on 4 cores, at most 300 MB resident, by the search and
+# by the editor's answer alike; the threads' script the same as the one
+# thread's.
 set -u
 BUILD=${INFAMY_BUILD:-$(dirname "$0")/../build}
 REPLAY=$BUILD/tools/replay/infamy-replay
@@ -41,21 +45,35 @@ search() {
     cat "$work/time"
 }
 
+# answer LEVEL: "SECONDS KIB" of the editor's answer on the chosen cores.
+answer() {
+    /usr/bin/time -f "%e %M" -o "$work/time" taskset -c "$cpus" \
+        "$REPLAY" --answer "$DATA" "$1" --jobs "$CORES" >"$work/answer-$1" 2>&1
+    [ -s "$work/answer-$1" ] || { echo "FAIL: level $1: no answer"; exit 1; }
+    cat "$work/time"
+}
+
 over=0
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg); cores $cpus"
-printf '| level | %s threads | one thread | speed-up | resident (%s threads) |\n' "$CORES" "$CORES"
-echo "|---|---|---|---|---|"
+printf '| level | %s threads | one thread | speed-up | resident (%s threads) | answer | resident (answer) | the answer |\n' "$CORES" "$CORES"
+echo "|---|---|---|---|---|---|---|---|"
 for level in "${levels[@]}"; do
     read -r many_s many_kib <<<"$(search "$CORES" "$level")"
     read -r one_s _ <<<"$(search 1 "$level")"
     cmp -s "$work/$CORES-$level.moves" "$work/1-$level.moves" ||
         { echo "FAIL: level $level: $CORES threads found another script than one"; exit 1; }
-    printf '| %d | %.2f s | %.2f s | %.2fx | %.0f MB |\n' "$level" "$many_s" "$one_s" \
-        "$(echo "$one_s / $many_s" | bc -l)" "$(echo "$many_kib / 1024" | bc -l)"
-    if [ "$(echo "$many_s > $SECONDS_LIMIT" | bc)" = 1 ] || [ "$many_kib" -gt "$RESIDENT_LIMIT_KIB" ]; then
-        echo "OVER: level $level took ${many_s} s and ${many_kib} KiB (limits ${SECONDS_LIMIT} s, ${RESIDENT_LIMIT_KIB} KiB)"
-        over=1
-    fi
+    read -r answer_s answer_kib <<<"$(answer "$level")"
+    printf '| %d | %.2f s | %.2f s | %.2fx | %.0f MB | %.2f s | %.0f MB | %s |\n' "$level" "$many_s" \
+        "$one_s" "$(echo "$one_s / $many_s" | bc -l)" "$(echo "$many_kib / 1024" | bc -l)" \
+        "$answer_s" "$(echo "$answer_kib / 1024" | bc -l)" \
+        "$(sed -E 's/^level [0-9]+: //; s/ \(.*//' "$work/answer-$level")"
+    for figures in "$many_s $many_kib search" "$answer_s $answer_kib answer"; do
+        read -r s kib what <<<"$figures"
+        if [ "$(echo "$s > $SECONDS_LIMIT" | bc)" = 1 ] || [ "$kib" -gt "$RESIDENT_LIMIT_KIB" ]; then
+            echo "OVER: level $level: the $what took ${s} s and ${kib} KiB (limits ${SECONDS_LIMIT} s, ${RESIDENT_LIMIT_KIB} KiB)"
+            over=1
+        fi
+    done
 done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $over

@@ -114,7 +114,7 @@ void ProvingSearch::Work(int level, int jobs, std::uint64_t judge_seed) {
     OwnClocks clocks;
     QuietSpawns quiet;
     // The search's share of the bar; the trials take the rest.
-    const double SEARCH_SHARE = 0.9;
+    const double SEARCH_SHARE = 0.8;
     SearchSettings settings;
     settings.jobs = jobs;
     settings.to_the_end = true;
@@ -136,6 +136,15 @@ void ProvingSearch::Work(int level, int jobs, std::uint64_t judge_seed) {
         replayer.run->level = level;
         replayer.run->leveltoggle = false;
         replayer.run->assists = Assists();
+        // The beam's run presses and lets go where it first could; moved to
+        // the middle of where each still wins, it forgives a person's timing
+        // far more, as a person would play it.
+        found.moves = Tolerance::Centre(replayer, found.moves, &stop);
+        if (stop) {
+            done = true;
+            return;
+        }
+        progress = SEARCH_SHARE + (1 - SEARCH_SHARE) / 2;
         replayer.Restart();
         Outcome o = replayer.Play(found.moves);
         found.won = o.ending == WIN;
@@ -152,7 +161,7 @@ void ProvingSearch::Work(int level, int jobs, std::uint64_t judge_seed) {
             found.wins +=
                 Tolerance::Wins(replayer, found.moves, ANSWER_SHIFT, BATCH, random);
             found.trials += BATCH;
-            progress = SEARCH_SHARE + (1 - SEARCH_SHARE) * found.trials / ANSWER_TRIALS;
+            progress = SEARCH_SHARE + (1 - SEARCH_SHARE) * (1 + found.trials / double(ANSWER_TRIALS)) / 2;
         }
         if (found.won) {
             found.run = RecordScript(run, level, found.moves);

@@ -7,6 +7,7 @@
 #include "proving/replayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -79,7 +80,10 @@ class Tolerance {
     // to a second later: a script that wins only with a key let go on one
     // tick becomes one that wins with it let go anywhere near. Passes over
     // every edge twice, since moving one widens the room of others.
-    static Moves Centre(Replayer& replayer, const Moves& moves) {
+    // `stop`, set from another thread, leaves every edge where it stands from
+    // then on: the caller throws the script away.
+    static Moves Centre(Replayer& replayer, const Moves& moves,
+                        const std::atomic<bool>* stop = nullptr) {
         const int REACH = 24;
         const int SLACK = 60;
         replayer.Restart();
@@ -94,6 +98,9 @@ class Tolerance {
             }
         }
         auto wins = [&](const KeyPresses& p) {
+            if (stop != nullptr && *stop) {
+                return false;
+            }
             replayer.Restart();
             Outcome o = replayer.Play(Script(p, total));
             return o.ending == WIN && o.ticks <= win_tick + SLACK;

@@ -25,6 +25,12 @@
 // SCRIPTS/levelNN.moves.
 // infamy-replay --demo DATA SCRIPTS OUT: the whole game in one run from
 // those scripts, written to OUT as a demo the game plays back (--play).
+// infamy-replay --answer DATA LEVEL [--jobs N] [--seed N]: the editor's
+// answer to "can this be won?" (W), by the editor's own search: "won with
+// 7 s left; forgiving", "won only with exact timing" or "no win found", the
+// trials' jitter seeded by --seed (a fresh seed by default, printed); exits
+// 0 when it was won.
+#include "proving/proof.h"
 #include "proving/search.h"
 #include "whole_game.h"
 
@@ -36,6 +42,7 @@
 #include "proving/tolerance.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +51,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -291,6 +299,21 @@ int WholeGame(const std::string& scripts, const std::string& path) {
     return WriteOut(path, out.str(), "demo");
 }
 
+// The editor's search on the level, on the threads asked for.
+int Answer(int level, const JitterSettings& jitter, int jobs) {
+    std::uint64_t seed = jitter.seeded ? jitter.seed : Tolerance::FreshSeed();
+    Run loaded(LEVEL_LIST);
+    ProvingSearch search(loaded, level, jobs, seed);
+    while (!search.Done()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const ProvingAnswer& answer = search.Answer();
+    std::printf("level %d: %s (%d of %d trials won, keys off by up to %d ticks; seed %llu)\n",
+                level + 1, answer.Text().c_str(), answer.wins, answer.trials, ANSWER_SHIFT,
+                static_cast<unsigned long long>(seed));
+    return answer.won ? 0 : 1;
+}
+
 int Usage() {
     std::fprintf(
         stderr,
@@ -305,7 +328,8 @@ int Usage() {
         "                     [--shift K] [--verbose]\n"
         "       infamy-replay --table DATA SCRIPTS [--seed N] [--trials N]\n"
         "  where --seed seeds the jitter (a fresh seed by default, printed)\n"
-        "       infamy-replay --demo DATA SCRIPTS OUT\n");
+        "       infamy-replay --demo DATA SCRIPTS OUT\n"
+        "       infamy-replay --answer DATA LEVEL [--jobs N] [--seed N]\n");
     return 2;
 }
 
@@ -344,7 +368,7 @@ int main(int argc, char** argv) {
     JitterSettings jitter;
     const char* seed_text = nullptr;
     bool search = false, trace = false, tolerance = false, table = false, demo = false,
-         polish = false;
+         polish = false, answer = false;
     // The most any option asks for: beyond these a run would only take the
     // machine for hours or its memory.
     const long MOST_BEAM = 100000;
@@ -380,6 +404,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--search") {
             search = true;
+        } else if (arg == "--answer") {
+            answer = true;
         } else if (arg == "--polish") {
             polish = true;
         } else if (arg == "--tolerance") {
@@ -445,6 +471,19 @@ int main(int argc, char** argv) {
         return Table(scripts, jitter);
     }
     int level = 0;
+    if (answer) {
+        if (args.size() != 2 || search || trace || tolerance || polish ||
+            !NumberOption("LEVEL", args[1].c_str(), 1, MAX_LEVELS, level)) {
+            return Usage();
+        }
+        Headless();
+        int count = WorkInDataFolder(args[0]);
+        if (level > count) {
+            std::fprintf(stderr, "infamy-replay: there are only %d levels\n", count);
+            return 2;
+        }
+        return Answer(level - 1, jitter, settings.jobs);
+    }
     if (args.size() != 3 || !NumberOption("LEVEL", args[1].c_str(), 1, MAX_LEVELS, level) ||
         search + trace + tolerance + polish > 1 || (polish && settings.harden < 1)) {
         return Usage();
