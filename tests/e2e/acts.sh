@@ -1,7 +1,8 @@
 # Each act has a look of its own: the first level of every act shows its
 # backdrop (no white behind the level) and its own ground tiles, and the
-# three differ; a data folder without the acts file shows the levels on
-# white with the list's tiles, as ever.
+# three differ; the head-up display's text reads over every backdrop; a data
+# folder without the acts file shows the levels on white with the list's
+# tiles, as ever.
 source "$(dirname "$0")/lib.sh"
 
 # The sky above the figures, and the top of the ground behind the start.
@@ -10,12 +11,25 @@ GROUND_TOP=200x1+20+451
 WHITE=255,255,255
 # The top row of each act's middle tile (assets/tiles/tiles.txt).
 ACT_GROUND=(150,206,96 232,204,140 244,248,252)
+# The least contrast of the display's text with what is behind it (see
+# hud_contrast): the ratio asked of text by the web's accessibility guidelines.
+HUD_READABLE=4.5
+
+# hud_reads WHAT: the display's text stands out from what is behind it.
+hud_reads() {
+    local contrast
+    contrast=$(hud_contrast)
+    note "$1: the display's text at $contrast:1 against what is behind it, at its worst"
+    louder_than "$contrast" "$HUD_READABLE" ||
+        fail "$1: the display's text at $contrast:1 against what is behind it ($LAST_SHOT)"
+}
 
 # act_looks ACT: on the act's first level, no white in the sky and the act's
 # tile on the ground; a moment of running and firing for the screenshot.
 act_looks() {
     local act=$1
     wait_hud "the first level of act $act"
+    hud_reads "act $act"
     region_has_colour "$SKY" "$WHITE" 1 && fail "act $act: white behind the level ($LAST_SHOT)"
     region_has_colour "$GROUND_TOP" "${ACT_GROUND[act - 1]}" 150 ||
         fail "act $act: the ground is not the act's tile: $WAIT_SEEN"
@@ -74,5 +88,6 @@ leave_title
 wait_hud "the first level, without acts"
 region_has_colour "$SKY" "$WHITE" 80000 || fail "no white behind the level: $WAIT_SEEN"
 region_has_colour "$GROUND_TOP" "${ACT_GROUND[0]}" 150 || fail "not the list's tiles: $WAIT_SEEN"
+hud_reads "without acts"
 escape_to_exit 0
 expect_no_xmessage

@@ -1056,6 +1056,56 @@ hud_shown() { region_has_colour "${1:-$HUD_LEFT}" "$HUD" 150; }
 # wait_hud DESCRIPTION [REGION]: waits until hud_shown holds.
 wait_hud() { wait_for "$1" hud_shown "${2:-}"; }
 
+# The display's light rim around its letters.
+HUD_RIM=255,240,220
+# hud_contrast [SHOT]: how well the display's text stands out from what is
+# behind it: over every pixel of the frame beside the rim of its letters
+# (neither letter nor rim), the better of the letters' and the rim's contrast
+# against it (the WCAG ratio of relative luminances, 1 to 21), the lowest.
+# Without SHOT, on a fresh screenshot.
+hud_contrast() {
+    local shot=${1:-}
+    if [ -z "$shot" ]; then
+        screenshot
+        shot=$LAST_SHOT
+    fi
+    "$CONVERT" "$shot" -crop "$(frame_region 800x30+0+15)" +repage -depth 8 txt:- |
+        awk -v ink="$HUD" -v rim="$HUD_RIM" '
+        function lin(v) { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4 }
+        function lum(r, g, b) { return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b) }
+        function ratio(a, b) { return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05) }
+        function near(r, g, b, c, tol,   p) {
+            split(c, p, ",")
+            return (r - p[1])^2 <= tol^2 && (g - p[2])^2 <= tol^2 && (b - p[3])^2 <= tol^2
+        }
+        BEGIN { split(ink, i, ","); split(rim, m, ","); li = lum(i[1], i[2], i[3]); lr = lum(m[1], m[2], m[3]) }
+        match($0, /^[0-9]+,[0-9]+: \(([0-9.]+),([0-9.]+),([0-9.]+)/) {
+            split(substr($0, 1, index($0, ":") - 1), xy, ",")
+            gsub(/[(),:]/, " ", $0)
+            r = $3; g = $4; b = $5
+            k = xy[1] "," xy[2]
+            R[k] = r; G[k] = g; B[k] = b
+            kind[k] = near(r, g, b, ink, 24) ? "ink" : near(r, g, b, rim, 12) ? "rim" : "back"
+            W = xy[1] + 1 > W ? xy[1] + 1 : W; H = xy[2] + 1 > H ? xy[2] + 1 : H
+        }
+        END {
+            lowest = 21; n = 0
+            for (y = 0; y < H; y++) for (x = 0; x < W; x++) {
+                k = x "," y
+                if (kind[k] != "back") continue
+                beside = 0
+                for (dy = -1; dy <= 1; dy++) for (dx = -1; dx <= 1; dx++)
+                    if (kind[(x + dx) "," (y + dy)] == "rim") beside = 1
+                if (!beside) continue
+                l = lum(R[k], G[k], B[k]); a = ratio(l, li); c = ratio(l, lr)
+                best = a > c ? a : c
+                if (best < lowest) lowest = best
+                n++
+            }
+            printf "%.2f\n", (n > 0 ? lowest : 0)
+        }'
+}
+
 # ----------------------------------------------------------------- level 1
 
 # enter_level_one: leaves the title (see leave_title) and waits for the
