@@ -115,23 +115,40 @@ TEST_F(BestRun, AWonRunIsKeptOnlyWhenItBeatsTheRunKept) {
     }
 }
 
-// The run kept, raced: its winning attempt at the level is the ghost there,
-// stepped as it was recorded.
+// The run kept, raced: at each level of a run of two, the run's winning
+// attempt there is the ghost, from its level's start, stepped as recorded.
 TEST_F(BestRun, TheRunKeptIsRacedLevelByLevel) {
     WorkIn in(data.path);
+    WriteList("map.bmp 2 90\nmap.bmp 2 90\n", 2);
     const std::string list = folder + "/" + LEVEL_LIST;
     const uint32_t levels = LevelSetChecksum(list);
     TempDir state;
-    state.Write(BEST_RUN_FILE, DemoText(RecordedWin()));
+    {
+        BestRunKeeper keeper(state / BEST_RUN_FILE, levels, false);
+        bool won = false;
+        long ticks = PlayWon(list, keeper, false, won);
+        ASSERT_TRUE(won);
+        ASSERT_TRUE(keeper.Finish(true, 240, "", ticks));
+    }
     BestRunKeeper keeper(state / BEST_RUN_FILE, levels, true);
     ASSERT_TRUE(keeper.Raceable());
+    ASSERT_EQ(2u, keeper.kept.attempts.size());
     ::Run run(list);
     Progress raced = BestsOfDemo(keeper.kept, run, levels);
-    const Best* best = raced.BestOn(0, levels);
-    ASSERT_NE(nullptr, best);
-    EXPECT_EQ(keeper.kept.attempts[0].runs, best->demo.attempts[0].runs);
-    GhostRace race;
-    race.AttemptStarted(run, best);
-    ASSERT_TRUE(race.ghost);
-    EXPECT_EQ(keeper.kept.attempts[0].StepCount(), race.ghost->attempt.StepCount());
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        const DemoAttempt& won = keeper.kept.attempts[static_cast<std::size_t>(level)];
+        const Best* best = raced.BestOn(level, levels);
+        ASSERT_NE(nullptr, best);
+        ASSERT_EQ(1u, best->demo.attempts.size());
+        EXPECT_EQ(level, best->demo.attempts[0].level);
+        EXPECT_EQ(won.start_clock, best->demo.attempts[0].start_clock);
+        EXPECT_EQ(won.runs, best->demo.attempts[0].runs);
+        run.level = level;
+        GhostRace race;
+        race.AttemptStarted(run, best);
+        ASSERT_TRUE(race.ghost);
+        EXPECT_EQ(won.StepCount(), race.ghost->attempt.StepCount());
+        EXPECT_EQ(run.assets->levels.StartPos(level).mx, race.ghost->me.pos.mx);
+    }
 }
