@@ -571,3 +571,100 @@ TEST_F(EditorTest, AWonRunIsKeptAsTheLevelsProofOnceTheLevelIsSavedAsItWon) {
     ASSERT_TRUE(editor.Save(why)) << why;
     EXPECT_FALSE(IsFile(proof));
 }
+
+// A level's name: its bounds, one step to undo, written to the pack's names
+// file by the levels' places in the list, read again when the pack opens,
+// and written beside the trial list the editor shows and test-plays.
+TEST_F(EditorTest, ALevelsNameIsSavedInTheNamesFileByItsPlace) {
+    struct Case {
+        const char* wanted;
+        bool taken;
+        const char* name;
+    } cases[] = {
+        {"  The long hall ", true, "The long hall"},
+        {"1234567890123456789012345678901234567890", true,
+         "1234567890123456789012345678901234567890"},
+        {"12345678901234567890123456789012345678901", false, ""},
+        {"tab\there", false, ""},
+        {"caf\xc3\xa9", false, ""},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        editor.SetName("before");
+        EXPECT_EQ(c.taken, editor.SetName(c.wanted).empty()) << c.wanted;
+        EXPECT_EQ(c.taken ? c.name : "before", editor.Level().name) << c.wanted;
+    }
+    std::string why;
+    ASSERT_TRUE(editor.Save(why)) << why;
+    EXPECT_FALSE(IsFile(packs / "mine/names")) << "no names, no names file";
+
+    EXPECT_EQ("", editor.SetName("Hall"));
+    EXPECT_TRUE(editor.Dirty());
+    editor.Undo();
+    EXPECT_EQ("", editor.Level().name);
+    EXPECT_FALSE(editor.Dirty());
+    editor.Redo();
+    editor.AddLevel();
+    editor.AddLevel();
+    EXPECT_EQ("", editor.SetName("Stairs"));
+    editor.MoveLevel(-2);
+    ASSERT_TRUE(editor.Save(why)) << why;
+    EXPECT_EQ("# The levels' names: a level's number in the list, then its name.\n"
+              "1 Stairs\n2 Hall\n",
+              FileText(packs / "mine/names"));
+
+    Pack pack;
+    std::ostringstream complaints;
+    ASSERT_TRUE(LoadPack(packs / "mine", pack, complaints)) << complaints.str();
+    Editor again;
+    ASSERT_TRUE(again.Open(pack, why)) << why;
+    EXPECT_EQ("Stairs", again.levels[0].name);
+    EXPECT_EQ("Hall", again.levels[1].name);
+    EXPECT_EQ("", again.levels[2].name);
+
+    TempDir trial;
+    ASSERT_TRUE(again.WriteTrial(trial.path, why)) << why;
+    EXPECT_EQ("# The levels' names: a level's number in the list, then its name.\n1 Stairs\n",
+              FileText(trial / "names"));
+    again.Choose(2);
+    ASSERT_TRUE(again.WriteTrial(trial.path, why)) << why;
+    EXPECT_FALSE(IsFile(trial / "names"))
+        << "a level without a name has no names file beside its trial";
+
+    again.Choose(0);
+    again.SetName("");
+    again.Choose(1);
+    again.SetName("");
+    ASSERT_TRUE(again.Save(why)) << why;
+    EXPECT_EQ("# The levels' names: a level's number in the list, then its name.\n",
+              FileText(packs / "mine/names"))
+        << "a file there is written again, with no name left in it";
+}
+
+// A names file that does not read is the author's to mend: the pack opens,
+// names are refused with the file's complaint, and saving leaves it as it was.
+TEST_F(EditorTest, ANamesFileThatDoesNotReadIsLeftAsItWas) {
+    const std::string broken = "1 Hall\n9 Nowhere\n";
+    packs.Write("mine/names", broken);
+    Pack pack;
+    std::ostringstream complaints;
+    ASSERT_TRUE(LoadPack(packs / "mine", pack, complaints)) << complaints.str();
+    Editor again;
+    std::string why;
+    ASSERT_TRUE(again.Open(pack, why)) << why;
+    EXPECT_NE(std::string::npos, again.names_problem.find("names:2:")) << again.names_problem;
+    EXPECT_EQ("", again.levels[0].name);
+    EXPECT_NE(std::string::npos, again.SetName("Hall").find("names:2:"));
+    again.Paint(3, 3, Tool::WALL);
+    ASSERT_TRUE(again.Save(why)) << why;
+    EXPECT_EQ(broken, FileText(packs / "mine/names"));
+}
+
+// A name is no change to the level in play: its proof stays.
+TEST_F(EditorTest, NamingALevelKeepsItsProof) {
+    packs.Write("mine/level01.bmp.demo", "a proof");
+    EXPECT_EQ("", editor.SetName("Hall"));
+    std::string why;
+    ASSERT_TRUE(editor.Save(why)) << why;
+    EXPECT_EQ("a proof", FileText(packs / "mine/level01.bmp.demo"));
+}

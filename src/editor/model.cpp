@@ -3,8 +3,11 @@
 #include "check/images.h"
 #include "core/datafiles.h"
 #include "core/files.h"
+#include "core/fittext.h"
+#include "core/namevalue.h"
 #include "levels/levels.h"
 #include "levels/list_layout.h"
+#include "levels/names.h"
 #include "proving/proof.h"
 
 #include <algorithm>
@@ -213,12 +216,35 @@ bool Editor::Open(const Pack& opened, std::string& why) {
         }
         levels.push_back(level);
     }
+    ReadNames();
     current = 0;
     undo.clear();
     redo.clear();
     saved = Top();
     saved_levels = levels;
     return true;
+}
+
+void Editor::ReadNames() {
+    names_problem.clear();
+    const std::string file = pack.File(LEVEL_NAMES_FILE);
+    if (access(file.c_str(), F_OK) != 0) {
+        return;
+    }
+    std::string refused = PackFileProblem(pack, LEVEL_NAMES_FILE);
+    LevelNames names;
+    if (refused.empty()) {
+        refused = names.Read(file, static_cast<int>(levels.size()));
+    } else {
+        refused = file + ": " + refused;
+    }
+    if (!refused.empty()) {
+        names_problem = refused;
+        return;
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i].name = names.Of(static_cast<int>(i));
+    }
 }
 
 bool Editor::Create(const std::string& folder, const Pack& info, std::string& why) {
@@ -397,6 +423,36 @@ std::string Editor::Rename(const std::string& map) {
     return "";
 }
 
+std::string Editor::SetName(const std::string& wanted) {
+    if (!names_problem.empty()) {
+        return "the names file did not read (" + names_problem + "): mend it first";
+    }
+    const std::string name = Trim(wanted);
+    if (!FontDraws(name)) {
+        return "a name holds only what the font draws (printable ASCII)";
+    }
+    if (name.size() > MOST_NAME_CHARS) {
+        return "a name is at most " + std::to_string(MOST_NAME_CHARS) + " characters";
+    }
+    if (name != Level().name) {
+        EditLevel before = Level();
+        Level().name = name;
+        LevelChange(before);
+    }
+    return "";
+}
+
+std::string Editor::NamesText(const std::vector<EditLevel>& listed) {
+    std::ostringstream text;
+    text << "# The levels' names: a level's number in the list, then its name.\n";
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (!listed[i].name.empty()) {
+            text << i + 1 << " " << listed[i].name << "\n";
+        }
+    }
+    return text.str();
+}
+
 std::string Editor::FreeName(const std::string& stem) const {
     for (int n = 1;; ++n) {
         char number[16];
@@ -545,6 +601,14 @@ bool Editor::Write(std::string& why) {
             return false;
         }
     }
+    // The names follow their levels' places in the list; a file that did not
+    // read is the author's to mend, never written over.
+    const bool named = std::any_of(levels.begin(), levels.end(),
+                                   [](const EditLevel& l) { return !l.name.empty(); });
+    if (names_problem.empty() && (named || Exists(pack.File(LEVEL_NAMES_FILE))) &&
+        !SavePackFile(pack, LEVEL_NAMES_FILE, NamesText(levels), why)) {
+        return false;
+    }
     return SavePackFile(pack, LEVEL_LIST, ListText(levels), why);
 }
 
@@ -557,6 +621,13 @@ bool Editor::WriteTrial(const std::string& folder, std::string& why) const {
     }
     const std::string list = folder + "/" + LEVEL_LIST;
     if (!WriteMap(Level(), folder + "/" + Level().map, why)) {
+        return false;
+    }
+    const std::string names = folder + "/" + LEVEL_NAMES_FILE;
+    if (Level().name.empty()) {
+        unlink(names.c_str());
+    } else if (!ReplaceFile(names, NamesText({Level()}), why)) {
+        why = names + ": " + why;
         return false;
     }
     if (!ReplaceFile(list, ListText({Level()}), why)) {
@@ -582,7 +653,7 @@ bool Editor::Save(std::string& why) {
     for (const EditLevel& level : levels) {
         auto was = std::find_if(saved_levels.begin(), saved_levels.end(),
                                 [&](const EditLevel& l) { return l.map == level.map; });
-        if (was == saved_levels.end() || *was != level) {
+        if (was == saved_levels.end() || !was->PlaysAs(level)) {
             unlink(pack.File(ProofName(level.map)).c_str());
         }
     }

@@ -24,8 +24,11 @@ const char* ToolName(Tool tool);
 // row by row, and its record in the list.
 class EditLevel {
   public:
-    // The map's file in the pack: the level's name.
+    // The map's file in the pack.
     std::string map;
+    // The level's name in the pack's names file, which the pictures between
+    // attempts show; empty for none.
+    std::string name;
     int w = 0;
     int h = 0;
     std::vector<unsigned char> cells;
@@ -43,10 +46,12 @@ class EditLevel {
     // there is none.
     bool Start(int& cx, int& cy) const;
     int Targets() const;
-    bool operator==(const EditLevel& o) const {
+    // The same level in play: all but its name.
+    bool PlaysAs(const EditLevel& o) const {
         return map == o.map && w == o.w && h == o.h && cells == o.cells && kills == o.kills &&
                time == o.time;
     }
+    bool operator==(const EditLevel& o) const { return PlaysAs(o) && name == o.name; }
     bool operator!=(const EditLevel& o) const { return !(*this == o); }
 
     // A new level: empty, a floor along its bottom row and the start above
@@ -110,6 +115,13 @@ class Editor {
     // The map's new file name: a plain name ending in ".bmp", no other
     // level's. Empty when renamed; else why not.
     std::string Rename(const std::string& map);
+    // The level's name, its blanks at either end left out (nothing: no name):
+    // what the font draws, at most MOST_NAME_CHARS. Empty when named; else
+    // why not, as when the pack's names file did not read when it opened.
+    std::string SetName(const std::string& name);
+    // Why the pack's names file is left as it is: it did not read when the
+    // pack opened ("FILE:LINE: what"); empty when it read or is not there.
+    std::string names_problem;
 
     // The pack's list: a new blank level after the current one, a copy of
     // it, removing it (never the last one), moving it one place earlier or
@@ -129,12 +141,13 @@ class Editor {
     // (undoing back to it clears the mark).
     bool Dirty() const { return Top() != saved; }
 
-    // Every map and the list written, each replaced all at once, the list
-    // last; the proofs of levels that changed since they were proven are
-    // removed, as they prove them no longer, and the runs waiting for their
-    // level to be saved so are kept as proofs (`why` says when one could not
-    // be, though the save is done). Clears the mark. Nothing is written while
-    // a map is too large for a pack.
+    // Every map, the names file (while a level has a name, or it is there)
+    // and the list written, each replaced all at once, the list last; the
+    // proofs of levels that changed since they were proven are removed, as
+    // they prove them no longer, and the runs waiting for their level to be
+    // saved so are kept as proofs (`why` says when one could not be, though
+    // the save is done). Clears the mark. Nothing is written while a map is
+    // too large for a pack.
     bool Save(std::string& why);
 
     // `won`, a won run of the level being edited as it stands (played on the
@@ -147,7 +160,8 @@ class Editor {
     std::size_t ProofsWaiting() const { return waiting.size(); }
 
     // The level being edited, as it stands, written into `folder` as a list
-    // of its own with the pack's tiles: what the editor shows and test-plays.
+    // of its own with the pack's tiles and its name: what the editor shows
+    // and test-plays.
     bool WriteTrial(const std::string& folder, std::string& why) const;
 
     // The checker's findings for the level being edited, with its map too
@@ -196,6 +210,8 @@ class Editor {
     // `won` made again against the pack's list as saved and stored as the
     // proof of `level`, which is saved as it stands there.
     bool StoreProofOf(const EditLevel& level, const Demo& won, std::string& why) const;
+    static std::string NamesText(const std::vector<EditLevel>& listed);
+    void ReadNames();
 };
 
 // Every plain file of the pack `from` copied into the new pack folder `to`

@@ -7,7 +7,9 @@
 #include "core/close.h"
 #include "core/datafiles.h"
 #include "core/frame.h"
+#include "levels/acts.h"
 #include "levels/levels.h"
+#include "levels/names.h"
 #include "loop/screen_loop.h"
 #include "present/present.h"
 
@@ -37,7 +39,7 @@ const char* const HELP[] = {
     "- and +: zoom out and in",
     "Ctrl+Z: undo    Ctrl+Y: redo    Ctrl+S: save",
     "F5 / F6: kills - / +    F7 / F8: time - / +",
-    "Ctrl+arrows: the level's size",
+    "Ctrl+arrows: the level's size    F2: its name",
     "Page Up / Down: the level before / after",
     "Ctrl+N: new level    Ctrl+D: copy of this level",
     "Ctrl+Delete: remove it  Ctrl+Page Up/Down: move it",
@@ -92,6 +94,13 @@ class EditorView {
     // The search's progress as last drawn, in steps of the bar.
     int drawn_progress = -1;
     std::unique_ptr<Levels> preview;
+    // The pack's acts, read for as many levels as it has when they were read:
+    // the act of the level edited gives the preview its backdrop and tiles.
+    Acts pack_acts;
+    std::size_t acts_read_for = 0;
+    // F2: the level's name being typed, until Enter sets it or Esc leaves it.
+    bool naming = false;
+    std::string typed;
     Animation troll{TROLL_ANIM}, child{CHILD_ANIM}, old{OLD_ANIM}, player{SLOW_ANIM};
     std::vector<Finding> findings;
     int cx = 0, cy = 0;
@@ -138,11 +147,66 @@ class EditorView {
         preview.reset();
         if (!scratch.path.empty() && editor.WriteTrial(scratch.path, why)) {
             preview = std::make_unique<Levels>(scratch.path + "/" + LEVEL_LIST);
+            TakeAct();
         } else {
             Say("cannot show the level: " + why);
         }
         drawn_levels = editor.levels;
         drawn_current = editor.current;
+    }
+
+    // The preview's act: the pack's act of the level edited, as its first,
+    // so that the level shows on its backdrop with its act's tiles.
+    void TakeAct() {
+        if (acts_read_for != editor.levels.size()) {
+            acts_read_for = editor.levels.size();
+            pack_acts = Acts();
+            const std::string file = BesideList(editor.pack.File(LEVEL_LIST), ACTS_FILE);
+            std::string problem;
+            if (access(file.c_str(), F_OK) == 0) {
+                problem = PackFileProblem(editor.pack, ACTS_FILE);
+                problem = !problem.empty() ? file + ": " + problem
+                                           : pack_acts.Read(file, static_cast<int>(editor.levels.size()),
+                                                            editor.tile_w, editor.tile_h);
+            }
+            if (!problem.empty()) {
+                Say("shown without its acts: " + problem);
+            }
+        }
+        const Act* act = pack_acts.Of(editor.current);
+        preview->acts.acts.clear();
+        if (act != nullptr) {
+            Act first = *act;
+            first.first = 0;
+            preview->acts.acts.push_back(first);
+        }
+    }
+
+    void StartNaming() {
+        naming = true;
+        typed = editor.Level().name;
+    }
+
+    // A key while the name is typed: a character the font draws, Backspace,
+    // Enter (the name set) or Esc (left as it was).
+    void NamingKey(int k) {
+        const int scancode = k >> 8;
+        const int ascii = k & 0xff;
+        if (scancode == KEY_ESC) {
+            naming = false;
+        } else if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) {
+            naming = false;
+            std::string refused = editor.SetName(typed);
+            if (!refused.empty()) {
+                Say("not named: " + refused);
+            }
+        } else if (scancode == KEY_BACKSPACE) {
+            if (!typed.empty()) {
+                typed.pop_back();
+            }
+        } else if (ascii >= ' ' && ascii <= '~' && typed.size() < MOST_NAME_CHARS) {
+            typed += static_cast<char>(ascii);
+        }
     }
 
     // Keeps the cursor in view.
@@ -270,6 +334,10 @@ class EditorView {
         const bool ctrl = (key_shifts & KB_CTRL_FLAG) != 0;
         const bool shift = (key_shifts & KB_SHIFT_FLAG) != 0;
         EditLevel& level = editor.Level();
+        if (naming) {
+            NamingKey(k);
+            return;
+        }
         if (asking) {
             if (scancode == KEY_S) {
                 std::string why;
@@ -305,6 +373,9 @@ class EditorView {
             return;
         case KEY_F1:
             help = !help;
+            return;
+        case KEY_F2:
+            StartNaming();
             return;
         case KEY_LEFT:
         case KEY_RIGHT:
@@ -488,7 +559,9 @@ class EditorView {
         clear_to_color(view, makecol(255, 255, 255));
         const int cw = CellW(), ch = CellH();
         if (zoom == 0 && preview != nullptr) {
-            // As the level plays: its tiles and the figures' first frames.
+            // As the level plays: its act's backdrop, its tiles and the
+            // figures' first frames.
+            preview->DrawBackground(view_x, view_y, 0, view);
             preview->Draw(view_x, view_y, 0, {}, view);
             for (int y = 0; y < level.h; ++y) {
                 for (int x = 0; x < level.w; ++x) {
@@ -583,6 +656,7 @@ class EditorView {
         y = Text(frame, "level " + std::to_string(editor.current + 1) + " of " +
                             std::to_string(editor.levels.size()) + ": " + level.map,
                  y, ink);
+        y = DrawName(frame, y, ink);
         y = Text(frame, "kills " + std::to_string(level.kills) + " of " +
                             std::to_string(level.Targets()) + " targets",
                  y, ink);
@@ -610,6 +684,16 @@ class EditorView {
             DrawBox(frame, {"This pack has unsaved changes.",
                             "S: save and leave   N: leave without saving   Esc: stay"});
         }
+    }
+
+    // The level's name, or the name being typed with what ends it.
+    int DrawName(BITMAP* frame, int y, int ink) {
+        if (naming) {
+            y = Text(frame, "name: " + typed + "_", y, makecol(200, 0, 0));
+            return Text(frame, "Enter: set it  Esc: as it was", y, ink);
+        }
+        const std::string& name = editor.Level().name;
+        return Text(frame, "name: " + (name.empty() ? std::string("none (F2)") : name), y, ink);
     }
 
     void DrawBox(BITMAP* frame, const std::vector<std::string>& lines) {
