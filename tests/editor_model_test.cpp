@@ -543,6 +543,8 @@ TEST_F(EditorTest, AWonRunIsKeptAsTheLevelsProofOnceTheLevelIsSavedAsItWon) {
     ASSERT_TRUE(editor.Prove(won(), said));
     EXPECT_EQ("the proof is kept when the level is saved", said);
     EXPECT_FALSE(IsFile(proof));
+    // A name given meanwhile changes nothing in play.
+    EXPECT_EQ("", editor.SetName("Troll hall"));
     ASSERT_TRUE(editor.Save(why)) << why;
     EXPECT_EQ("", why);
     EXPECT_TRUE(proven());

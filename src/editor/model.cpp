@@ -670,7 +670,7 @@ bool Editor::Save(std::string& why) {
     for (auto w = waiting.begin(); w != waiting.end();) {
         auto now = std::find_if(levels.begin(), levels.end(),
                                 [&](const EditLevel& l) { return l.map == w->level.map; });
-        if (now != levels.end() && *now == w->level) {
+        if (now != levels.end() && now->PlaysAs(w->level)) {
             std::string why_not;
             if (!StoreProofOf(*now, w->won, why_not) && failed.empty()) {
                 failed = why_not;
@@ -702,7 +702,7 @@ bool Editor::Prove(const Demo& won, std::string& said) {
     const EditLevel& level = Level();
     auto was = std::find_if(saved_levels.begin(), saved_levels.end(),
                             [&](const EditLevel& l) { return l.map == level.map; });
-    if (was != saved_levels.end() && *was == level) {
+    if (was != saved_levels.end() && was->PlaysAs(level)) {
         std::string why;
         if (!StoreProofOf(level, won, why)) {
             said = "no proof kept: " + why;
@@ -712,7 +712,7 @@ bool Editor::Prove(const Demo& won, std::string& said) {
         return true;
     }
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [&](const WaitingProof& w) { return w.level == level; }),
+                                 [&](const WaitingProof& w) { return w.level.PlaysAs(level); }),
                   waiting.end());
     waiting.push_back(WaitingProof{level, won});
     said = "the proof is kept when the level is saved";
