@@ -159,6 +159,26 @@ TEST_F(ShippedLevels, TheLevelsRiseFromEasyToHardAndForgiveAPersonsTiming) {
     }
 }
 
+// A perfect run of the game, every level won by its script at the first
+// attempt, is an evening's game and not a minute's: 5 to 8 minutes of play.
+TEST_F(ShippedLevels, APerfectRunOfTheWholeGameTakesFiveToEightMinutes) {
+    WorkIn in(dir.path);
+    std::vector<std::string> maps = LevelMapNames();
+    const int TICKS_PER_MINUTE = 60 * 60;
+    int ticks = 0;
+    for (size_t level = 0; level < maps.size(); ++level) {
+        Moves moves = Moves::Load(ScriptFor(maps[level]));
+        ASSERT_EQ("", moves.error);
+        Outcome o = Replayer(static_cast<int>(level)).Play(moves);
+        ASSERT_EQ(WIN, o.ending) << maps[level] << ": " << o.Describe();
+        ticks += o.ticks;
+    }
+    std::printf("a perfect run: %d ticks, %.1f minutes of play\n", ticks,
+                static_cast<double>(ticks) / TICKS_PER_MINUTE);
+    EXPECT_GE(ticks, 5 * TICKS_PER_MINUTE);
+    EXPECT_LE(ticks, 8 * TICKS_PER_MINUTE);
+}
+
 // A newcomer's first try is often the fire key, standing still: recoil
 // pushes the player back, with nothing to slow him, for the whole time
 // limit. Every start has ground enough behind it that this ends by the
