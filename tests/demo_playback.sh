@@ -52,7 +52,7 @@ if [ "$mode" = otherwise ]; then
     # A demo that the run leaves says where and why, with status 1: the
     # steps of an attempt that run out before it ends (it used to say only
     # "it ends elsewhere"), a run that goes on past the demo's last attempt,
-    # another score.
+    # another score. The attempt before the last may have been lost.
     first_end=$(grep -n -m1 '^end ' "$demo" | cut -d: -f1)
     sed "$((first_end - 1))d" "$demo" >"$work/short.demo"
     steps=$(sed -n "5,$((first_end - 2))p" "$demo" | awk '{ s += $1 } END { print s }')
@@ -68,7 +68,7 @@ if [ "$mode" = otherwise ]; then
         tail -1 "$work/out" | grep -qxF -- "$said" || fail "$name: ends with '$(tail -1 "$work/out")', not '$said'"
     done <<CASES
 short|score 0; the demo plays otherwise: attempt 1 at level 1 has only $steps steps: they run out before it ends (the demo has it won)
-goes|score $(sed -nE "$((last - 1))s/^end won score ([0-9]+)$/\1/p" "$demo"); the demo plays otherwise: the demo ends after attempt $((attempts - 1)), but the run goes on to level $last_level
+goes|score $(sed -nE "$((last - 1))s/^end [a-z]+ score ([0-9]+)$/\1/p" "$demo"); the demo plays otherwise: the demo ends after attempt $((attempts - 1)), but the run goes on to level $last_level
 score|score $score; the demo plays otherwise: the run scores $score, the demo 1$score
 CASES
     exit $((failures > 0))
