@@ -95,9 +95,20 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-long SoakSteps() {
+// By default the run goes round every level at least once: a lap plays each
+// level at most twice (a random attempt, then its script, which wins), each
+// attempt within the level's time limit and the second the clock shows 0.
+long SoakSteps(const Levels& levels) {
     const char* env = std::getenv("INFAMY_SOAK_STEPS");
-    return env != nullptr ? std::atol(env) : 20000;
+    if (env != nullptr) {
+        return std::atol(env);
+    }
+    const long TICKS_PER_SECOND = 60;
+    long lap = 0;
+    for (int l = 0; l < levels.count; ++l) {
+        lap += 2 * (levels.TimeLimit(l) + 1) * TICKS_PER_SECOND;
+    }
+    return std::max(20000L, lap);
 }
 
 // The most drops one burst can make: a sample every 5 pixels or more in each
@@ -150,7 +161,7 @@ TEST(Soak, LongPlayStaysBoundedAndLeaksNothing) {
     // Lost attempts in a row after which the player skips the level.
     const int GIVE_UP = 3;
 
-    const long steps = SoakSteps();
+    const long steps = SoakSteps(run.assets->levels);
     const long warm_up = steps / 10;
     std::mt19937 random(7);
     std::vector<Mash> pending;
