@@ -6,34 +6,15 @@
 # piece, the levels after them another.
 source "$(dirname "$0")/lib.sh"
 
-MATCH=$INFAMY_BUILD/tests/infamy-sound-match
-# The normalised correlation of what is heard with the piece that plays, and
-# at most with any other.
-SAME=0.9
-OTHER=0.5
 PIECES=(level.wav late_levels.wav peaks.wav)
 
-# music_heard: two seconds of the level's music, once the one before has
-# faded out and this one in, matched against every piece; its lines in HEARD.
-music_heard() {
-    local from
-    from=$(($(captured_bytes) + $(sound_bytes 1.5)))
-    wait_captured $((from + $(sound_bytes 2)))
-    HEARD=$("$MATCH" "$SOUND_CAPTURE" "$from" 2 "${PIECES[@]/#/$GAME_DATA/}")
-}
-
-# expect_piece WHAT PIECE: what was heard in WHAT is PIECE and no other.
+# expect_piece WHAT PIECE: what plays in WHAT is PIECE and no other of PIECES.
 expect_piece() {
-    music_heard
-    note "$1: $(tr '\n' ';' <<<"$HEARD")"
-    local name score
-    while read -r name score _; do
-        if [ "$name" = "$2" ]; then
-            louder_than "$score" "$SAME" || fail "$1 does not play $2: $HEARD"
-        else
-            quieter_than "$score" "$OTHER" || fail "$1 plays $name, not only $2: $HEARD"
-        fi
-    done <<<"$HEARD"
+    local others=() p
+    for p in "${PIECES[@]}"; do
+        [ "$p" = "$2" ] || others+=("$p")
+    done
+    expect_music "$1" "$2" "${others[@]}"
 }
 
 # next_level WHAT: Tab skips the level playing, Enter leaves the win picture,

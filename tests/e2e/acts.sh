@@ -1,8 +1,10 @@
 # Each act has a look of its own: the first level of every act shows its
 # backdrop (no white behind the level) and its own ground tiles, and the
-# three differ; the head-up display's text reads over every backdrop; a data
-# folder without the acts file shows the levels on white with the list's
-# tiles, as ever.
+# three differ; the head-up display's text reads over every backdrop; each
+# act plays the piece of music its acts file names, a piece of its own (the
+# sound captured and matched against every piece the acts and the list
+# name); a data folder without the acts file shows the levels on white with
+# the list's tiles, as ever.
 source "$(dirname "$0")/lib.sh"
 
 # The sky above the figures, and the top of the ground behind the start.
@@ -30,6 +32,11 @@ act_looks() {
     local act=$1
     wait_hud "the first level of act $act"
     hud_reads "act $act"
+    local others=() piece
+    for piece in "${PIECES[@]}"; do
+        [ "$piece" = "${MUSIC[act - 1]}" ] || others+=("$piece")
+    done
+    expect_music "act $act" "${MUSIC[act - 1]}" "${others[@]}"
     region_has_colour "$SKY" "$WHITE" 1 && fail "act $act: white behind the level ($LAST_SHOT)"
     region_has_colour "$GROUND_TOP" "${ACT_GROUND[act - 1]}" 150 ||
         fail "act $act: the ground is not the act's tile: $WAIT_SEEN"
@@ -61,6 +68,16 @@ printf 'toggle ' >"$GAME_DATA/gamewon"
 # The first level of each act, as the acts file has them.
 mapfile -t FIRSTS < <(sed -nE 's/^act ([0-9]+).*/\1/p' "$GAME_DATA/acts")
 [ "${#FIRSTS[@]}" -ge 1 ] || fail "the shipped data has no acts"
+# Each act's music, and every piece a level may play: the acts' and the list's.
+mapfile -t MUSIC < <(sed -nE 's/^music (.*)/\1/p' "$GAME_DATA/acts")
+[ "${#MUSIC[@]}" -eq "${#FIRSTS[@]}" ] || fail "not every act names its music: ${MUSIC[*]}"
+[ "$(printf '%s\n' "${MUSIC[@]}" | sort -u | wc -l)" -eq "${#MUSIC[@]}" ] ||
+    fail "two acts play the same music: ${MUSIC[*]}"
+mapfile -t PIECES < <(printf '%s\n' "${MUSIC[@]}" level.wav late_levels.wav | sort -u)
+# Only the music is heard: the effects are turned down to 0.
+mkdir -p "$(dirname "$SETTINGS_FILE")"
+printf 'effects_volume = 0\n' >"$SETTINGS_FILE"
+sound_capture
 start_game
 wait_window
 leave_title

@@ -613,6 +613,30 @@ shot_sound_level() {
     printf 'music_volume = 0\n' >"$SETTINGS_FILE"
 }
 
+# The normalised correlation of what is heard with the piece that plays
+# (near 1), and at most with any other (about 0.2 between the game's pieces).
+MUSIC_SAME=0.9
+MUSIC_OTHER=0.5
+
+# expect_music WHAT PIECE [OTHER...]: two seconds of what plays, once the
+# piece before has faded out and this one in, are the music of PIECE, a WAV
+# file of $GAME_DATA, and of none of the OTHERs (infamy-sound-match).
+expect_music() {
+    local what=$1 piece=$2 from heard name score
+    shift
+    from=$(($(captured_bytes) + $(sound_bytes 1.5)))
+    wait_captured $((from + $(sound_bytes 2)))
+    heard=$("$INFAMY_BUILD/tests/infamy-sound-match" "$SOUND_CAPTURE" "$from" 2 "${@/#/$GAME_DATA/}")
+    note "$what: $(tr '\n' ';' <<<"$heard")"
+    while read -r name score _; do
+        if [ "$name" = "$piece" ]; then
+            louder_than "$score" "$MUSIC_SAME" || fail "$what does not play $piece: $heard"
+        else
+            quieter_than "$score" "$MUSIC_OTHER" || fail "$what plays $name, not only $piece: $heard"
+        fi
+    done <<<"$heard"
+}
+
 # Half a second of silence at the end of the capture: the last sound has died away.
 QuietNow() {
     local at
