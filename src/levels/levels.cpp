@@ -5,7 +5,10 @@
 
 #include <sstream>
 
-thread_local bool spawn_trace_quiet = false;
+bool& SpawnTraceQuiet() {
+    thread_local bool quiet = false;
+    return quiet;
+}
 
 Levels::Levels(std::string file) {
     const std::string list_name = file;

@@ -26,14 +26,16 @@
 // Whether spawning on this thread traces each figure on standard output, as
 // the game does; a thread that plays runs by hand beside the game (a search,
 // the replays of a script) keeps quiet, without touching the stream the
-// game's own thread writes to.
-extern thread_local bool spawn_trace_quiet;
+// game's own thread writes to. Reached through a function defined beside its
+// thread-local flag: a sanitizer build misreads such a flag used inline from
+// other units.
+bool& SpawnTraceQuiet();
 
 // This thread's spawns untraced for the lifetime of the object.
 class QuietSpawns {
   public:
-    QuietSpawns() : was(spawn_trace_quiet) { spawn_trace_quiet = true; }
-    ~QuietSpawns() { spawn_trace_quiet = was; }
+    QuietSpawns() : was(SpawnTraceQuiet()) { SpawnTraceQuiet() = true; }
+    ~QuietSpawns() { SpawnTraceQuiet() = was; }
     QuietSpawns(const QuietSpawns&) = delete;
     QuietSpawns& operator=(const QuietSpawns&) = delete;
 
@@ -189,7 +191,7 @@ class Levels {
     std::list<Target> Targets(int level, Animation* troll, Animation* child, Animation* old,
                               Random& random) const {
         Verify(level);
-        if (!spawn_trace_quiet) {
+        if (!SpawnTraceQuiet()) {
             std::cout << "Getting targets list" << std::endl;
         }
         const int ANIM_OFFSETS = 20;
@@ -226,7 +228,7 @@ class Levels {
                 t.animoff = random.Next() % ANIM_OFFSETS;
                 t.walk = walk;
                 targets.push_back(t);
-                if (!spawn_trace_quiet) {
+                if (!SpawnTraceQuiet()) {
                     std::cout << trace << std::endl;
                 }
             }
