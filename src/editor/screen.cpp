@@ -45,7 +45,7 @@ const char* const HELP[] = {
     "Ctrl+Delete: remove it  Ctrl+Page Up/Down: move it",
     "Tab: the next finding's cell",
     "T: test-play    Shift+T: test-play from the cursor",
-    "   (Esc comes back here, P pauses it; a win is the level's proof)",
+    "   (Esc comes back here, P pauses it; a win is kept as proof)",
     "W: can this be won? (a search; Esc stops it)",
     "F1: this help    Esc: leave the editor",
 };
