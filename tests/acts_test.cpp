@@ -88,7 +88,16 @@ TEST_F(ActsTest, ReadsEachActsLooksAndWhichLevelsItHolds) {
     EXPECT_TRUE(SameColour(FixtureColour('x'), first.sky[1]));
     EXPECT_TRUE(SameColour(FixtureColour('.'), first.sky[2]));
     EXPECT_TRUE(SameColour(FixtureColour('.'), first.sky[599]));
+    // Its lines as written and the files they name, for a copy of it alone.
+    EXPECT_EQ((std::vector<std::string>{"  tiles own.bmp own.bmp own.bmp   # its own",
+                                        "sky sky.bmp", "layer layer.bmp 25", "layer layer.bmp 100",
+                                        "music tune.wav"}),
+              first.lines);
+    EXPECT_EQ((std::vector<std::string>{"own.bmp", "own.bmp", "own.bmp", "sky.bmp", "layer.bmp",
+                                        "layer.bmp", "tune.wav"}),
+              first.files);
     const Act& second = acts.acts[1];
+    EXPECT_TRUE(second.lines.empty());
     EXPECT_FALSE(second.HasTiles());
     EXPECT_FALSE(second.HasBackdrop());
     EXPECT_EQ("", second.music);

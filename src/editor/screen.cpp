@@ -6,6 +6,9 @@
 #include "anim/pixels.h"
 #include "core/close.h"
 #include "core/datafiles.h"
+#include "check/images.h"
+#include "core/fileread.h"
+#include "core/files.h"
 #include "core/frame.h"
 #include "levels/acts.h"
 #include "levels/levels.h"
@@ -182,6 +185,41 @@ class EditorView {
         }
     }
 
+    // The act of the level edited written beside the trial list, with the
+    // files it names, so that test-play shows and plays the level in its
+    // act's looks; none when the level has no act.
+    bool WriteTrialAct(std::string& why) {
+        const std::string file = scratch.path + "/" + ACTS_FILE;
+        const Act* act = pack_acts.Of(editor.current);
+        if (act == nullptr) {
+            unlink(file.c_str());
+            return true;
+        }
+        std::string text = "act 1\n";
+        for (const std::string& line : act->lines) {
+            text += line + "\n";
+        }
+        for (const std::string& name : act->files) {
+            const std::string copy = scratch.path + "/" + name;
+            if (IsFile(copy)) {
+                continue;
+            }
+            std::string bytes;
+            why = PackFileProblem(editor.pack, name);
+            if (!why.empty() ||
+                !ReadWholeFile(editor.pack.File(name), MAX_PACK_FILE_BYTES, bytes, why) ||
+                !ReplaceFile(copy, bytes, why)) {
+                why = editor.pack.File(name) + ": " + why;
+                return false;
+            }
+        }
+        if (!ReplaceFile(file, text, why)) {
+            why = file + ": " + why;
+            return false;
+        }
+        return true;
+    }
+
     void StartNaming() {
         naming = true;
         typed = editor.Level().name;
@@ -257,7 +295,8 @@ class EditorView {
             }
         }
         std::string why;
-        if (scratch.path.empty() || !editor.WriteTrial(scratch.path, why)) {
+        if (scratch.path.empty() || !editor.WriteTrial(scratch.path, why) ||
+            !WriteTrialAct(why)) {
             Say("cannot be " + what + ": " + why);
             return false;
         }

@@ -138,6 +138,10 @@ std::string Acts::Read(const std::string& file, int levels, int tile_w, int tile
             break;
         }
         Act& act = read.back();
+        act.lines.push_back(row);
+        // Every word after the first names a file, but a layer's pace.
+        const std::size_t named = what == "layer" ? std::min<std::size_t>(w.size(), 2) : w.size();
+        act.files.insert(act.files.end(), w.begin() + 1, w.begin() + static_cast<long>(named));
         if (what == "tiles") {
             if (!count(3, "three images: the left end, the inside and the right end")) {
             } else if (act.HasTiles()) {

@@ -40,6 +40,10 @@ class Act {
     std::vector<int> sky;
     std::vector<BackdropLayer> layers;
     std::string music; // a WAV file, looping under the act's levels; empty: the game's own choice
+    // The act's lines after its 'act' line, as written, and the files they
+    // name: what a copy of the act for one of its levels alone is made of.
+    std::vector<std::string> lines;
+    std::vector<std::string> files;
 
     bool HasTiles() const { return middle != nullptr; }
     bool HasBackdrop() const { return !sky.empty(); }

@@ -1,6 +1,6 @@
 # The editor shows a level as it plays: in a pack with an acts file, on its
 # act's backdrop (the sky behind the map and grid, where a pack without one
-# shows white). F2 names the level: the name typed shows in the panel, Ctrl+S
+# shows white), and test-play plays it there too. F2 names the level: the name typed shows in the panel, Ctrl+S
 # writes it to the pack's names file, and the game's picture after an
 # attempt at the pack's level calls it by that name.
 source "$(dirname "$0")/lib.sh"
@@ -31,6 +31,14 @@ region_has_colour "$(frame_region "$MAP_TOP")" "$SKY" 4000 ||
 region_has_colour "$(frame_region "$MAP_TOP")" 255,255,255 100 "$LAST_SHOT" &&
     fail "white behind the map of a level with a backdrop ($LAST_SHOT)"
 save_screenshot editor-backdrop.png
+
+# Test-play shows the level on the same sky, above the head-up display.
+key_tap t
+wait_hud "the test-played level"
+region_has_colour "$(frame_region 800x18+0+0)" "$SKY" 5000 ||
+    fail "test-play does not show the level on its act's sky ($LAST_SHOT)"
+key_tap Escape
+wait_for "the editor again after test-play" editor_shown
 
 # The name, typed in the panel.
 NAME_LINE=280x20+520+40
