@@ -128,6 +128,44 @@ TEST_F(ProofOfPack, ARunWonAgainstOneListIsMadeAgainAsAProofAgainstAnother) {
     EXPECT_NE(std::string::npos, why.find("does not win")) << why;
 }
 
+TEST_F(ProofOfPack, ARunOfAttemptsLostThenWonIsMadeAgainAsFarAsItsFirstWin) {
+    WorkIn in(data.path);
+    MutedTrace muted;
+    const std::string list = folder + "/" + LEVEL_LIST;
+    // As test-play plays: the one level again and again, the run going on.
+    SteppedClock clock;
+    std::ostringstream out;
+    DemoRecorder recorder(out);
+    ::Run run(list);
+    recorder.Begin(run);
+    PlayListeners listeners;
+    listeners.Add(recorder.Listener());
+    Input input;
+    const Ending played[] = {TIME_UP, WIN, TIME_UP};
+    for (Ending ending : played) {
+        key[KEY_SPACE] = ending == WIN;
+        run.level = 0;
+        run.score = 0;
+        EXPECT_EQ(ending, run.PlayAndSettle(nullptr, nullptr,
+                                            clock.Source([&input] { return input.Sample(); }),
+                                            listeners)
+                              .ending);
+    }
+    key[KEY_SPACE] = 0;
+    recorder.Finish(run.score, "", clock.ticks);
+    std::istringstream text(out.str());
+    Demo three = Demo::Read(text, "recorded");
+    ASSERT_EQ(3u, three.attempts.size());
+
+    Demo proof;
+    std::string why;
+    ASSERT_TRUE(ProofAgainst(list, 0, three, proof, why)) << why;
+    ASSERT_EQ(2u, proof.attempts.size());
+    EXPECT_EQ(DemoEnd::TIME_UP, proof.attempts[0].end);
+    EXPECT_EQ(DemoEnd::WON, proof.attempts[1].end);
+    EXPECT_EQ("", ProofProblem(list, 0, proof));
+}
+
 TEST_F(ProofOfPack, TheSearchAnswersOnItsOwnThreadWithARunTheCheckerAccepts) {
     WorkIn in(data.path);
     MutedTrace muted;
