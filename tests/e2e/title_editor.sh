@@ -4,7 +4,9 @@
 # goes on as before. The title's controls box names E among the title's keys;
 # with the editor bound to F2 (bind.edit) the box names F2 in E's place and
 # nothing else of it changes, E is no key of the title any more (the O after
-# it still opens the options) and F2 opens the editor.
+# it still opens the options) and F2 opens the editor. Where the player's
+# packs cannot be made, E says why in a notice over the title, which comes
+# back after it, and nothing is made.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -69,4 +71,20 @@ wait_for "the editor on F2" editor_shown
 key_tap Escape
 screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_EDIT_ROW"
 escape_to_exit 0
+
+# No folder for the player's packs: their place is under a file.
+rm -f "$SETTINGS_FILE"
+printf 'not a folder\n' >"$WORK/share-file"
+XDG_DATA_HOME=$WORK/share-file/data
+start_game
+wait_window
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+key_tap e
+StderrSaysWhy() { grep -q "cannot edit 'my-levels': cannot make '$WORK/share-file" "$GAME_ERR"; }
+wait_for "the reason on standard error" StderrSaysWhy
+# The notice dims the title, then the title is back as it was.
+wait_for "the notice over the title" eval '! region_has_colour "$(frame_region 800x20+0+480)" 236,226,200 5000'
+screen_matches "$GAME_DATA/splash.bmp" "$ABOVE_PROMPT"
+escape_to_exit 0
+[ "$(cat "$WORK/share-file")" = "not a folder" ] || fail "the file in the packs' way was changed"
 note "PASS"
