@@ -26,6 +26,7 @@ key_hold Up 60
 # Two shots in flight are a few hundred red pixels; a burst is many more.
 wait_for -t 90 "a blood burst in level 7" region_has_colour 800x520+0+60 255,0,0 1000
 screenshot later
+save_screenshot gameplay-later.png
 key_up space
 key_up Right
 escape_to_exit 0
