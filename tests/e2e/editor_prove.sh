@@ -68,7 +68,10 @@ wait_for "the editor's panel" editor_shown
 game_threads() { ls "/proc/$(cat "$GAME_PID_FILE")/task" | wc -l; }
 threads_before=$(game_threads)
 
-# Level 1: the answer, its run played back, Escape back; the proof kept.
+# Level 1: the answer, its run played back, Escape back to the editor as it
+# was; the proof kept.
+MAP_VIEW=$(frame_region 512x544+0+0)
+screenshot before_answer
 key_tap w
 wait_for "the answer on level 1" game_stdout_has "^far\.bmp: $ANSWER$"
 wait_hud "the run found, played back"
@@ -76,6 +79,8 @@ screenshot editor_answer
 save_screenshot editor-answer.png
 key_tap Escape
 wait_for "the editor after the answer's run" editor_shown
+[ "$(differing_pixels "$SHOTS/before_answer.png" "$LAST_SHOT" "$MAP_VIEW")" = 0 ] ||
+    fail "the editor's map is not as it was before W"
 wait_file "$PACK/far.bmp.demo"
 "$INFAMY_BUILD/infamy-check" "$PACK" >"$CHECKED" 2>&1 ||
     fail "the checker refuses the search's proof: $(cat "$CHECKED")"
@@ -88,7 +93,7 @@ key_tap w
 wait_for "the search's bar" region_has_colour "$SEARCH_BAR" "$SEARCH_GREEN" 12
 screenshot editor_searching
 save_screenshot editor-searching.png
-tap_and_wait_change Up "$(frame_region 512x544+0+0)"
+tap_and_wait_change Up "$MAP_VIEW"
 # An edit waits for the search: the map stays as it was.
 screenshot before_edit
 key_tap 1
@@ -96,7 +101,7 @@ key_tap space
 region_has_colour "$SEARCH_BAR" "$SEARCH_GREEN" 12 || fail "the search ended by itself ($WAIT_SEEN)"
 key_tap Escape
 wait_for "the bar gone" eval '! region_has_colour "$SEARCH_BAR" "$SEARCH_GREEN" 1'
-[ "$(differing_pixels "$SHOTS/before_edit.png" "$LAST_SHOT" "$(frame_region 512x544+0+0)")" = 0 ] ||
+[ "$(differing_pixels "$SHOTS/before_edit.png" "$LAST_SHOT" "$MAP_VIEW")" = 0 ] ||
     fail "the map changed while the search ran"
 ThreadsBack() { [ "$(game_threads)" -le "$threads_before" ]; }
 wait_for "the search's threads gone ($threads_before before it)" ThreadsBack
