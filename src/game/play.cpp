@@ -324,8 +324,8 @@ void Run::DrawFrame(BITMAP* buffer, FONT* font) {
 }
 
 void DrawHudText(BITMAP* dest, FONT* font, const HudText& line) {
-    const int ink = makecol(128, 0, 0);
-    const int rim = makecol(255, 240, 220);
+    const int ink = makecol(HUD_INK[0], HUD_INK[1], HUD_INK[2]);
+    const int rim = makecol(HUD_RIM[0], HUD_RIM[1], HUD_RIM[2]);
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx != 0 || dy != 0) {

@@ -59,6 +59,9 @@ struct HudText {
 // Dark red text with a light rim one pixel wide, so that it reads over the
 // white sky, the tiles, the figures and the black margins alike.
 void DrawHudText(BITMAP* dest, FONT* font, const HudText& line);
+// Its letters' colour and its rim's, as red, green and blue.
+constexpr int HUD_INK[3] = {128, 0, 0};
+constexpr int HUD_RIM[3] = {255, 240, 220};
 
 // The head-up display as last drawn: its lines drawn once onto a strip as
 // wide as the frame and as tall as the lines reach, kept as a sprite. The
