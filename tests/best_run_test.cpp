@@ -134,7 +134,11 @@ TEST_F(BestRun, TheRunKeptIsRacedLevelByLevel) {
     ASSERT_TRUE(keeper.Raceable());
     ASSERT_EQ(2u, keeper.kept.attempts.size());
     ::Run run(list);
+    // Played through off the screen, the run kept says nothing on standard
+    // output, where each of the player's own attempts is told.
+    testing::internal::CaptureStdout();
     Progress raced = BestsOfDemo(keeper.kept, run, levels);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
     for (int level = 0; level < 2; ++level) {
         SCOPED_TRACE(level);
         const DemoAttempt& won = keeper.kept.attempts[static_cast<std::size_t>(level)];

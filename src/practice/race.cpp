@@ -1,6 +1,7 @@
 #include "practice/race.h"
 
 #include "core/clocks.h"
+#include "levels/levels.h"
 #include "playback/playback.h"
 #include "practice/keeper.h"
 
@@ -46,7 +47,10 @@ Progress BestsOfDemo(const Demo& demo, const Run& run, uint32_t levels) {
     Progress bests;
     std::thread player_thread([&] {
         // The demo's clocks are this thread's own: the game's timers go on.
+        // Its attempts are none of the player's: standard output, which
+        // tells each of those, hears nothing of them.
         OwnClocks clocks;
+        QuietSpawns quiet;
         Run played = run;
         played.level = 0;
         played.score = 0;
