@@ -122,8 +122,8 @@ TEST(Synth, TheEnvelopeLastsItsLengthAndPeaksAfterTheAttack) {
 }
 
 // A little loop whose last notes ring on past its end.
-Score TailingLoop() {
-    Score s;
+SoundScore TailingLoop() {
+    SoundScore s;
     s.tempo = 240;
     s.meter = 4;
     s.loop = true;
@@ -143,11 +143,11 @@ Score TailingLoop() {
 }
 
 TEST(Synth, ALoopIsItsBarsLongAndItsTailsComeRound) {
-    Score loop = TailingLoop();
+    SoundScore loop = TailingLoop();
     std::vector<float> wrapped = RenderScore(loop);
     // 4 beats at 240 a minute: one second.
     ASSERT_EQ(wrapped.size(), std::size_t(SAMPLE_RATE));
-    Score once = loop;
+    SoundScore once = loop;
     once.loop = false;
     std::vector<float> open = RenderScore(once);
     ASSERT_GT(open.size(), wrapped.size());
@@ -215,7 +215,7 @@ drum | c4:8 c4 c4 c4 c4 c4 | x2
 TEST(Synth, TheSameSourceRendersTheSameBytes) {
     TempDir dir;
     std::string source = dir.Write("s.txt", SMALL_SOURCE);
-    Score score = ReadSoundSource(source);
+    SoundScore score = ReadSoundSource(source);
     EXPECT_EQ(score.tempo, 150);
     EXPECT_EQ(score.meter, 3);
     ASSERT_EQ(score.parts.size(), 2u);
@@ -346,7 +346,7 @@ TEST(Synth, AScoreIsMeasuredAsLongAsItRenders) {
     };
     for (const char* text : sources) {
         TempDir dir;
-        Score score = ReadSoundSource(dir.Write("s.txt", text));
+        SoundScore score = ReadSoundSource(dir.Write("s.txt", text));
         ScoreSize size = MeasureScore(score);
         EXPECT_EQ(size.samples, static_cast<long>(RenderScore(score).size())) << text;
         EXPECT_GT(size.mixed, 0) << text;

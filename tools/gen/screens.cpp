@@ -21,7 +21,8 @@ static int Dithered(double value, int step, int threshold) {
 }
 
 // A small generator of its own so that stars and hills come out the same on
-// every machine.
+// every machine; unseen outside this file, beside the game's own Random.
+namespace {
 struct Random {
     unsigned state;
     explicit Random(unsigned seed) : state(seed * 2654435761u + 1) {}
@@ -31,6 +32,7 @@ struct Random {
     }
     double Unit() { return Next() / double(0x1000000); }
 };
+} // namespace
 
 static void Gradient(BITMAP* bmp, int y0, int y1, int top, int bottom) {
     for (int y = y0; y < y1; y++) {

@@ -171,7 +171,7 @@ struct SoundCount {
     }
 };
 
-void ReadNotes(const std::vector<std::string>& t, const Place& at, const Score& s, Part& part,
+void ReadNotes(const std::vector<std::string>& t, const Place& at, const SoundScore& s, Part& part,
                Cursor& c, SoundCount& count) {
     const int meter = s.meter;
     const long layers = static_cast<long>(s.instruments[part.instrument].layers.size());
@@ -233,8 +233,8 @@ void ReadNotes(const std::vector<std::string>& t, const Place& at, const Score& 
 
 }  // namespace
 
-Score ReadSoundSource(const std::string& file) {
-    Score s;
+SoundScore ReadSoundSource(const std::string& file) {
+    SoundScore s;
     std::map<std::string, int> instruments;
     std::map<int, int> part_of;  // instrument -> its part
     std::vector<Cursor> cursors;

@@ -13,6 +13,10 @@
 
 static const double PI = 3.14159265358979;
 
+// The generator's own types, unseen outside this file: the game has an
+// Animation and a Figure of its own, linked into the same programs.
+namespace {
+
 struct Grid {
     int anchor_x = 0;
     int anchor_y = 0;
@@ -396,6 +400,8 @@ static std::string Lower(std::string s) {
     }
     return s;
 }
+
+} // namespace
 
 std::vector<std::string> BuildSprites(const std::string& dir, const std::string& out) {
     std::vector<std::string> files;

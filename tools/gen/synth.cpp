@@ -164,7 +164,7 @@ void MixVoice(const Voice& v, long at, bool wrap, std::vector<float>& out) {
     }
 }
 
-double ScoreBeats(const Score& s) {
+double ScoreBeats(const SoundScore& s) {
     double end = 0;
     for (const Part& p : s.parts) {
         for (const Note& n : p.notes) {
@@ -197,7 +197,7 @@ static long VoiceEnd(const Voice& v, long at) {
     return at + static_cast<long>(std::lround(v.start * SAMPLE_RATE)) + VoiceSamples(v);
 }
 
-ScoreSize MeasureScore(const Score& s) {
+ScoreSize MeasureScore(const SoundScore& s) {
     const double seconds_per_beat = 60.0 / s.tempo;
     ScoreSize size;
     for (const Voice& v : s.voices) {
@@ -233,7 +233,7 @@ ScoreSize MeasureScore(const Score& s) {
     return size;
 }
 
-std::vector<float> RenderScore(const Score& s) {
+std::vector<float> RenderScore(const SoundScore& s) {
     const double seconds_per_beat = 60.0 / s.tempo;
     std::vector<float> out;
     if (s.loop) {

@@ -76,7 +76,7 @@ struct Part {
     int instrument = 0;
     std::vector<Note> notes;
 };
-struct Score {
+struct SoundScore {
     double tempo = 120;  // beats a minute
     int meter = 4;       // beats in a bar
     bool loop = false;
@@ -87,7 +87,7 @@ struct Score {
 };
 
 // The beat the score's last note ends on, rounded up to a whole bar.
-double ScoreBeats(const Score& s);
+double ScoreBeats(const SoundScore& s);
 
 // What rendering `s` takes, found without rendering it: the samples
 // RenderScore returns, the samples of all its voices mixed in (each voice and
@@ -98,12 +98,12 @@ struct ScoreSize {
     double mixed = 0;
     int last_line = 0;
 };
-ScoreSize MeasureScore(const Score& s);
+ScoreSize MeasureScore(const SoundScore& s);
 
 // The samples of the score, from -1 to 1 at full scale. A loop is exactly its
 // bars long and its tails wrap round; anything else lasts until its last sound
 // has died away.
-std::vector<float> RenderScore(const Score& s);
+std::vector<float> RenderScore(const SoundScore& s);
 
 // The pitch of a note name such as "a4" (440 Hz), "c#5" or "bb2"; false when
 // `name` is not one.
@@ -118,7 +118,7 @@ float Peak(const std::vector<float>& samples);
 
 // Reads a sound source (see assets/sounds/README.md); errors end the generator
 // with the file and line.
-Score ReadSoundSource(const std::string& file);
+SoundScore ReadSoundSource(const std::string& file);
 
 // Renders the source `source` to the WAV file `wav`; returns its peak. A sound
 // that would clip ends the generator.
