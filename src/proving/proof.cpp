@@ -138,13 +138,18 @@ void ProvingSearch::Work(int level, int jobs, std::uint64_t judge_seed) {
         replayer.run->assists = Assists();
         // The beam's run presses and lets go where it first could; moved to
         // the middle of where each still wins, it forgives a person's timing
-        // far more, as a person would play it.
-        found.moves = Tolerance::Centre(replayer, found.moves, &stop);
+        // far more, as a person would play it. Should the centred run not
+        // win whole, the run found is judged as it was.
+        Moves centred = Tolerance::Centre(replayer, found.moves, &stop, ANSWER_CENTRE_TICKS);
         if (stop) {
             done = true;
             return;
         }
         progress = SEARCH_SHARE + (1 - SEARCH_SHARE) / 2;
+        replayer.Restart();
+        if (replayer.Play(centred).ending == WIN) {
+            found.moves = centred;
+        }
         replayer.Restart();
         Outcome o = replayer.Play(found.moves);
         found.won = o.ending == WIN;

@@ -26,6 +26,9 @@
 // must win for it to count as forgiving (the levels' own bar).
 constexpr int ANSWER_SHIFT = Tolerance::SHIFT;
 constexpr int ANSWER_TRIALS = Tolerance::TRIALS;
+// The most ticks the replays that centre a found run's presses play: about
+// two seconds of one core on a level full of targets, whatever the level.
+constexpr long ANSWER_CENTRE_TICKS = 600000;
 
 // What the search answers of a level.
 class ProvingAnswer {

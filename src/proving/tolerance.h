@@ -81,9 +81,12 @@ class Tolerance {
     // tick becomes one that wins with it let go anywhere near. Passes over
     // every edge twice, since moving one widens the room of others.
     // `stop`, set from another thread, leaves every edge where it stands from
-    // then on: the caller throws the script away.
+    // then on: the caller throws the script away. With `most_ticks`, the
+    // replays stop once they have played that many ticks in all, every edge
+    // not yet moved left where it stands: a bound on the work, the same on
+    // any machine.
     static Moves Centre(Replayer& replayer, const Moves& moves,
-                        const std::atomic<bool>* stop = nullptr) {
+                        const std::atomic<bool>* stop = nullptr, long most_ticks = 0) {
         const int REACH = 24;
         const int SLACK = 60;
         replayer.Restart();
@@ -97,12 +100,14 @@ class Tolerance {
                 ranges.back().second = TO_THE_END;
             }
         }
+        long played = 0;
         auto wins = [&](const KeyPresses& p) {
-            if (stop != nullptr && *stop) {
+            if ((stop != nullptr && *stop) || (most_ticks > 0 && played >= most_ticks)) {
                 return false;
             }
             replayer.Restart();
             Outcome o = replayer.Play(Script(p, total));
+            played += o.ticks;
             return o.ending == WIN && o.ticks <= win_tick + SLACK;
         };
         for (int pass = 0; pass < 2; ++pass) {
