@@ -110,6 +110,46 @@ void ProvingSearch::Stop() {
     }
 }
 
+bool ProvingSearch::JudgedOnThreads(int level, int jobs, std::uint64_t judge_seed,
+                                    ProvingAnswer& found) {
+    // The trials' scripts drawn in order from the one jitter sequence, as
+    // Tolerance::Wins draws them; each then played from the attempt's start
+    // on whichever thread takes it: the same wins as one thread's.
+    Replayer first(run);
+    first.run->level = level;
+    first.run->leveltoggle = false;
+    first.run->assists = Assists();
+    const int after = Tolerance::TicksAfter(first, found.moves);
+    Tolerance::JudgeRandom random(judge_seed);
+    std::vector<Moves> trials;
+    for (int t = 0; t < ANSWER_TRIALS; ++t) {
+        trials.push_back(Tolerance::Jitter(found.moves, ANSWER_SHIFT, after, random));
+    }
+    std::atomic<int> next{0}, wins{0}, played{0};
+    auto judge = [&] {
+        OwnClocks clocks;
+        QuietSpawns quiet;
+        Replayer replayer(*first.run);
+        for (int t = next++; t < ANSWER_TRIALS && !stop; t = next++) {
+            replayer.Restart();
+            wins += replayer.Play(trials[t]).ending == WIN;
+            const int count = ++played;
+            progress = 0.9 + 0.1 * count / ANSWER_TRIALS;
+        }
+    };
+    std::vector<std::thread> threads;
+    const int count = jobs > 0 ? jobs : Search::CoresAvailable();
+    for (int t = 0; t < count; ++t) {
+        threads.emplace_back(judge);
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    found.wins = wins;
+    found.trials = played;
+    return !stop;
+}
+
 void ProvingSearch::Work(int level, int jobs, std::uint64_t judge_seed) {
     OwnClocks clocks;
     QuietSpawns quiet;
@@ -154,19 +194,9 @@ void ProvingSearch::Work(int level, int jobs, std::uint64_t judge_seed) {
         Outcome o = replayer.Play(found.moves);
         found.won = o.ending == WIN;
         found.seconds_left = o.remaining;
-        // The trials in small batches from one jitter sequence, the same as
-        // one batch of them all, looking at `stop` between.
-        const int BATCH = 10;
-        Tolerance::JudgeRandom random(judge_seed);
-        for (int done_trials = 0; done_trials < ANSWER_TRIALS && found.won; done_trials += BATCH) {
-            if (stop) {
-                done = true;
-                return;
-            }
-            found.wins +=
-                Tolerance::Wins(replayer, found.moves, ANSWER_SHIFT, BATCH, random);
-            found.trials += BATCH;
-            progress = SEARCH_SHARE + (1 - SEARCH_SHARE) * (1 + found.trials / double(ANSWER_TRIALS)) / 2;
+        if (found.won && !JudgedOnThreads(level, jobs, judge_seed, found)) {
+            done = true;
+            return;
         }
         if (found.won) {
             found.run = RecordScript(run, level, found.moves);

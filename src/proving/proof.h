@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // How far every press and release of a key is moved in the trials that judge
 // how forgiving a found run is, how many trials, and the share of them that
@@ -98,4 +99,6 @@ class ProvingSearch {
     std::thread thread;
 
     void Work(int level, int jobs, std::uint64_t judge_seed);
+    // The found run's trials, on `jobs` threads; false when stopped.
+    bool JudgedOnThreads(int level, int jobs, std::uint64_t judge_seed, ProvingAnswer& found);
 };

@@ -277,6 +277,13 @@ class Tolerance {
 
     static bool Enough(int wins, int trials) { return 100 * wins >= PERCENT_NEEDED * trials; }
 
+    // The ticks a trial of `moves` plays on after the script's end, as Wins
+    // plays it: until the level's time is up, and a second more.
+    static int TicksAfter(Replayer& replayer, const Moves& moves) {
+        replayer.Restart();
+        return TicksLeft(replayer.Result(), moves);
+    }
+
     // Right and Space held from the first tick until the time is up.
     static Moves HoldingRightAndFire(Replayer& replayer) {
         replayer.Restart();
