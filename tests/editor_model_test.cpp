@@ -465,6 +465,43 @@ TEST_F(EditorTest, AShippedPackIsCopiedWholeOrNotAtAll) {
     EXPECT_FALSE(CopyPackToEdit(editor.pack, mine / "copy", why)) << "a copy there already";
 }
 
+// Every tile the list names is loaded as it opens, as the preview and the
+// game load them: one that is no image, or a middle tile too narrow for the
+// game, is told by its file, never found later by the game's own loader,
+// which would end the editor with its edits.
+TEST_F(EditorTest, TilesThatTheGameCannotLoadAreToldAsThePackOpens) {
+    struct {
+        int tile;
+        bool narrow; // a middle tile one pixel wide, else bytes that are no image
+        const char* why;
+    } cases[] = {
+        {0, false, ""},
+        {2, false, ""},
+        {1, true, "the middle tile is 1 pixel wide; it must be at least 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        const std::string file = editor.pack.File(editor.tiles[c.tile]);
+        std::string kept;
+        std::string why;
+        ASSERT_TRUE(ReadWholeFile(file, 1 << 20, kept, why)) << why;
+        if (c.narrow) {
+            BITMAP* thin = create_bitmap_ex(24, 1, 8);
+            clear_to_color(thin, makecol24(10, 200, 10));
+            ASSERT_EQ(0, save_bitmap(file.c_str(), thin, nullptr));
+            destroy_bitmap(thin);
+        } else {
+            ASSERT_TRUE(ReplaceFile(file, "no image at all\n", why)) << why;
+        }
+        Editor opened;
+        EXPECT_FALSE(opened.Open(editor.pack, why));
+        EXPECT_EQ(0u, why.find(file + ": ")) << why;
+        EXPECT_NE(std::string::npos, why.find(c.why)) << why;
+        ASSERT_TRUE(ReplaceFile(file, kept, why)) << why;
+        EXPECT_TRUE(opened.Open(editor.pack, why)) << why;
+    }
+}
+
 // A pack's list that does not open says where and why, by the list's line.
 TEST_F(EditorTest, AListThatDoesNotOpenIsToldByItsLine) {
     const std::string tiles = "left.bmp middle.bmp right.bmp";

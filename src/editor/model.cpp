@@ -162,15 +162,28 @@ bool Editor::Open(const Pack& opened, std::string& why) {
         }
         tiles[t] = name.text;
     }
-    std::string tile_problem;
-    BITMAP* middle = Images::Load(pack.File(tiles[1]), tile_problem);
-    if (middle == nullptr) {
-        why = pack.File(tiles[1]) + ": " + tile_problem;
-        return false;
+    // Every tile loaded now, as the preview and the game load them: one they
+    // refuse would end the editor there, edits and all.
+    for (int t = 0; t < LIST_TILES; ++t) {
+        std::string tile_problem;
+        BITMAP* tile = Images::Load(pack.File(tiles[t]), tile_problem);
+        if (tile == nullptr) {
+            why = pack.File(tiles[t]) + ": " + tile_problem;
+            return false;
+        }
+        // The game's ground probe steps by one pixel less than a tile.
+        if (t == MIDDLE_TILE && tile->w < 2) {
+            why = pack.File(tiles[t]) + ": the middle tile is " + std::to_string(tile->w) +
+                  " pixel wide; it must be at least 2";
+            destroy_bitmap(tile);
+            return false;
+        }
+        if (t == MIDDLE_TILE) {
+            tile_w = tile->w;
+            tile_h = tile->h;
+        }
+        destroy_bitmap(tile);
     }
-    tile_w = middle->w;
-    tile_h = middle->h;
-    destroy_bitmap(middle);
     const int count = in.Count();
     if (count < 1 || count > MAX_LEVELS) {
         return fail(in.CountWord() == nullptr ? in.words.last_line : in.CountWord()->line,
