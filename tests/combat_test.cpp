@@ -40,7 +40,7 @@ class KillTest : public ::testing::Test {
     Animation half{WriteAnim(dir, "half.anim", {{HALF_FIGURE, 1}})};
     std::list<Bullet> bullets;
     std::list<Target> targets;
-    std::list<Blood> blood;
+    std::vector<Blood> blood;
     Random random;
 
     void SetUp() override { anim_time = 1000; }
@@ -229,8 +229,8 @@ TEST_F(KillTest, BurstDrawsRandomNumbersInItsOrder) {
 }
 
 // pos.mx never changes, so it names a drop.
-std::list<Blood> Drops(int count, int time) {
-    std::list<Blood> drops;
+std::vector<Blood> Drops(int count, int time) {
+    std::vector<Blood> drops;
     for (int i = 0; i < count; ++i) {
         Blood d;
         d.pos = Vec2f(static_cast<float>(i), 0);
@@ -242,7 +242,7 @@ std::list<Blood> Drops(int count, int time) {
 
 TEST(BloodStep, DropsSinkAndExpireWithinTheirWindow) {
     const int T = 500, COUNT = 300;
-    std::list<Blood> blood = Drops(COUNT, T + 19);
+    std::vector<Blood> blood = Drops(COUNT, T + 19);
     std::map<int, float> last_y;
     int small_steps = 0, large_steps = 0;
     Random random(3);
@@ -270,14 +270,14 @@ TEST(BloodStep, DropsSinkAndExpireWithinTheirWindow) {
 TEST(BloodStep, DrawsTheSinkBeforeTheExpiryForEachDrop) {
     const int NOW = 1000;
     anim_time = NOW;
-    std::list<Blood> blood;
+    std::vector<Blood> blood;
     for (int i = 0; i < 40; ++i) {
         Blood d;
         d.pos = Vec2f(static_cast<float>(i), 10);
         d.time = NOW - 40 - i % 21; // ages 40 to 60 straddle the thresholds
         blood.push_back(d);
     }
-    std::list<Blood> replay = blood;
+    std::vector<Blood> replay = blood;
     Random random(11), again(11);
     BloodStep(blood, random);
     int after_step = random.Next();
@@ -316,14 +316,14 @@ TEST(BloodStep, SinksAsTheDoubleSumRoundedToFloatAtAnyHeight) {
             heights.push_back(h);
         }
     }
-    std::list<Blood> blood;
+    std::vector<Blood> blood;
     for (size_t i = 0; i < heights.size(); ++i) {
         Blood d;
         d.pos = Vec2f(static_cast<float>(i), heights[i]);
         d.time = NOW - 35 - static_cast<int>(i % 30); // ages 35 to 64 straddle the lifetimes
         blood.push_back(d);
     }
-    std::list<Blood> replay = blood;
+    std::vector<Blood> replay = blood;
     Random random(23), again(23);
     BloodStep(blood, random);
     for (auto d = replay.begin(); d != replay.end();) {

@@ -19,7 +19,7 @@ bool Hits(const Bullet& b, const Image* image, Vec2f corner) {
 // sequence is shared with spawning and the blood step, so the order of its draws is fixed:
 // per sample the skip, then offset, then delay; the column step after the
 // sample, the row step after the row.
-void Burst(const Target& t, const Image* image, Vec2f corner, std::list<Blood>& blood,
+void Burst(const Target& t, const Image* image, Vec2f corner, std::vector<Blood>& blood,
            Random& random) {
     const int w = image->w, h = image->h;
     for (int sy = 0; sy < h; sy += BURST_STEP + random.Next() % BURST_STEP_SPREAD) {
@@ -41,7 +41,7 @@ void Burst(const Target& t, const Image* image, Vec2f corner, std::list<Blood>& 
 
 } // namespace
 
-int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood,
+int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::vector<Blood>& blood,
          Random& random, std::vector<const Animation*>* killed) {
     int killcount = 0;
     for (auto t = targets.begin(); t != targets.end();) {
@@ -70,7 +70,7 @@ int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood
     return killcount;
 }
 
-void BloodStep(std::list<Blood>& blood, Random& random) {
+void BloodStep(std::vector<Blood>& blood, Random& random) {
     // 0.5 + (draw % 3) / 2 by the draw's remainder. Added in float, it gives
     // the very sum that adding it in double and rounding back to float gives:
     // a double holds more than twice a float's digits.
@@ -79,14 +79,16 @@ void BloodStep(std::list<Blood>& blood, Random& random) {
     // The spread is only looked at for a drop older than the shortest
     // lifetime: one timed before this.
     const int young = now - DROP_LIFETIME;
-    auto d = blood.begin();
     // Each drop draws its sink, then its lifetime's spread, whether it expires or not.
+    // The drops kept close up behind in their order, so the drops stay in one
+    // block of memory that drawing them reads straight through.
+    size_t read = 0, kept = 0;
     random.Pairs(static_cast<long>(blood.size()), [&](unsigned sink, int spread) {
-        d->pos.my += SINKS[sink % 3];
-        if (d->time < young && now - d->time > DROP_LIFETIME + spread % DROP_LIFETIME_SPREAD) {
-            d = blood.erase(d);
-        } else {
-            ++d;
+        Blood& d = blood[read++];
+        d.pos.my += SINKS[sink % 3];
+        if (!(d.time < young && now - d.time > DROP_LIFETIME + spread % DROP_LIFETIME_SPREAD)) {
+            blood[kept++] = d;
         }
     });
+    blood.resize(kept);
 }

@@ -84,7 +84,7 @@ class Blood {
     // whose sway starts at a multiple of four), OFF none: each drop is then
     // a small white puff with a grey rim instead, so a kill stays seen on the
     // white sky. Drawing only: the drops step as ever.
-    static void DrawAll(const std::list<Blood>& drops, int x, int y, BITMAP* dest,
+    static void DrawAll(const std::vector<Blood>& drops, int x, int y, BITMAP* dest,
                         BloodShown shown) {
         if (shown == BloodShown::OFF) {
             DrawPuffs(drops, x, y, dest);
@@ -101,7 +101,7 @@ class Blood {
 
     // The drops as one white cloud: every rim first, then every middle, so
     // the puffs of one kill merge.
-    static void DrawPuffs(const std::list<Blood>& drops, int x, int y, BITMAP* dest) {
+    static void DrawPuffs(const std::vector<Blood>& drops, int x, int y, BITMAP* dest) {
         const int rim = makecol(160, 160, 160);
         const int white = makecol(255, 255, 255);
         for (const Blood& drop : drops) {
@@ -221,9 +221,9 @@ class Blood {
 // the bullet and the target and bursts the target into blood, drawing on
 // `random`. Returns the kills; the walk of each target killed, in the order
 // they were hit, goes into `killed` when it is given.
-int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::list<Blood>& blood,
+int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::vector<Blood>& blood,
          Random& random, std::vector<const Animation*>* killed = nullptr);
 
 // One logic tick of every drop: it sinks, and expires once old enough, by
 // draws from `random`.
-void BloodStep(std::list<Blood>& blood, Random& random);
+void BloodStep(std::vector<Blood>& blood, Random& random);

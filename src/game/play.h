@@ -248,7 +248,7 @@ class Run {
     std::shared_ptr<Assets> assets;
     Player me;
     std::list<Bullet> bullets;
-    std::list<Blood> blood;
+    std::vector<Blood> blood;
     bool leveltoggle;
     // The one random sequence of the game, as an unseeded rand() gives it:
     // spawning, bursts and the blood step draw from it in their fixed order.
