@@ -148,7 +148,12 @@ class EditorView {
         findings = editor.Findings();
         std::string why;
         preview.reset();
-        if (!scratch.path.empty() && editor.WriteTrial(scratch.path, why)) {
+        if (TooManyTargets(level)) {
+            // The game's loader refuses such a list, ending the program:
+            // the findings say so, and the level shows by its cells alone.
+            Say("shown by its cells: more targets than the " + std::to_string(MAX_TARGETS) +
+                " the game plays");
+        } else if (!scratch.path.empty() && editor.WriteTrial(scratch.path, why)) {
             preview = std::make_unique<Levels>(scratch.path + "/" + LEVEL_LIST);
             TakeAct();
         } else {
@@ -156,6 +161,17 @@ class EditorView {
         }
         drawn_levels = editor.levels;
         drawn_current = editor.current;
+    }
+
+    static bool TooManyTargets(const EditLevel& level) {
+        long targets = 0;
+        for (int y = 0; y < level.h; ++y) {
+            for (int x = 0; x < level.w; ++x) {
+                const CellKind kind = level.At(x, y);
+                targets += kind == TROLL || kind == CHILD || kind == OLD_MAN;
+            }
+        }
+        return targets > MAX_TARGETS;
     }
 
     // The preview's act: the pack's act of the level edited, as its first,
