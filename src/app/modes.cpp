@@ -270,6 +270,35 @@ PassSource LiveSource(WindowKeys& keys, const bool& quit_at_picture) {
     return source;
 }
 
+// A demo as the source of play in the window, paced at its own rate: its
+// controls, its ticks and its clocks, with the window's keys looked at once a
+// step and while a pass waits; `stopped` (Escape, or the game closing) ends it.
+PassSource PacedDemoSource(DemoPlayer& player, DemoPace& pace, WindowKeys& keys,
+                           const std::function<bool()>& stopped) {
+    PassSource source;
+    source.wait_for_tick = [&player, &pace, &keys, stopped] {
+        int steps = player.OwePass();
+        pace.Wait(steps, [&keys, &stopped] {
+            keys.Sample();
+            return stopped();
+        });
+    };
+    ClocksFromDemo(source, player);
+    // The ticks an attempt owes are the demo's; the pictures between
+    // attempts count on the timer's.
+    source.before_attempt = [&player](Run& run) {
+        StopLogicClock();
+        player.BeforeAttempt(run);
+    };
+    source.controls = [&player, &keys] {
+        keys.Sample();
+        return player.Controls();
+    };
+    source.leave = [&player, stopped] { return stopped() || player.over; };
+    ShowInWindow(source, keys);
+    return source;
+}
+
 } // namespace
 
 int PlayLive(const Window& window, DemoFile* record) {
@@ -487,24 +516,7 @@ void ShowWonRun(const Window& window, const std::string& level_list, const Demo&
     WindowKeys keys(*window.input, window.font, PausedQuit::TO_LIST);
     DemoPlayer player(run_won);
     DemoPace pace;
-    PassSource source;
-    source.wait_for_tick = [&] {
-        pace.Wait(player.OwePass(), [&] {
-            keys.Sample();
-            return keys.Quit();
-        });
-    };
-    ClocksFromDemo(source, player);
-    source.before_attempt = [&player](Run& run) {
-        StopLogicClock();
-        player.BeforeAttempt(run);
-    };
-    source.controls = [&] {
-        keys.Sample();
-        return player.Controls();
-    };
-    source.leave = [&] { return keys.Quit() || player.over; };
-    ShowInWindow(source, keys);
+    PassSource source = PacedDemoSource(player, pace, keys, [&keys] { return keys.Quit(); });
     Run run(level_list);
     source.show_ending = [&](const Settled& settled) {
         player.CheckEnding(settled);
@@ -542,28 +554,7 @@ int PlayBack(const Window& window, const Demo& demo) {
         }
         return close_requested.load();
     };
-    PassSource source;
-    source.wait_for_tick = [&] {
-        int steps = player.OwePass();
-        pace.Wait(steps, [&] {
-            keys.Sample();
-            return stopped();
-        });
-    };
-    ClocksFromDemo(source, player);
-    // The ticks an attempt owes are the demo's; the pictures between
-    // attempts count on the timer's.
-    source.before_attempt = [&player](Run& run) {
-        StopLogicClock();
-        player.BeforeAttempt(run);
-    };
-    // The demo's controls, and the window's keys looked at once a step.
-    source.controls = [&] {
-        keys.Sample();
-        return player.Controls();
-    };
-    source.leave = [&] { return stopped() || player.over; };
-    ShowInWindow(source, keys);
+    PassSource source = PacedDemoSource(player, pace, keys, stopped);
     Run run(window.level_list);
     int attempts = 0;
     source.show_ending = [&](const Settled& settled) {
