@@ -6,13 +6,15 @@ source "$(dirname "$0")/lib.sh"
 start_display
 make_game_folder generated
 # A long floor behind the player, whose shots' recoil pushes it back, and a
-# ledge of its own for the troll in front, at whose ends it turns; two kills
-# needed and one troll, so the level goes on after the kill.
+# ledge of its own for the troll close in front, at whose ends it turns, so
+# that however late a loaded machine's shots come it is hit before the recoil
+# takes the player out of their reach; two kills needed and one troll, so the
+# level goes on after the kill.
 make_map "$GAME_DATA/troll.bmp" \
     "..............................." \
-    "..............S.....T.........." \
+    "..............S...T............" \
     "..............................." \
-    "#################..#####......."
+    "################.####.........."
 write_levels troll.bmp 2 90
 mkdir -p "$(dirname "$SETTINGS_FILE")"
 printf 'blood = off\nhud_scale = 2\n' >"$SETTINGS_FILE"
