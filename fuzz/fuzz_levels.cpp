@@ -48,7 +48,7 @@ static void Query(const Levels& set) {
             ExpectCleanExit(e, 1, QUERY_STOPS);
         }
         Random random;
-        std::list<Target> targets = set.Targets(i, walk, walk, walk, random);
+        std::vector<Target> targets = set.Targets(i, walk, walk, walk, random);
         for (int step = 0; step < 3; ++step) {
             set.MoveTargets(targets, i);
         }

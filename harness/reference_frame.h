@@ -110,7 +110,7 @@ inline void DrawTile(const Levels& set, BITMAP* map, int cx, int cy, int sx, int
     }
 }
 
-inline void DrawLevel(const Levels& set, int x, int y, int level, std::list<Target> targets,
+inline void DrawLevel(const Levels& set, int x, int y, int level, std::vector<Target> targets,
                       BITMAP* dest) {
     set.Verify(level);
     BITMAP* map = set.levels[level].content;

@@ -39,7 +39,7 @@ class KillTest : public ::testing::Test {
     Animation figure{WriteAnim(dir, "figure.anim", {{FIGURE, 1}})};
     Animation half{WriteAnim(dir, "half.anim", {{HALF_FIGURE, 1}})};
     std::list<Bullet> bullets;
-    std::list<Target> targets;
+    std::vector<Target> targets;
     std::vector<Blood> blood;
     Random random;
 

@@ -49,7 +49,7 @@ TEST(Targets, SpawnInRowOrderAtTheTopMiddleOfTheirCell) {
     };
     Random random(42);
     testing::internal::CaptureStdout();
-    std::list<Target> targets = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
+    std::vector<Target> targets = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
     EXPECT_EQ("Getting targets list\n"
               "Adding old man to target list\n"
               "Adding troll to target list\n"
@@ -85,8 +85,8 @@ TEST(Targets, ASecondSpawnDrawsNewDirectionsAndOffsets) {
     Levels set(WriteLevelSet(dir, {{std::string(40, 'T'), std::string(40, 'C')}}));
     Random random;
     testing::internal::CaptureStdout();
-    std::list<Target> first = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
-    std::list<Target> second = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
+    std::vector<Target> first = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
+    std::vector<Target> second = set.Targets(0, &kinds.troll, &kinds.child, &kinds.old, random);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(80u, first.size());
     ASSERT_EQ(80u, second.size());
@@ -149,7 +149,7 @@ TEST(MoveTargets, WalkersTurnWhereTheirFloorEndsAndOldMenStand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::list<Target> targets(1);
+        std::vector<Target> targets(1);
         Target& t = targets.front();
         t.pos = c.pos;
         t.vel = Vec2f(c.vx, 0);
@@ -170,7 +170,7 @@ TEST(MoveTargets, AStandingTargetSinksFifteenPixelsAndIsLiftedBackEveryTick) {
     TempDir dir;
     WorkIn in(dir.path);
     Levels set(WriteLevelSet(dir, {{"...", "...", "###"}}));
-    std::list<Target> targets(1);
+    std::vector<Target> targets(1);
     Target& t = targets.front();
     t.pos = Vec2f(48, 20);
     for (int tick = 0; tick < 100; ++tick) {
@@ -190,7 +190,7 @@ TEST(MoveTargets, GravityGrowsToTheLimitAndNothingBelowMeansFallingForEver) {
     TempDir dir;
     WorkIn in(dir.path);
     Levels set(WriteLevelSet(dir, {{"...", "..."}}));
-    std::list<Target> targets(1);
+    std::vector<Target> targets(1);
     Target& t = targets.front();
     set.MoveTargets(targets, 0);
     EXPECT_EQ(0.3f, t.vel.my);
@@ -222,7 +222,7 @@ TEST(MoveTargets, OneStepFallsTurnsMovesAndRests) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::list<Target> targets(1);
+        std::vector<Target> targets(1);
         Target& t = targets.front();
         t.pos = c.pos;
         t.vel = c.vel;

@@ -126,7 +126,7 @@ TEST(LevelsDeathTest, EveryOperationRejectsALevelOutsideTheSet) {
     Levels set(WriteLevelSet(dir, {{"S.", "##"}, {"S.", "##"}}));
     set.Verify(1);
     set.Verify(0);
-    std::list<Target> none;
+    std::vector<Target> none;
     Random random;
     BITMAP* dest = create_bitmap(8, 8);
     std::function<void(int)> operations[] = {

@@ -41,7 +41,7 @@ void Burst(const Target& t, const Image* image, Vec2f corner, std::vector<Blood>
 
 } // namespace
 
-int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::vector<Blood>& blood,
+int Kill(std::list<Bullet>& bullets, std::vector<Target>& targets, std::vector<Blood>& blood,
          Random& random, std::vector<const Animation*>* killed) {
     int killcount = 0;
     for (auto t = targets.begin(); t != targets.end();) {

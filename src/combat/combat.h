@@ -221,7 +221,7 @@ class Blood {
 // the bullet and the target and bursts the target into blood, drawing on
 // `random`. Returns the kills; the walk of each target killed, in the order
 // they were hit, goes into `killed` when it is given.
-int Kill(std::list<Bullet>& bullets, std::list<Target>& targets, std::vector<Blood>& blood,
+int Kill(std::list<Bullet>& bullets, std::vector<Target>& targets, std::vector<Blood>& blood,
          Random& random, std::vector<const Animation*>* killed = nullptr);
 
 // One logic tick of every drop: it sinks, and expires once old enough, by

@@ -260,7 +260,7 @@ class Run {
     Ending level_end = NOT_YET;
     int killcount = 0;
     int start_time = 0;
-    std::list<Target> targets;
+    std::vector<Target> targets;
     bool level_skipped = false;
     // The actions held in this logic tick, filled in before each step.
     Actions held;

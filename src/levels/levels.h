@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -188,7 +187,7 @@ class Levels {
     // The map's spawn cells in row order. The random draws (direction, then
     // offset for walkers; offset only for old men) come from the one sequence
     // that the blood also uses, so their order must not change.
-    std::list<Target> Targets(int level, Animation* troll, Animation* child, Animation* old,
+    std::vector<Target> Targets(int level, Animation* troll, Animation* child, Animation* old,
                               Random& random) const {
         Verify(level);
         if (!SpawnTraceQuiet()) {
@@ -199,7 +198,7 @@ class Levels {
         int troll_colour = CellColour(TROLL);
         int child_colour = CellColour(CHILD);
         int old_colour = CellColour(OLD_MAN);
-        std::list<Target> targets;
+        std::vector<Target> targets;
         for (int cy = 0; cy < map->h; ++cy) {
             for (int cx = 0; cx < map->w; ++cx) {
                 int pix = getpixel(map, cx, cy);
@@ -239,7 +238,7 @@ class Levels {
     // One logic step of every target: fall, turn where the floor ends ahead,
     // move, and rest on a wall by being lifted to the top row of the cell it
     // sank into. Walls in the way do not turn a walker: only the floor counts.
-    void MoveTargets(std::list<Target>& targets, int level) const {
+    void MoveTargets(std::vector<Target>& targets, int level) const {
         Verify(level);
         const double GRAVITY = 0.3;
         // Must stay below the tile height, or a standing target sinks through
@@ -357,7 +356,7 @@ class Levels {
 
     // Paints the level as seen from the view origin (x, y): black margins where
     // the view looks past the map, the wall runs as tiles, then the targets.
-    void Draw(int x, int y, int level, const std::list<Target>& targets, BITMAP* dest) const {
+    void Draw(int x, int y, int level, const std::vector<Target>& targets, BITMAP* dest) const {
         Verify(level);
         BITMAP* map = levels[level].content;
         int tw = TileWidth();
