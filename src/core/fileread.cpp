@@ -1,6 +1,7 @@
 #include "core/fileread.h"
 
 #include "core/datafiles.h"
+#include "core/namevalue.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -147,4 +148,31 @@ void ReadBeside(const std::string& list, const char* name,
     if (!error.empty()) {
         std::cerr << "infamy: " << error << "; " << without << "\n";
     }
+}
+
+std::string EachSaidLine(const std::string& file, std::size_t limit, int& error_line,
+                         std::string& error_what,
+                         const std::function<std::string(const std::string& said)>& line) {
+    error_line = 0;
+    error_what.clear();
+    std::string text, why;
+    if (!ReadWholeFile(file, limit, text, why)) {
+        error_what = why;
+        return file + ":0: " + why;
+    }
+    int number = 0;
+    for (const FileLine& each : SplitLines(text)) {
+        ++number;
+        const std::string said = Trim(each.text);
+        if (said.empty() || said[0] == '#') {
+            continue;
+        }
+        std::string wrong = line(said);
+        if (!wrong.empty()) {
+            error_line = number;
+            error_what = wrong;
+            return file + ":" + std::to_string(number) + ": " + wrong;
+        }
+    }
+    return "";
 }

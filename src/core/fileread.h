@@ -38,6 +38,15 @@ bool IsUtf8(const std::string& text);
 // its end taken off, until `line` says false. False when it did.
 bool EachLine(std::istream& in, const std::function<bool(int, const std::string&)>& line);
 
+// The lines of the text file `file` (at most `limit` bytes) that say
+// something, trimmed, each handed to `line` with what it says: blank lines
+// and lines starting with '#' say nothing. `line` returns "" or what is
+// wrong, which stops the read. Returns "" or "FILE:LINE: what", with
+// `error_line` (0 when the file could not be read) and `error_what` set.
+std::string EachSaidLine(const std::string& file, std::size_t limit, int& error_line,
+                         std::string& error_what,
+                         const std::function<std::string(const std::string& said)>& line);
+
 // The optional file `name` beside the level list `list` (an acts, names or
 // hints file), read with `read` when it is there: `read` returns "" or what is
 // wrong, naming the file and line, which is said once on standard error with

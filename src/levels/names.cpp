@@ -13,52 +13,39 @@ const std::string& LevelNames::Of(int level) const {
 
 std::string LevelNames::Read(const std::string& file, int levels) {
     names.clear();
-    error_line = 0;
-    error_what.clear();
-    std::string text, why;
-    if (!ReadWholeFile(file, MAX_TEXT_FILE_BYTES, text, why)) {
-        error_what = why;
-        return file + ":0: " + why;
-    }
     std::vector<std::string> read(levels > 0 ? levels : 0);
-    int number_of_line = 0;
-    for (const FileLine& line : SplitLines(text)) {
-        ++number_of_line;
-        auto wrong = [&](const std::string& what) {
-            error_line = number_of_line;
-            error_what = what;
-            return file + ":" + std::to_string(number_of_line) + ": " + what;
-        };
-        const std::string t = Trim(line.text);
-        if (t.empty() || t[0] == '#') {
-            continue;
-        }
+    // One line that says something: "" or what is wrong with it.
+    auto name_line = [&](const std::string& t) -> std::string {
         const std::string::size_type blank = t.find_first_of(" \t");
         const std::string word = t.substr(0, blank);
         const std::string name = blank == std::string::npos ? "" : Trim(t.substr(blank));
         long number = 0;
         if (!ReadNumber(word, 1, levels, number)) {
-            return wrong("'" + Printable(word) + "' is no level number from 1 to " +
-                         std::to_string(levels));
+            return "'" + Printable(word) + "' is no level number from 1 to " +
+                   std::to_string(levels);
         }
         if (name.empty()) {
-            return wrong("level " + word + " has no name after its number");
+            return "level " + word + " has no name after its number";
         }
         if (!FontDraws(name)) {
-            return wrong("the name of level " + word +
-                         " holds a character the font has not (printable ASCII only)");
+            return "the name of level " + word +
+                   " holds a character the font has not (printable ASCII only)";
         }
         if (name.size() > MOST_NAME_CHARS) {
-            return wrong("the name of level " + word + " is longer than " +
-                         std::to_string(MOST_NAME_CHARS) + " characters");
+            return "the name of level " + word + " is longer than " +
+                   std::to_string(MOST_NAME_CHARS) + " characters";
         }
         if (!read[number - 1].empty()) {
-            return wrong("level " + word + " is named a second time");
+            return "level " + word + " is named a second time";
         }
         read[number - 1] = name;
+        return "";
+    };
+    std::string wrong = EachSaidLine(file, MAX_TEXT_FILE_BYTES, error_line, error_what, name_line);
+    if (wrong.empty()) {
+        names = read;
     }
-    names = read;
-    return "";
+    return wrong;
 }
 
 LevelNames NamesBeside(const std::string& level_list, int levels) {

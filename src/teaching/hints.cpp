@@ -18,26 +18,9 @@ static const long MOST_COLUMN = 1000000;
 
 std::string HintPlaces::Read(const std::string& file, int levels) {
     places.clear();
-    error_line = 0;
-    error_what.clear();
-    std::string text, why;
-    if (!ReadWholeFile(file, MAX_TEXT_FILE_BYTES, text, why)) {
-        error_what = why;
-        return file + ":0: " + why;
-    }
     std::vector<HintPlace> read;
-    int number = 0;
-    for (const FileLine& line : SplitLines(text)) {
-        ++number;
-        auto wrong = [&](const std::string& what) {
-            error_line = number;
-            error_what = what;
-            return file + ":" + std::to_string(number) + ": " + what;
-        };
-        const std::string t = Trim(line.text);
-        if (t.empty() || t[0] == '#') {
-            continue;
-        }
+    // One line that says something: "" or what is wrong with it.
+    auto hint_line = [&](const std::string& t) -> std::string {
         std::istringstream words(t);
         std::string level_word, from_word, to_word, deed_word;
         words >> level_word >> from_word >> to_word >> deed_word;
@@ -45,29 +28,29 @@ std::string HintPlaces::Read(const std::string& file, int levels) {
         std::getline(words, said);
         said = Trim(said);
         if (said.empty()) {
-            return wrong("expected: LEVEL FROM TO DEED TEXT");
+            return "expected: LEVEL FROM TO DEED TEXT";
         }
         long level = 0, from = 0, to = 0;
         if (!ReadNumber(level_word, 1, levels, level)) {
-            return wrong("'" + Printable(level_word) + "' is no level number from 1 to " +
-                         std::to_string(levels));
+            return "'" + Printable(level_word) + "' is no level number from 1 to " +
+                   std::to_string(levels);
         }
         if (!ReadNumber(from_word, 1, MOST_COLUMN, from) ||
             !ReadNumber(to_word, from, MOST_COLUMN, to)) {
-            return wrong("the columns '" + Printable(from_word) + " " + Printable(to_word) +
-                         "' are no stretch from one column (from 1) to one at or after it");
+            return "the columns '" + Printable(from_word) + " " + Printable(to_word) +
+                   "' are no stretch from one column (from 1) to one at or after it";
         }
         const auto deed = std::find(std::begin(DEED_WORDS), std::end(DEED_WORDS), deed_word);
         if (deed == std::end(DEED_WORDS)) {
-            return wrong("'" + Printable(deed_word) +
-                         "' is no deed (jump, land, low_kill, shot, autofire or pass)");
+            return "'" + Printable(deed_word) +
+                   "' is no deed (jump, land, low_kill, shot, autofire or pass)";
         }
         if (!FontDraws(said) || said.size() > MOST_HINT_CHARS) {
-            return wrong("a hint's text has 1 to " + std::to_string(MOST_HINT_CHARS) +
-                         " printable ASCII characters");
+            return "a hint's text has 1 to " + std::to_string(MOST_HINT_CHARS) +
+                   " printable ASCII characters";
         }
         if (read.size() == MOST_HINTS) {
-            return wrong("more than " + std::to_string(MOST_HINTS) + " hints");
+            return "more than " + std::to_string(MOST_HINTS) + " hints";
         }
         HintPlace place;
         place.level = static_cast<int>(level) - 1;
@@ -76,9 +59,13 @@ std::string HintPlaces::Read(const std::string& file, int levels) {
         place.deed = static_cast<Deed>(deed - std::begin(DEED_WORDS));
         place.text = said;
         read.push_back(place);
+        return "";
+    };
+    std::string wrong = EachSaidLine(file, MAX_TEXT_FILE_BYTES, error_line, error_what, hint_line);
+    if (wrong.empty()) {
+        places = read;
     }
-    places = read;
-    return "";
+    return wrong;
 }
 
 HintPlaces HintsBeside(const std::string& level_list, int levels) {
