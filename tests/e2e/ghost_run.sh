@@ -81,6 +81,12 @@ LINES=$(frame_region "$OPTIONS_PANEL")
 # Below Fullscreen, the scale, the retrace, the two volumes, mute, the sound
 # device and the run timer.
 for _ in $(seq 8); do tap_and_wait_change Down "$LINES"; done
+# Under load a key held a little long moves the cursor on twice: the Ghost
+# line's band is looked at, and Up brings an overshot cursor back to it.
+GHOST_ROW=100x4+50+337
+OnGhost() { region_has_colour "$GHOST_ROW" 90,52,33 300; }
+OnGhost || tap_and_wait_change Up "$LINES"
+OnGhost || fail "the cursor is not on the Ghost line: $WAIT_SEEN"
 for value in run off on; do
     tap_and_wait_change Return "$LINES"
     wait_file "$SETTINGS_FILE" "^ghost = $value\$"
